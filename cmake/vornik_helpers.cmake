@@ -1,0 +1,49 @@
+# vornik_test(NAME SOURCES <files...> LIBS <targets...>)
+# One GoogleTest program; each of its test cases becomes a CTest test.
+function(vornik_test name)
+  if(NOT VORNIK_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
+  target_compile_definitions(${name} PRIVATE
+    VORNIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VORNIK_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    VORNIK_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# vornik_fuzzer(NAME SOURCES <files...> LIBS <targets...>)
+function(vornik_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# vornik_module(NAME LIBS <targets...> TEST_LIBS <targets...>)
+# The library NAME from every .cc file of the current directory except the
+# *_test.cc files, which make up the test program NAME_test (if there are any).
+# A directory without sources yields an interface library.
+function(vornik_module name)
+  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
+  if(tests)
+    list(REMOVE_ITEM sources ${tests})
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+  endif()
+  if(tests)
+    vornik_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
+  endif()
+endfunction()

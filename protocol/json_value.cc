@@ -1,0 +1,75 @@
+#include "protocol/json_value.h"
+
+#include <algorithm>
+
+namespace vornik {
+
+JsonValue::JsonValue(int n) {
+  if (n < 0) {
+    storage_ = static_cast<std::int64_t>(n);
+  } else {
+    storage_ = static_cast<std::uint64_t>(n);
+  }
+}
+
+JsonValue::JsonValue(std::int64_t n) {
+  if (n < 0) {
+    storage_ = n;
+  } else {
+    storage_ = static_cast<std::uint64_t>(n);
+  }
+}
+
+JsonValue::JsonValue(JsonObject members) {
+  // Stable sort keeps equal names in source order; then the last of each run
+  // of equal names is the one that stays.
+  std::stable_sort(members.begin(), members.end(),
+                   [](const JsonMember& a, const JsonMember& b) {
+                     return a.name < b.name;
+                   });
+  JsonObject unique;
+  unique.reserve(members.size());
+  for (auto& m : members) {
+    if (!unique.empty() && unique.back().name == m.name) {
+      unique.back().value = std::move(m.value);
+    } else {
+      unique.push_back(std::move(m));
+    }
+  }
+  storage_ = std::move(unique);
+}
+
+JsonValue::Kind JsonValue::kind() const {
+  switch (storage_.index()) {
+    case 0:
+      return Kind::null;
+    case 1:
+      return Kind::boolean;
+    case 2:
+    case 3:
+    case 4:
+      return Kind::number;
+    case 5:
+      return Kind::string;
+    case 6:
+      return Kind::array;
+    default:
+      return Kind::object;
+  }
+}
+
+const JsonValue* JsonValue::find(std::string_view name) const {
+  const JsonObject* object = if_object();
+  if (object == nullptr) return nullptr;
+  auto it = std::lower_bound(
+      object->begin(), object->end(), name,
+      [](const JsonMember& m, std::string_view n) { return m.name < n; });
+  if (it == object->end() || it->name != name) return nullptr;
+  return &it->value;
+}
+
+bool operator==(const JsonValue& a, const JsonValue& b) {
+  return a.storage_ == b.storage_;
+}
+
+}  // namespace vornik

@@ -1,0 +1,35 @@
+// Lookups inside a JSON answer. Returned pointers borrow from the value and
+// stay valid while it lives. Only require_path fails.
+#ifndef VORNIK_SRC_HTTP_JSON_PATH_H_
+#define VORNIK_SRC_HTTP_JSON_PATH_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/json_value.h"
+#include "protocol/result.h"
+
+namespace vornik {
+
+// Dotted path: segments split at every "."; an index segment ("+"? digits,
+// fitting u64) steps into an array only, any other segment names a member.
+const JsonValue* find_path(const JsonValue& value, std::string_view path);
+
+// A string's text, a number's decimal text (integers plain, floats shortest
+// round-trip with a fraction or exponent); nothing for any other kind.
+std::optional<std::string> text_at(const JsonValue& value,
+                                   std::string_view path);
+
+// find_path, or "the wiki's answer has no `{path}`".
+Result<const JsonValue*> require_path(const JsonValue& value,
+                                      std::string_view path);
+
+const JsonValue* member(const JsonValue& value, std::string_view name);
+
+// JSON Pointer (RFC 6901).
+const JsonValue* pointer(const JsonValue& value, std::string_view pointer_text);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_HTTP_JSON_PATH_H_
