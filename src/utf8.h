@@ -9,13 +9,11 @@
 #include <cstddef>
 #include <string_view>
 
+#include "protocol/utf8_validity.h"  // is_valid_utf8
+
 namespace vornik {
 
 bool is_white_space(char32_t c);
-
-// Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates,
-// nothing above U+10FFFF).
-bool is_valid_utf8(std::string_view s);
 
 // Length in bytes of a white-space character starting at s[i], or 0 when the
 // character there is not white space (or not well-formed).
