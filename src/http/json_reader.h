@@ -2,6 +2,14 @@
 // {C}" with the descriptions of the answer-reading failure table; nesting
 // deeper than 127 arrays/objects fails with "recursion limit exceeded"
 // without deep recursion.
+//
+// Positions: lines count from 1, each line feed starting a new line. The
+// column is the number of characters (code points) on the line up to and
+// including the one where reading stopped, so a body "Service unavailable"
+// fails with "expected value at line 1 column 1". A failure at the end of the
+// input points just past the last character: its column is the number of
+// characters on the last line, 0 for empty input ("EOF while parsing a value
+// at line 1 column 0").
 #ifndef VORNIK_SRC_HTTP_JSON_READER_H_
 #define VORNIK_SRC_HTTP_JSON_READER_H_
 
@@ -14,7 +22,11 @@ namespace vornik {
 
 inline constexpr int JSON_NESTING_LIMIT = 127;
 
-// `text` must be valid UTF-8 (get_json checks that first).
+// `text` must be valid UTF-8 (get_json checks that first); other bytes do no
+// harm but are copied into strings as they are. Numbers without fraction or
+// exponent become u64 (not negative) or i64 (negative) when they fit, every
+// other number a double; one too large for a double fails with "number out of
+// range", one too small becomes zero. The text is only borrowed for the call.
 Result<JsonValue> parse_json(std::string_view text);
 
 }  // namespace vornik

@@ -1,0 +1,474 @@
+#include "src/http/json_reader.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace vornik {
+namespace {
+
+constexpr char kEofValue[] = "EOF while parsing a value";
+constexpr char kEofList[] = "EOF while parsing a list";
+constexpr char kEofObject[] = "EOF while parsing an object";
+constexpr char kEofString[] = "EOF while parsing a string";
+constexpr char kControlCharacter[] =
+    "control character (\\u0000-\\u001F) found while parsing a string";
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+bool is_json_space(char c) {
+  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+// Bytes that end a plain run inside a string: the closing quote, a backslash,
+// and the control characters, which must be escaped.
+bool ends_plain_run(char c) {
+  return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20;
+}
+
+// The first byte in [p, end) for which ends_plain_run holds, or end. Looks at
+// eight bytes per step: for each of the three tests the subtraction trick
+// sets the high bit of every matching byte, and only bytes above a match can
+// get a false mark from a borrow, so the lowest mark is always a real match.
+const char* skip_plain_run(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    while (end - p >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p, 8);
+      std::uint64_t quote = w ^ (kOnes * '"');
+      std::uint64_t backslash = w ^ (kOnes * '\\');
+      std::uint64_t marks = ((quote - kOnes) & ~quote) |
+                            ((backslash - kOnes) & ~backslash) |
+                            ((w - kOnes * 0x20) & ~w);
+      marks &= kHigh;
+      if (marks != 0) return p + (std::countr_zero(marks) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && !ends_plain_run(*p)) ++p;
+  return p;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+void append_utf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// "at line {L} column {C}" for the byte at `at`, or for the end of the text
+// when `at` is text.size(). See the header for how lines and columns count.
+std::string describe_position(std::string_view text, std::size_t at) {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < at; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  std::size_t stop = at < text.size() ? at + 1 : text.size();
+  std::size_t column = 0;
+  for (std::size_t i = line_start; i < stop; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+  }
+  return " at line " + std::to_string(line) + " column " +
+         std::to_string(column);
+}
+
+// A recursive-descent reader. Recursion is bounded by the nesting limit, so
+// deep input costs at most JSON_NESTING_LIMIT frames before it fails.
+class Reader {
+ public:
+  explicit Reader(std::string_view text)
+      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+
+  Result<JsonValue> read_document() {
+    JsonValue value;
+    if (!read_value(value)) return failure();
+    skip_space();
+    if (p_ != end_) {
+      fail("trailing characters", p_);
+      return failure();
+    }
+    return value;
+  }
+
+ private:
+  // Records the failure at the byte `at` (end_ for the end of the input).
+  bool fail(const char* description, const char* at) {
+    description_ = description;
+    fail_at_ = at;
+    return false;
+  }
+  bool fail_at_end(const char* description) { return fail(description, end_); }
+
+  Failure failure() const {
+    std::string_view text(begin_, static_cast<std::size_t>(end_ - begin_));
+    return Failure{std::string(description_) +
+                   describe_position(
+                       text, static_cast<std::size_t>(fail_at_ - begin_))};
+  }
+
+  void skip_space() {
+    while (p_ < end_ && is_json_space(*p_)) ++p_;
+  }
+
+  bool read_value(JsonValue& out) {
+    skip_space();
+    if (p_ == end_) return fail_at_end(kEofValue);
+    switch (*p_) {
+      case '{':
+        return read_object(out);
+      case '[':
+        return read_array(out);
+      case '"': {
+        std::string s;
+        if (!read_string(s)) return false;
+        out = JsonValue(std::move(s));
+        return true;
+      }
+      case 't':
+        return read_literal("true", JsonValue(true), out);
+      case 'f':
+        return read_literal("false", JsonValue(false), out);
+      case 'n':
+        return read_literal("null", JsonValue(nullptr), out);
+      default:
+        if (*p_ == '-' || is_digit(*p_)) return read_number(out);
+        return fail("expected value", p_);
+    }
+  }
+
+  bool read_literal(std::string_view word, JsonValue value, JsonValue& out) {
+    for (char c : word) {
+      if (p_ == end_) return fail_at_end(kEofValue);
+      if (*p_ != c) return fail("expected ident", p_);
+      ++p_;
+    }
+    out = std::move(value);
+    return true;
+  }
+
+  bool enter_container() {
+    if (++depth_ > JSON_NESTING_LIMIT) {
+      return fail("recursion limit exceeded", p_);
+    }
+    ++p_;  // the opening bracket
+    return true;
+  }
+
+  bool read_array(JsonValue& out) {
+    if (!enter_container()) return false;
+    JsonArray items;
+    skip_space();
+    if (p_ == end_) return fail_at_end(kEofList);
+    if (*p_ != ']') {
+      for (;;) {
+        items.emplace_back();
+        if (!read_value(items.back())) return false;
+        skip_space();
+        if (p_ == end_) return fail_at_end(kEofList);
+        if (*p_ == ']') break;
+        if (*p_ != ',') return fail("expected `,` or `]`", p_);
+        ++p_;
+        skip_space();
+        if (p_ < end_ && *p_ == ']') return fail("trailing comma", p_);
+      }
+    }
+    ++p_;  // ']'
+    --depth_;
+    out = JsonValue(std::move(items));
+    return true;
+  }
+
+  // Where a member name should start: a byte that begins some other kind of
+  // value is a key of the wrong kind; anything else is not a key at all.
+  bool fail_key(const char* at) {
+    char c = *at;
+    bool value_start = c == '{' || c == '[' || c == '-' || is_digit(c) ||
+                       c == 't' || c == 'f' || c == 'n';
+    return fail(value_start ? "key must be a string" : "expected `\"`", at);
+  }
+
+  bool read_object(JsonValue& out) {
+    if (!enter_container()) return false;
+    JsonObject members;
+    skip_space();
+    if (p_ == end_) return fail_at_end(kEofObject);
+    if (*p_ != '}') {
+      for (;;) {
+        if (*p_ != '"') return fail_key(p_);
+        members.emplace_back();
+        JsonMember& m = members.back();
+        if (!read_string(m.name)) return false;
+        skip_space();
+        if (p_ == end_) return fail_at_end(kEofObject);
+        if (*p_ != ':') return fail("expected `:`", p_);
+        ++p_;
+        if (!read_value(m.value)) return false;
+        skip_space();
+        if (p_ == end_) return fail_at_end(kEofObject);
+        if (*p_ == '}') break;
+        if (*p_ != ',') return fail("expected `,` or `}`", p_);
+        ++p_;
+        skip_space();
+        if (p_ == end_) return fail_at_end(kEofObject);
+        if (*p_ == '}') return fail("trailing comma", p_);
+      }
+    }
+    ++p_;  // '}'
+    --depth_;
+    out = JsonValue(std::move(members));
+    return true;
+  }
+
+  // p_ is at the opening quote; on success it is just past the closing one.
+  bool read_string(std::string& out) {
+    ++p_;
+    const char* run = p_;
+    for (;;) {
+      p_ = skip_plain_run(p_, end_);
+      if (p_ == end_) return fail_at_end(kEofString);
+      if (*p_ == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (*p_ != '\\') return fail(kControlCharacter, p_);
+      out.append(run, p_);
+      if (!read_escape(out)) return false;
+      run = p_;
+    }
+  }
+
+  // p_ is at the backslash; on success it is just past the escape.
+  bool read_escape(std::string& out) {
+    ++p_;
+    if (p_ == end_) return fail_at_end(kEofString);
+    char c = *p_;
+    switch (c) {
+      case '"':
+      case '\\':
+      case '/':
+        out += c;
+        break;
+      case 'b':
+        out += '\b';
+        break;
+      case 'f':
+        out += '\f';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'u':
+        ++p_;
+        return read_unicode_escape(out);
+      default:
+        return fail("invalid escape", p_);
+    }
+    ++p_;
+    return true;
+  }
+
+  // Four hex digits at p_; leaves p_ past them.
+  bool read_hex4(std::uint32_t& unit) {
+    unit = 0;
+    for (int i = 0; i < 4; ++i) {
+      if (p_ == end_) return fail_at_end(kEofString);
+      int h = hex_value(*p_);
+      if (h < 0) return fail("unexpected end of hex escape", p_);
+      unit = unit * 16 + static_cast<std::uint32_t>(h);
+      ++p_;
+    }
+    return true;
+  }
+
+  // p_ is just past "\u". A UTF-16 surrogate pair written as two escapes
+  // makes one character; a surrogate without its partner is refused.
+  bool read_unicode_escape(std::string& out) {
+    std::uint32_t unit;
+    if (!read_hex4(unit)) return false;
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+      return fail("invalid unicode code point", p_ - 1);
+    }
+    if (unit < 0xD800 || unit > 0xDBFF) {
+      append_utf8(out, unit);
+      return true;
+    }
+    for (char expected : {'\\', 'u'}) {
+      if (p_ == end_) return fail_at_end(kEofString);
+      if (*p_ != expected) {
+        return fail("lone leading surrogate in hex escape", p_);
+      }
+      ++p_;
+    }
+    std::uint32_t low;
+    if (!read_hex4(low)) return false;
+    if (low < 0xDC00 || low > 0xDFFF) {
+      return fail("lone leading surrogate in hex escape", p_ - 1);
+    }
+    append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+    return true;
+  }
+
+  // p_ is at "-" or a digit.
+  bool read_number(JsonValue& out) {
+    const char* start = p_;
+    bool negative = *p_ == '-';
+    if (negative) ++p_;
+    if (p_ == end_) return fail_at_end(kEofValue);
+    const char* int_start = p_;
+    if (*p_ == '0') {
+      ++p_;
+      if (p_ < end_ && is_digit(*p_)) return fail("invalid number", p_);
+    } else if (is_digit(*p_)) {
+      while (p_ < end_ && is_digit(*p_)) ++p_;
+    } else {
+      return fail("invalid number", p_);
+    }
+    const char* int_end = p_;
+    bool integral = true;
+    if (p_ < end_ && *p_ == '.') {
+      integral = false;
+      ++p_;
+      if (!skip_digits()) return false;
+    }
+    if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integral = false;
+      ++p_;
+      if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (!skip_digits()) return false;
+    }
+    if (integral && store_integer(int_start, int_end, negative, out)) {
+      return true;
+    }
+    return store_double(start, out);
+  }
+
+  // One or more digits at p_.
+  bool skip_digits() {
+    if (p_ == end_) return fail_at_end(kEofValue);
+    if (!is_digit(*p_)) return fail("invalid number", p_);
+    while (p_ < end_ && is_digit(*p_)) ++p_;
+    return true;
+  }
+
+  // False when the digits do not fit the integer kinds; then the number is
+  // read as a float.
+  static bool store_integer(const char* first, const char* last, bool negative,
+                            JsonValue& out) {
+    std::uint64_t magnitude = 0;
+    for (const char* q = first; q < last; ++q) {
+      auto digit = static_cast<std::uint64_t>(*q - '0');
+      if (__builtin_mul_overflow(magnitude, 10u, &magnitude) ||
+          __builtin_add_overflow(magnitude, digit, &magnitude)) {
+        return false;
+      }
+    }
+    if (!negative) {
+      out = JsonValue(magnitude);
+    } else if (magnitude <= (std::uint64_t{1} << 63)) {
+      // Two's complement: the magnitude 2^63 is INT64_MIN itself.
+      out = JsonValue(static_cast<std::int64_t>(0 - magnitude));
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  // [start, p_) is a well-formed JSON number.
+  bool store_double(const char* start, JsonValue& out) {
+    double d = 0;
+    auto [ptr, ec] = std::from_chars(start, p_, d);
+    if (ec == std::errc::result_out_of_range) {
+      if (overflows(start, p_)) return fail("number out of range", p_ - 1);
+      d = *start == '-' ? -0.0 : 0.0;  // too small: rounds to zero
+    } else if (ec != std::errc() || ptr != p_) {
+      return fail("invalid number", start);
+    }
+    out = JsonValue(d);
+    return true;
+  }
+
+  // For a number that does not fit a double: whether it is too large (rather
+  // than too close to zero), judged by the decimal exponent of its first
+  // significant digit.
+  static bool overflows(const char* first, const char* last) {
+    const char* q = first;
+    if (*q == '-') ++q;
+    long long magnitude = 0;
+    bool seen_significant = false;
+    for (; q < last && is_digit(*q); ++q) {
+      if (*q != '0') seen_significant = true;
+      if (seen_significant) ++magnitude;
+    }
+    if (q < last && *q == '.') {
+      for (++q; q < last && is_digit(*q); ++q) {
+        if (seen_significant) continue;
+        if (*q != '0') {
+          seen_significant = true;
+        } else {
+          --magnitude;
+        }
+      }
+    }
+    long long exponent = 0;
+    if (q < last && (*q == 'e' || *q == 'E')) {
+      ++q;
+      bool negative = q < last && *q == '-';
+      if (q < last && (*q == '+' || *q == '-')) ++q;
+      for (; q < last; ++q) {
+        if (exponent < 1000000000) exponent = exponent * 10 + (*q - '0');
+      }
+      if (negative) exponent = -exponent;
+    }
+    return magnitude + exponent > 0;
+  }
+
+  const char* begin_;
+  const char* p_;
+  const char* end_;
+  int depth_ = 0;
+  const char* description_ = "";
+  const char* fail_at_ = nullptr;
+};
+
+}  // namespace
+
+Result<JsonValue> parse_json(std::string_view text) {
+  return Reader(text).read_document();
+}
+
+}  // namespace vornik
