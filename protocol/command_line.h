@@ -1,0 +1,38 @@
+// The two command lines the host uses: "--tarvik-interface" alone asks for
+// the protocol number; "--tarvik-interface N --config FILE" runs one corpus.
+#ifndef VORNIK_PROTOCOL_COMMAND_LINE_H_
+#define VORNIK_PROTOCOL_COMMAND_LINE_H_
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "protocol/run_file.h"
+
+namespace vornik {
+
+inline constexpr std::uint32_t PROTOCOL = 1;
+inline constexpr std::string_view INTERFACE_FLAG = "--tarvik-interface";
+
+struct InterfacePrinted {};
+struct CommandLineFailed {
+  std::string text;
+};
+using CommandLineOutcome =
+    std::variant<RunFile, InterfacePrinted, CommandLineFailed>;
+
+// Acts on the process's arguments (argv[0] may be missing: argc 0). For the
+// interface question it writes "1\n" on `out` itself. A run file is loaded
+// only once the protocol number has been accepted.
+CommandLineOutcome parse_command_line(int argc, const char* const* argv,
+                                      std::FILE* out = stdout);
+
+// The last component of argv[0], or "adapter" when there is none.
+std::string program_name(const char* argv0);
+
+}  // namespace vornik
+
+#endif  // VORNIK_PROTOCOL_COMMAND_LINE_H_

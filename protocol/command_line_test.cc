@@ -1,0 +1,110 @@
+#include "protocol/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace vornik {
+namespace {
+
+struct Parsed {
+  CommandLineOutcome outcome;
+  std::string output;
+};
+
+Parsed parse(std::vector<const char*> argv) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  CommandLineOutcome outcome =
+      parse_command_line(static_cast<int>(argv.size()), argv.data(), out);
+  std::fclose(out);
+  Parsed parsed{std::move(outcome), std::string(buffer, size)};
+  std::free(buffer);
+  return parsed;
+}
+
+std::string failure_of(const Parsed& parsed) {
+  if (const auto* failed = std::get_if<CommandLineFailed>(&parsed.outcome)) {
+    return failed->text;
+  }
+  return "<no failure>";
+}
+
+TEST(ParseCommandLine, InterfaceQuestionPrintsTheProtocol) {
+  Parsed parsed = parse({"vornik", "--tarvik-interface"});
+  EXPECT_TRUE(std::holds_alternative<InterfacePrinted>(parsed.outcome));
+  EXPECT_EQ(parsed.output, "1\n");
+}
+
+TEST(ParseCommandLine, AnyOtherShapeIsAUsageError) {
+  const std::string usage = "usage: vornik --tarvik-interface [1 --config <file>]";
+  std::vector<std::vector<const char*>> shapes = {
+      {"vornik"},
+      {"vornik", "--tarvik-interface", "1"},
+      {"vornik", "--Tarvik-Interface"},
+      {"vornik", "--tarvik-interface", "1", "--config"},
+      {"vornik", "--config", "1", "--tarvik-interface", "f"},
+      {"vornik", "--tarvik-interface", "--config", "1", "f"},
+      {"vornik", "1", "--tarvik-interface", "--config", "f"},
+      {"vornik", "--tarvik-interface", "1", "--config", "f", "extra"},
+  };
+  for (const auto& argv : shapes) {
+    Parsed parsed = parse(argv);
+    EXPECT_EQ(failure_of(parsed), usage) << argv.size();
+    EXPECT_EQ(parsed.output, "");
+  }
+}
+
+TEST(ParseCommandLine, ProgramNameInTheUsage) {
+  struct Case {
+    const char* argv0;
+    std::string name;
+  } cases[] = {{"/opt/adapters/vornik", "vornik"},
+               {"./bin/x", "x"},
+               {"/opt/vornik/", "vornik"},
+               {"", "adapter"},
+               {"/", "adapter"},
+               {"/opt/..", "adapter"},
+               {nullptr, "adapter"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(program_name(c.argv0), c.name) << (c.argv0 ? c.argv0 : "null");
+  }
+  Parsed parsed = parse({});
+  EXPECT_EQ(failure_of(parsed),
+            "usage: adapter --tarvik-interface [1 --config <file>]");
+}
+
+TEST(ParseCommandLine, ProtocolNumberIsCheckedBeforeTheRunFile) {
+  const char* missing = "/nonexistent/run.toml";
+  for (const char* accepted : {"1", "1.0", "1.7", "1."}) {
+    Parsed parsed = parse({"vornik", "--tarvik-interface", accepted, "--config", missing});
+    EXPECT_EQ(failure_of(parsed),
+              "/nonexistent/run.toml: No such file or directory (os error 2)")
+        << accepted;
+  }
+  for (const char* refused : {"01", "1 ", ".1", "", "2", "2.0"}) {
+    Parsed parsed = parse({"vornik", "--tarvik-interface", refused, "--config", missing});
+    EXPECT_EQ(failure_of(parsed),
+              "asked for protocol " + std::string(refused) + "; this adapter speaks 1");
+  }
+}
+
+TEST(ParseCommandLine, RunsWithTheLoadedRunFile) {
+  std::string path = ::testing::TempDir() + "/cl.toml";
+  std::ofstream(path) << "corpus = \"c\"\n";
+  Parsed parsed = parse({"vornik", "--tarvik-interface", "1", "--config", path.c_str()});
+  ASSERT_TRUE(std::holds_alternative<RunFile>(parsed.outcome)) << failure_of(parsed);
+  EXPECT_EQ(std::get<RunFile>(parsed.outcome).corpus, "c");
+}
+
+TEST(ParseCommandLine, ArgumentsMustBeText) {
+  Parsed parsed = parse({"vornik", "--tarvik-interface", "1", "--config", "caf\xe9"});
+  EXPECT_EQ(failure_of(parsed), "argument 4 is not valid UTF-8 text");
+}
+
+}  // namespace
+}  // namespace vornik

@@ -1,0 +1,125 @@
+#include "protocol/run_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+
+#include "protocol/os_error.h"
+#include "protocol/utf8_validity.h"
+
+namespace vornik {
+namespace {
+
+Result<std::string> read_whole_file(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure{describe_os_error(errno)};
+  std::string text;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int error = errno;
+      ::close(fd);
+      return Failure{describe_os_error(error)};
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
+// Line `number` (from 1) of the text, without its line break.
+std::string_view source_line(std::string_view text, std::size_t number) {
+  std::size_t start = 0;
+  for (std::size_t line = 1; line < number; ++line) {
+    std::size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) return {};
+    start = newline + 1;
+  }
+  std::size_t end = text.find('\n', start);
+  std::string_view line = text.substr(start, end == std::string_view::npos
+                                                 ? std::string_view::npos
+                                                 : end - start);
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+// The multi-line description of a TOML fault: position, the source line
+// with a caret under the fault, and the reader's wording.
+std::string describe_toml_fault(std::string_view text,
+                                const toml::parse_error& error) {
+  std::size_t line = error.source().begin.line;
+  std::size_t column = error.source().begin.column;
+  if (line == 0) line = 1;
+  if (column == 0) column = 1;
+  std::string number = std::to_string(line);
+  std::string gutter(number.size() + 1, ' ');
+  std::string frame = "TOML parse error at line " + number + ", column " +
+                      std::to_string(column) + "\n";
+  frame += gutter + "|\n";
+  frame += number + " | ";
+  frame += source_line(text, line);
+  frame += "\n";
+  frame += gutter + "|" + std::string(column, ' ') + "^\n";
+  frame += error.description();
+  frame += "\n";
+  return frame;
+}
+
+std::optional<std::string_view> string_value(const toml::table& table,
+                                             std::string_view key) {
+  const toml::node* node = table.get(key);
+  if (node == nullptr) return std::nullopt;
+  if (const auto* value = node->as_string()) {
+    return std::string_view(value->get());
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
+  RunFile run_file;
+  try {
+    run_file.settings = toml::parse(text);
+  } catch (const toml::parse_error& error) {
+    return Failure{std::string(path) + ": " + describe_toml_fault(text, error)};
+  }
+  std::optional<std::string_view> corpus =
+      string_value(run_file.settings, "corpus");
+  if (!corpus) return Failure{std::string(path) + ": no `corpus`"};
+  run_file.corpus = std::string(*corpus);
+  if (auto cursor = string_value(run_file.settings, "cursor")) {
+    run_file.cursor = std::string(*cursor);
+  }
+  run_file.settings.erase("corpus");
+  run_file.settings.erase("cursor");
+  return run_file;
+}
+
+Result<RunFile> load_run_file(std::string_view path) {
+  std::string path_text(path);
+  Result<std::string> text = read_whole_file(path_text);
+  if (!text.ok()) return Failure{path_text + ": " + text.error()};
+  if (!is_valid_utf8(*text)) {
+    return Failure{path_text + ": stream did not contain valid UTF-8"};
+  }
+  return parse_run_file(*text, path);
+}
+
+Result<std::string_view> required_setting(const RunFile& run_file,
+                                          std::string_view key) {
+  if (auto value = string_value(run_file.settings, key)) return *value;
+  return Failure{"this corpus needs a `" + std::string(key) + "`"};
+}
+
+std::optional<std::string_view> optional_setting(const RunFile& run_file,
+                                                 std::string_view key) {
+  return string_value(run_file.settings, key);
+}
+
+}  // namespace vornik

@@ -1,0 +1,167 @@
+#include "src/wiki_settings.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "src/utf8.h"
+
+namespace vornik {
+namespace {
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+std::string_view trim_trailing_slashes(std::string_view url) {
+  while (!url.empty() && url.back() == '/') url.remove_suffix(1);
+  return url;
+}
+
+bool has_web_scheme(std::string_view url) {
+  return url.starts_with("https://") || url.starts_with("http://");
+}
+
+// Decodes the code point at s[i] (s is valid UTF-8) and advances i.
+char32_t next_code_point(std::string_view s, std::size_t& i) {
+  unsigned char c = static_cast<unsigned char>(s[i]);
+  std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+  char32_t code = length == 1 ? c
+                  : length == 2 ? (c & 0x1F)
+                  : length == 3 ? (c & 0x0F)
+                                : (c & 0x07);
+  for (std::size_t k = 1; k < length && i + k < s.size(); ++k) {
+    code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  i += length;
+  return code;
+}
+
+// Control (Cc) and format (Cf) characters, line and paragraph separators,
+// private use and noncharacters: shown escaped so a message says what is
+// really in the setting.
+bool is_non_printing(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  if (c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD ||
+      c == 0x70F || c == 0x890 || c == 0x891 || c == 0x8E2 || c == 0x180E) {
+    return true;
+  }
+  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+      (c >= 0x2060 && c <= 0x206F)) {
+    return true;
+  }
+  if (c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB)) return true;
+  if ((c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFDD0 && c <= 0xFDEF)) return true;
+  if ((c & 0xFFFE) == 0xFFFE) return true;  // U+xxFFFE, U+xxFFFF
+  if (c == 0x110BD || c == 0x110CD || (c >= 0x13430 && c <= 0x1343F) ||
+      (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A)) {
+    return true;
+  }
+  if (c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F)) return true;
+  return c >= 0xF0000;  // supplementary private use
+}
+
+std::string hex(char32_t c) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[c & 0xF]);
+    c >>= 4;
+  } while (c != 0);
+  return digits;
+}
+
+bool valid_variable_name(std::string_view name) {
+  // A name with "=" or NUL cannot be an environment variable; getenv would
+  // look up a different one.
+  return name.find('=') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::string quoted_form(std::string_view text) {
+  std::string quoted = "\"";
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t start = i;
+    char32_t c = next_code_point(text, i);
+    switch (c) {
+      case '"': quoted += "\\\""; break;
+      case '\\': quoted += "\\\\"; break;
+      case '\t': quoted += "\\t"; break;
+      case '\r': quoted += "\\r"; break;
+      case '\n': quoted += "\\n"; break;
+      case '\0': quoted += "\\0"; break;
+      default:
+        if (is_non_printing(c)) {
+          quoted += "\\u{" + hex(c) + "}";
+        } else {
+          quoted.append(text.substr(start, i - start));
+        }
+    }
+  }
+  quoted += "\"";
+  return quoted;
+}
+
+Result<std::string> resolve_token(std::string_view setting) {
+  if (!setting.starts_with("env:")) {
+    return Failure{
+        "`token` is written into the deployment's own file. Put it in the "
+        "environment and write `token = \"env:NAME\"`"};
+  }
+  std::string name(setting.substr(4));
+  const char* value =
+      valid_variable_name(name) ? std::getenv(name.c_str()) : nullptr;
+  if (value == nullptr || !is_valid_utf8(value)) {
+    return Failure{"`token` is env:" + name + ", and " + name +
+                   " is not set in this environment"};
+  }
+  return std::string(value);
+}
+
+Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
+  Result<std::string_view> kind_setting = required_setting(run_file, "kind");
+  if (!kind_setting.ok()) return kind_setting.failure();
+  std::string kind = ascii_lower(*kind_setting);
+
+  Result<std::string_view> url_setting = required_setting(run_file, "url");
+  if (!url_setting.ok()) return url_setting.failure();
+  WikiSettings settings;
+  settings.url = std::string(trim_trailing_slashes(*url_setting));
+  if (!has_web_scheme(settings.url)) {
+    return Failure{"`url` is " + quoted_form(settings.url) +
+                   ", and is the address of the wiki"};
+  }
+
+  if (kind == "mediawiki") {
+    settings.kind = WikiKind::mediawiki;
+    if (auto space = optional_setting(run_file, "space")) {
+      settings.space = std::string(*space);
+    }
+  } else if (kind == "confluence") {
+    settings.kind = WikiKind::confluence;
+    Result<std::string_view> space = required_setting(run_file, "space");
+    if (!space.ok()) return space.failure();
+    settings.space = std::string(*space);
+  } else {
+    return Failure{"`kind` is " + quoted_form(kind) +
+                   ", and is `confluence` or `mediawiki`"};
+  }
+
+  if (auto token_setting = optional_setting(run_file, "token")) {
+    Result<std::string> token = resolve_token(*token_setting);
+    if (!token.ok()) return token.failure();
+    settings.token = std::move(token).value();
+  }
+  if (auto user_agent = optional_setting(run_file, "user_agent")) {
+    settings.user_agent = std::string(*user_agent);
+  }
+  return settings;
+}
+
+}  // namespace vornik
