@@ -1,0 +1,111 @@
+#include "src/wiki_settings.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+
+namespace vornik {
+namespace {
+
+Result<WikiSettings> settings_of(const std::string& toml) {
+  Result<RunFile> run_file = parse_run_file("corpus = \"c\"\n" + toml, "f");
+  EXPECT_TRUE(run_file.ok()) << run_file.error();
+  return read_wiki_settings(*run_file);
+}
+
+std::string error_of(const std::string& toml) {
+  Result<WikiSettings> settings = settings_of(toml);
+  return settings.ok() ? "<ok>" : settings.error();
+}
+
+TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
+  setenv("VORNIK_TEST_TOKEN", "secret", 1);
+  unsetenv("VORNIK_TEST_UNSET");
+  struct Case {
+    std::string toml;
+    std::string error;
+  } cases[] = {
+      {"", "this corpus needs a `kind`"},
+      {"kind = 5\nurl = \"x\"", "this corpus needs a `kind`"},
+      {"kind = \"wiki\"", "this corpus needs a `url`"},
+      {"kind = \"wiki\"\nurl = \"ftp://x\"", "`url` is \"ftp://x\", and is the address of the wiki"},
+      {"kind = \"mediawiki\"\nurl = \"///\"", "`url` is \"\", and is the address of the wiki"},
+      {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"", "`url` is \"HTTPS://w\", and is the address of the wiki"},
+      {"kind = \"wiki\"\nurl = \"http://w\"", "`kind` is \"wiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \" mediawiki\"\nurl = \"http://w\"",
+       "`kind` is \" mediawiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \"Conflu\\u00c9nce\\t\"\nurl = \"http://w\"",
+       "`kind` is \"conflu\xc3\x89nce\\t\", and is `confluence` or `mediawiki`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"", "this corpus needs a `space`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = 3", "this corpus needs a `space`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\ntoken = \"env:VORNIK_TEST_UNSET\"",
+       "`token` is env:VORNIK_TEST_UNSET, and VORNIK_TEST_UNSET is not set in this environment"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:\"",
+       "`token` is env:, and  is not set in this environment"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"secret\"",
+       "`token` is written into the deployment's own file. Put it in the environment and "
+       "write `token = \"env:NAME\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"\"",
+       "`token` is written into the deployment's own file. Put it in the environment and "
+       "write `token = \"env:NAME\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:A=B\"",
+       "`token` is env:A=B, and A=B is not set in this environment"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(error_of(c.toml), c.error) << c.toml;
+  }
+}
+
+TEST(WikiSettings, AcceptedSettings) {
+  setenv("VORNIK_TEST_TOKEN", "secret", 1);
+  setenv("VORNIK_TEST_EMPTY", "", 1);
+  Result<WikiSettings> mediawiki =
+      settings_of("kind = \"MediaWiki\"\nurl = \"https://w/x///\"\nuser_agent = \" ua \"");
+  ASSERT_TRUE(mediawiki.ok()) << mediawiki.error();
+  EXPECT_EQ(mediawiki->kind, WikiKind::mediawiki);
+  EXPECT_EQ(mediawiki->url, "https://w/x");
+  EXPECT_EQ(mediawiki->space, std::nullopt);
+  EXPECT_EQ(mediawiki->token, std::nullopt);
+  EXPECT_EQ(mediawiki->user_agent, " ua ");
+
+  Result<WikiSettings> confluence = settings_of(
+      "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\ntoken = \"env:VORNIK_TEST_TOKEN\"");
+  ASSERT_TRUE(confluence.ok()) << confluence.error();
+  EXPECT_EQ(confluence->kind, WikiKind::confluence);
+  EXPECT_EQ(confluence->space, "K");
+  EXPECT_EQ(confluence->token, "secret");
+
+  Result<WikiSettings> empty_token =
+      settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_EMPTY\"");
+  ASSERT_TRUE(empty_token.ok());
+  EXPECT_EQ(empty_token->token, "");
+}
+
+TEST(ResolveToken, ValueThatIsNotTextCountsAsUnset) {
+  setenv("VORNIK_TEST_LATIN1", "caf\xe9", 1);
+  EXPECT_EQ(resolve_token("env:VORNIK_TEST_LATIN1").error(),
+            "`token` is env:VORNIK_TEST_LATIN1, and VORNIK_TEST_LATIN1 is not set in this "
+            "environment");
+}
+
+TEST(QuotedForm, EscapesWhatDoesNotPrint) {
+  struct Case {
+    std::string text;
+    std::string quoted;
+  } cases[] = {
+      {"", "\"\""},
+      {"wiki", "\"wiki\""},
+      {"a\"b\\c", "\"a\\\"b\\\\c\""},
+      {std::string("t\tr\rn\n0") + '\0', "\"t\\tr\\rn\\n0\\0\""},
+      {"\x1b\x7f", "\"\\u{1b}\\u{7f}\""},
+      {"\xc2\xad|\xe2\x80\x8b|\xef\xbb\xbf", "\"\\u{ad}|\\u{200b}|\\u{feff}\""},
+      {"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5", "\"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quoted_form(c.text), c.quoted);
+  }
+}
+
+}  // namespace
+}  // namespace vornik
