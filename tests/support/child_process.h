@@ -1,0 +1,40 @@
+// Runs a program as a child process for end-to-end tests: chosen argv
+// (argv[0] included, or none at all), extra environment, standard output and
+// standard error captured while it runs.
+#ifndef VORNIK_TESTS_SUPPORT_CHILD_PROCESS_H_
+#define VORNIK_TESTS_SUPPORT_CHILD_PROCESS_H_
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vornik::testing {
+
+struct ChildRun {
+  std::string program;                       // path executed
+  std::optional<std::vector<std::string>> argv;  // nullopt: argc 0, no argv[0]
+  std::map<std::string, std::string> set_env;    // added to this environment
+  std::vector<std::string> unset_env;
+  bool close_stdout = false;  // the reading end is closed before the start
+};
+
+struct ChildResult {
+  int exit_status = -1;  // -1 when killed by a signal
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+// Runs to completion. `on_output`, if given, is called (on another thread)
+// with all standard output so far whenever more arrives.
+ChildResult run_child(const ChildRun& run,
+                      const std::function<void(const std::string&)>& on_output = {});
+
+// The non-empty lines of a text.
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace vornik::testing
+
+#endif  // VORNIK_TESTS_SUPPORT_CHILD_PROCESS_H_
