@@ -27,7 +27,7 @@ struct ChildResult {
   std::string err;
 };
 
-// Runs to completion. `on_output`, if given, is called (on another thread)
+// Runs to completion. `on_output`, if given, is called (on the calling thread)
 // with all standard output so far whenever more arrives.
 ChildResult run_child(const ChildRun& run,
                       const std::function<void(const std::string&)>& on_output = {});
