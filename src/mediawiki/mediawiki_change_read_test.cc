@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/mediawiki/mediawiki_fake_api.h"
+#include "src/mediawiki/mediawiki_reader.h"
+
+namespace vornik::testing {
+namespace {
+
+using Items = std::vector<std::string>;
+
+const std::string CURSOR = "2026-12-15T03:38:00Z";
+const std::string CURSOR_ENCODED = "2026-12-15T03%3A38%3A00Z";
+
+std::string log_entry(const std::string& type, const std::string& action) {
+  return ",\"logid\":8,\"logtype\":\"" + type + "\",\"logaction\":\"" + action +
+         "\",\"logparams\":{}";
+}
+
+TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
+  FakeApi api;
+  api.on(changes_target(CURSOR_ENCODED),
+         changes_answer({
+             change("edit", 22, "2026-12-15T03:38:01Z"),
+             change("edit", 22, "2026-12-15T03:38:02Z"),  // seen: no-op
+             // created, then deleted within the window
+             change("new", 47, "2026-12-15T03:38:02Z"),
+             change("log", 47, "2026-12-15T03:38:03Z", log_entry("delete", "delete")),
+             change("log", 46, "2026-12-15T03:38:03Z", log_entry("delete", "delete")),
+             // an undeletion: same log type, but the page is back
+             change("log", 24, "2026-12-15T03:38:04Z", log_entry("delete", "restore")),
+             // a log entry about no page still moves the mark
+             change("log", 0, "2026-12-15T03:38:09Z", log_entry("newusers", "create")),
+             "{\"type\":\"log\",\"timestamp\":\"2026-12-15T03:38:05Z\"}",
+             change("log", 45, "2026-12-15T03:38:05Z", log_entry("move", "move")),
+             change("edit", 30, "2026-12-15T03:38:06Z"),
+         }));
+  api.on(info_target("22"),
+         pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "]"));
+  api.on(parse_target("22"), parse_answer(22, "mars"));
+  api.on(info_target("47"), pages_answer("[" + missing_entry(47) + "]"));
+  api.on(info_target("46"), pages_answer("{\"46\":" + missing_entry(46) + "}"));
+  api.on(info_target("24"),
+         pages_answer("[" + page_entry(24, "Nemesis", "2026-12-10T00:00:00Z") + "]"));
+  api.on(parse_target("24"), parse_answer(24, "nemesis"));
+  api.on(info_target("45"),
+         pages_answer("[" + page_entry(45, "Voyager 1 (spacecraft)",
+                                       "2026-12-15T03:38:05Z") + "]"));
+  api.on(parse_target("45"), parse_answer(45, "voyager"));
+  api.on(info_target("30"), "{\"batchcomplete\":true}");  // no pages: nothing
+
+  HttpClient client = fast_client();
+  Recorder recorder;
+  ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
+  EXPECT_EQ(api.targets(),
+            (Items{changes_target(CURSOR_ENCODED), info_target("22"),
+                   parse_target("22"), info_target("47"), info_target("46"),
+                   info_target("24"), parse_target("24"), info_target("45"),
+                   parse_target("45"), info_target("30")}));
+  EXPECT_EQ(recorder.items,
+            (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars",
+                   "delete 47", "delete 46",
+                   "page 24|Nemesis|2026-12-10T00:00:00Z|http://wiki.test/wiki/24|"
+                   "nemesis",
+                   "page 45|Voyager 1 (spacecraft)|2026-12-15T03:38:05Z|"
+                   "http://wiki.test/wiki/45|voyager",
+                   "mark 2026-12-15T03:38:09Z"}));
+}
+
+// `count` changes about no page; the last one at `last`, the others at
+// `others`.
+std::string batch(std::size_t count, const std::string& others,
+                  const std::string& last) {
+  std::vector<std::string> changes;
+  for (std::size_t i = 0; i < count; ++i) {
+    changes.push_back(change("log", 0, i + 1 == count ? last : others));
+  }
+  return changes_answer(changes);
+}
+
+TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
+  const std::string t0 = "2026-01-01T00:00:00Z";
+  const std::string t7 = "2026-01-01T00:00:07Z";
+  const std::string t9 = "2026-01-01T00:00:09Z";
+  struct Case {
+    const char* name;
+    std::string first_batch;
+    Items targets;
+    std::string mark;
+  };
+  const std::vector<Case> cases = {
+      {"500 then 499", batch(500, t0, t7),
+       {changes_target("2026-01-01T00%3A00%3A00Z"),
+        changes_target("2026-01-01T00%3A00%3A07Z")},
+       t9},
+      {"499", batch(499, t0, t7), {changes_target("2026-01-01T00%3A00%3A00Z")}, t7},
+      {"500 bringing nothing newer", batch(500, t0, t0),
+       {changes_target("2026-01-01T00%3A00%3A00Z")}, t0},
+      {"nothing since the cursor", changes_answer({}),
+       {changes_target("2026-01-01T00%3A00%3A00Z")}, t0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    api.on(changes_target("2026-01-01T00%3A00%3A00Z"), c.first_batch);
+    api.on(changes_target("2026-01-01T00%3A00%3A07Z"), batch(499, t7, t9));
+    HttpClient client = fast_client();
+    Recorder recorder;
+    ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", t0, recorder.emit()));
+    EXPECT_EQ(api.targets(), c.targets);
+    EXPECT_EQ(recorder.items, Items{"mark " + c.mark});
+  }
+}
+
+TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
+  struct Case {
+    const char* name;
+    std::string second_batch;
+    int info_status;
+    std::string error;  // "@" stands for the wiki address
+  };
+  const std::vector<Case> cases = {
+      {"no change list", "{\"batchcomplete\":true,\"query\":{}}", 200,
+       "the wiki's answer has no `query.recentchanges`"},
+      {"change list not a list", "{\"query\":{\"recentchanges\":{\"0\":1}}}", 200,
+       "the wiki's `recentchanges` is not a list"},
+      {"page information fails", changes_answer({change("edit", 5, "2026-01-01T00:00:09Z")}),
+       500, "@/api.php: 500 {}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    std::vector<std::string> first(499, change("log", 0, "2026-01-01T00:00:00Z"));
+    first.push_back(change("edit", 4, "2026-01-01T00:00:07Z"));
+    api.on(changes_target("2026-01-01T00%3A00%3A00Z"), changes_answer(first));
+    api.on(info_target("4"), pages_answer("[" + missing_entry(4) + "]"));
+    api.on(changes_target("2026-01-01T00%3A00%3A07Z"), c.second_batch);
+    api.on(info_target("5"), "{}", c.info_status);
+    HttpClient client = fast_client();
+    Recorder recorder;
+    Status read = read_recent_changes(client, api.wiki(), "0",
+                                      "2026-01-01T00:00:00Z", recorder.emit());
+    ASSERT_FALSE(read);
+    std::string expected = c.error;
+    if (expected[0] == '@') expected = api.wiki() + expected.substr(1);
+    EXPECT_EQ(read.error(), expected);
+    // What was found before the failure stays handed; no mark follows.
+    EXPECT_EQ(recorder.items, Items{"delete 4"});
+  }
+}
+
+}  // namespace
+}  // namespace vornik::testing

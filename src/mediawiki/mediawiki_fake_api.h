@@ -1,0 +1,165 @@
+// Test helpers for the MediaWiki reader: a fake api.php on 127.0.0.1 that
+// answers exact request targets from a table, builders for answers shaped like
+// a real MediaWiki 1.39's, and an emit that records what it is handed.
+// Header-only, for the *_test.cc files of this directory.
+#ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_FAKE_API_H_
+#define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_FAKE_API_H_
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/http/http_client.h"
+#include "src/read_item.h"
+#include "tests/support/test_server.h"
+
+namespace vornik::testing {
+
+// Request targets as the fake sees them: "/w/api.php?" + the query.
+inline const std::string API = "/w/api.php?action=";
+
+inline std::string listing_target(const std::string& name_space = "0",
+                                  const std::string& continuation = "") {
+  return API +
+         "query&format=json&formatversion=2&generator=allpages&gapnamespace=" +
+         name_space + "&gaplimit=500" + continuation +
+         "&prop=revisions|info&rvprop=timestamp&inprop=url";
+}
+inline std::string parse_target(const std::string& page_id) {
+  return API + "parse&format=json&formatversion=2&pageid=" + page_id +
+         "&prop=text";
+}
+inline const std::string OLDEST_TARGET =
+    API +
+    "query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
+    "&rclimit=1&rcprop=timestamp";
+inline std::string changes_target(const std::string& encoded_start,
+                                  const std::string& name_space = "0") {
+  return API +
+         "query&format=json&formatversion=2&list=recentchanges&rcnamespace=" +
+         name_space + "&rcstart=" + encoded_start +
+         "&rcdir=newer&rclimit=500"
+         "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log";
+}
+inline std::string info_target(const std::string& page_id) {
+  return API + "query&format=json&formatversion=2&pageids=" + page_id +
+         "&prop=revisions|info&rvprop=timestamp&inprop=url";
+}
+
+// A listing or page-information entry of an existing page.
+inline std::string page_entry(int id, const std::string& title,
+                              const std::string& timestamp) {
+  return "{\"pageid\":" + std::to_string(id) +
+         ",\"ns\":0,\"title\":\"" + title + "\",\"revisions\":[{\"timestamp\":\"" +
+         timestamp + "\"}],\"contentmodel\":\"wikitext\",\"fullurl\":" +
+         "\"http://wiki.test/wiki/" + std::to_string(id) + "\"}";
+}
+inline std::string missing_entry(int id) {
+  return "{\"pageid\":" + std::to_string(id) + ",\"missing\":true}";
+}
+// A query answer whose "/query/pages" holds `pages` (a JSON list or object).
+inline std::string pages_answer(const std::string& pages,
+                                const std::string& continuation = "") {
+  std::string answer = "{\"batchcomplete\":true,";
+  if (!continuation.empty()) {
+    answer += "\"continue\":{\"gapcontinue\":\"" + continuation +
+              "\",\"continue\":\"gapcontinue||\"},";
+  }
+  return answer + "\"query\":{\"pages\":" + pages + "}}";
+}
+inline std::string parse_answer(int id, const std::string& html) {
+  return "{\"parse\":{\"title\":\"T\",\"pageid\":" + std::to_string(id) +
+         ",\"text\":\"" + html + "\"}}";
+}
+inline const std::string NO_SUCH_PAGE_ANSWER =
+    "{\"error\":{\"code\":\"nosuchpageid\",\"info\":\"There is no page with "
+    "ID 43.\"}}";
+// One change-list entry; `extra` is appended inside the object.
+inline std::string change(const std::string& type, int page_id,
+                          const std::string& timestamp,
+                          const std::string& extra = "") {
+  return "{\"type\":\"" + type + "\",\"ns\":0,\"title\":\"T\",\"pageid\":" +
+         std::to_string(page_id) + ",\"timestamp\":\"" + timestamp + "\"" +
+         extra + "}";
+}
+inline std::string changes_answer(const std::vector<std::string>& changes) {
+  std::string list;
+  for (const std::string& c : changes) list += (list.empty() ? "" : ",") + c;
+  return "{\"batchcomplete\":true,\"query\":{\"recentchanges\":[" + list +
+         "]}}";
+}
+
+// The fake api.php. Unknown targets get a 404 whose body names the target.
+class FakeApi {
+ public:
+  FakeApi()
+      : server_([this](const HttpRequest& request) { return answer(request); }) {}
+
+  void on(const std::string& target, std::string json, int status = 200) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answers_[target] = {std::move(json), status};
+  }
+  std::string wiki() const { return server_.base_url() + "/w"; }
+  std::vector<std::string> targets() const { return server_.targets(); }
+
+ private:
+  HttpResponse answer(const HttpRequest& request) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto it = answers_.find(request.target);
+    if (it == answers_.end()) {
+      return json_response("no answer for " + request.target, 404);
+    }
+    return json_response(it->second.first, it->second.second);
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::pair<std::string, int>> answers_;
+  TestServer server_;
+};
+
+// A client without the request gap, for tests.
+inline HttpClient fast_client() {
+  return HttpClient(std::nullopt, std::nullopt, "",
+                    ClientTimings{std::chrono::milliseconds(0),
+                                  std::chrono::milliseconds(5000)});
+}
+
+// "page ID|TITLE|TIMESTAMP|URL|BODY" ("-" for an absent field), "delete ID",
+// or "mark CURSOR".
+inline std::string describe(const ReadItem& item) {
+  auto field = [](const std::optional<std::string>& text) {
+    return text ? *text : std::string("-");
+  };
+  if (const auto* page = std::get_if<PageRecord>(&item)) {
+    return "page " + page->address + "|" + field(page->title) + "|" +
+           field(page->timestamp) + "|" + field(page->url) + "|" + page->body;
+  }
+  if (const auto* gone = std::get_if<DeleteItem>(&item)) {
+    return "delete " + gone->address;
+  }
+  return "mark " + std::get<MarkItem>(item).cursor;
+}
+
+// Records each item handed; fails on the item numbered `fail_at` (from 0).
+struct Recorder {
+  std::vector<std::string> items;
+  std::optional<std::size_t> fail_at;
+
+  Emit emit() {
+    return [this](ReadItem item) -> Status {
+      if (fail_at && items.size() == *fail_at) {
+        return Failure{"Broken pipe (os error 32)"};
+      }
+      items.push_back(describe(item));
+      return {};
+    };
+  }
+};
+
+}  // namespace vornik::testing
+
+#endif  // VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_FAKE_API_H_

@@ -1,0 +1,62 @@
+// The full read: every page of a namespace through the allpages generator.
+
+#include <utility>
+
+#include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_requests.h"
+
+namespace vornik {
+
+Status read_one_page(HttpClient& client, std::string_view wiki,
+                     const JsonValue& entry,
+                     const std::optional<std::string>& timestamp,
+                     const Emit& emit) {
+  std::optional<std::string> page_id = text_at(entry, "pageid");
+  if (!page_id) return {};
+  std::optional<std::string> title = text_at(entry, "title");
+  if (!title) title = *page_id;
+
+  Result<JsonValue> answer = get_json(client, parse_address(wiki, *page_id));
+  if (!answer) return std::move(answer).failure();
+  std::optional<std::string> body = text_at(*answer, "parse.text");
+  // A page the wiki cannot render (deleted meanwhile, or cut by the wiki's
+  // result size limit) is passed over; the next change to it brings it back.
+  if (!body) return {};
+
+  PageRecord page;
+  page.address = std::move(*page_id);
+  page.title = std::move(title);
+  page.body = std::move(*body);
+  page.timestamp = timestamp;
+  page.url = text_at(entry, "fullurl");
+  return emit(std::move(page));
+}
+
+Status read_all_pages(HttpClient& client, std::string_view wiki,
+                      std::string_view name_space, const Emit& emit) {
+  std::optional<std::string> continuation;
+  // The greatest revision time listed so far, compared byte by byte; it
+  // becomes the mark, so the next run's change list starts no later.
+  std::string newest;
+  do {
+    Result<JsonValue> answer =
+        get_json(client, all_pages_address(wiki, name_space, continuation));
+    if (!answer) return std::move(answer).failure();
+    for (const JsonValue* entry : listed_pages(*answer)) {
+      std::optional<std::string> timestamp =
+          text_at(*entry, "revisions.0.timestamp");
+      // Counted before the page step: an entry passed over there still moves
+      // the mark.
+      if (timestamp && *timestamp > newest) newest = *timestamp;
+      Status step = read_one_page(client, wiki, *entry, timestamp, emit);
+      if (!step) return step;
+    }
+    continuation = text_at(*answer, "continue.gapcontinue");
+  } while (continuation);
+
+  if (newest.empty()) return {};
+  return emit(MarkItem{std::move(newest)});
+}
+
+}  // namespace vornik

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/mediawiki/mediawiki_fake_api.h"
+#include "src/mediawiki/mediawiki_reader.h"
+
+namespace vornik::testing {
+namespace {
+
+using Items = std::vector<std::string>;
+
+// Two listing batches: the first a list (with entries the page step passes
+// over), the second an object keyed by page id.
+class MediaWikiTwoBatches : public ::testing::Test {
+ protected:
+  MediaWikiTwoBatches() {
+    api.on(listing_target(),
+           pages_answer("[" + page_entry(11, "Earth", "2026-12-13T10:00:00Z") +
+                            ","
+                            // no title: the page id stands in
+                            "{\"pageid\":12,\"revisions\":[{\"timestamp\":"
+                            "\"2026-12-12T09:00:00Z\"}]},"
+                            // no pageid: counts for the mark only
+                            "{\"title\":\"Ghost\",\"revisions\":[{"
+                            "\"timestamp\":\"2026-12-14T00:00:00Z\"}]}," +
+                            page_entry(43, "Vulcan", "2026-12-11T00:00:00Z") +
+                            "]",
+                        "Eris_(dwarf planet)/a:b"));
+    api.on(parse_target("11"), parse_answer(11, "<p>Earth</p>"));
+    api.on(parse_target("12"), parse_answer(12, "<p>Twelve</p>"));
+    api.on(parse_target("43"), NO_SUCH_PAGE_ANSWER);
+    api.on(listing_target("0", "&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab"),
+           pages_answer("{\"9\":" + page_entry(9, "Ceres", "2026-12-01T00:00:00Z") +
+                        ",\"10\":" + page_entry(10, "Comet", "") + "}"));
+    api.on(parse_target("9"), parse_answer(9, "<p>Ceres</p>"));
+    api.on(parse_target("10"), parse_answer(10, "<p>Comet</p>"));
+  }
+
+  FakeApi api;
+  HttpClient client = fast_client();
+  Recorder recorder;
+};
+
+TEST_F(MediaWikiTwoBatches, AsksListingThenEachPageInOrder) {
+  ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
+  EXPECT_EQ(api.targets(),
+            (Items{listing_target(), parse_target("11"), parse_target("12"),
+                   parse_target("43"),
+                   listing_target(
+                       "0", "&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab"),
+                   // object members in byte order of their names: 10 before 9
+                   parse_target("10"), parse_target("9")}));
+}
+
+TEST_F(MediaWikiTwoBatches, HandsPagesThenGreatestListedTimeAsMark) {
+  ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
+  EXPECT_EQ(recorder.items,
+            (Items{"page 11|Earth|2026-12-13T10:00:00Z|http://wiki.test/wiki/11|"
+                   "<p>Earth</p>",
+                   "page 12|12|2026-12-12T09:00:00Z|-|<p>Twelve</p>",
+                   "page 10|Comet||http://wiki.test/wiki/10|<p>Comet</p>",
+                   "page 9|Ceres|2026-12-01T00:00:00Z|http://wiki.test/wiki/9|"
+                   "<p>Ceres</p>",
+                   // from the entry without pageid, which brought no page
+                   "mark 2026-12-14T00:00:00Z"}));
+}
+
+TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
+  FakeApi api;
+  api.on(listing_target("4"),
+         pages_answer("[{\"pageid\":5,\"title\":\"A\"},"
+                      "{\"pageid\":6,\"title\":\"B\",\"revisions\":[]}]"));
+  api.on(parse_target("5"), parse_answer(5, "a"));
+  api.on(parse_target("6"), parse_answer(6, "b"));
+  HttpClient client = fast_client();
+  Recorder recorder;
+  ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
+  EXPECT_EQ(recorder.items, (Items{"page 5|A|-|-|a", "page 6|B|-|-|b"}));
+}
+
+TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
+  // Neither a missing nor an odd "/query/pages" fails; continuation is still
+  // followed.
+  FakeApi api;
+  api.on(listing_target(), "{\"batchcomplete\":true,\"continue\":{"
+                           "\"gapcontinue\":\"B\"},\"query\":{}}");
+  api.on(listing_target("0", "&gapcontinue=B"),
+         "{\"query\":{\"pages\":\"none\"}}");
+  HttpClient client = fast_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, api.wiki(), std::nullopt, std::nullopt, recorder.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_TRUE(outcome->complete);
+  EXPECT_FALSE(outcome->note);
+  EXPECT_TRUE(recorder.items.empty());
+  EXPECT_EQ(api.targets().size(), 2u);
+}
+
+// A run that fails midway hands no mark, so the next run starts again from
+// its old cursor and nothing is lost.
+TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
+  struct Case {
+    const char* name;
+    int parse_status;        // answer to the second page's parse request
+    int next_listing_status; // answer to the second listing request
+    std::optional<std::size_t> emit_fails_at;
+    std::string error;  // after the wiki address, for a failed request
+    Items items;
+    std::size_t requests;
+  };
+  const std::string first = "page 1|One|2026-01-01T00:00:00Z|http://wiki.test/wiki/1|x";
+  const std::vector<Case> cases = {
+      {"parse fails", 500, 200, std::nullopt,
+       "/api.php: 500 {\"error\":\"boom\"}", {first}, 3},
+      {"next listing fails", 200, 503, std::nullopt,
+       "/api.php: 503 {\"error\":\"boom\"}",
+       {first, "page 2|Two|2026-01-02T00:00:00Z|http://wiki.test/wiki/2|x"}, 4},
+      {"emit fails", 200, 200, 1, "Broken pipe (os error 32)", {first}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    api.on(listing_target(),
+           pages_answer("[" + page_entry(1, "One", "2026-01-01T00:00:00Z") +
+                            "," + page_entry(2, "Two", "2026-01-02T00:00:00Z") +
+                            "]",
+                        "C"));
+    api.on(parse_target("1"), parse_answer(1, "x"));
+    api.on(parse_target("2"),
+           c.parse_status == 200 ? parse_answer(2, "x") : "{\"error\":\"boom\"}",
+           c.parse_status);
+    api.on(listing_target("0", "&gapcontinue=C"), "{\"error\":\"boom\"}",
+           c.next_listing_status);
+    HttpClient client = fast_client();
+    Recorder recorder;
+    recorder.fail_at = c.emit_fails_at;
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, api.wiki(), std::nullopt, std::nullopt, recorder.emit());
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), c.emit_fails_at ? c.error : api.wiki() + c.error);
+    EXPECT_EQ(recorder.items, c.items);
+    EXPECT_EQ(api.targets().size(), c.requests);
+  }
+}
+
+}  // namespace
+}  // namespace vornik::testing

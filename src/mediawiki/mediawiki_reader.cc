@@ -1,0 +1,65 @@
+// The entry point: a full read, or the change list when it reaches back to
+// the cursor.
+
+#include <utility>
+
+#include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_requests.h"
+
+namespace vornik {
+
+namespace {
+
+// The time of the oldest change the wiki still lists, when it has one.
+Result<std::optional<std::string>> oldest_change(HttpClient& client,
+                                                 std::string_view wiki) {
+  Result<JsonValue> answer = get_json(client, oldest_change_address(wiki));
+  if (!answer) return std::move(answer).failure();
+  Result<const JsonValue*> changes =
+      require_path(*answer, "query.recentchanges");
+  if (!changes) return std::move(changes).failure();
+  const JsonArray* list = (*changes)->if_array();
+  if (list == nullptr || list->empty()) return std::optional<std::string>();
+  return text_at(list->front(), "timestamp");
+}
+
+std::string fallback_note(std::string_view oldest, std::string_view cursor) {
+  std::string note = "the wiki's change list goes back only to ";
+  note += oldest;
+  note += ", and this corpus was last read at ";
+  note += cursor;
+  note += " \xE2\x80\x94 every page was read instead";
+  return note;
+}
+
+}  // namespace
+
+Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
+                                   const std::optional<std::string>& space,
+                                   const std::optional<std::string>& cursor,
+                                   const Emit& emit) {
+  std::string_view name_space =
+      space ? std::string_view(*space) : DEFAULT_MEDIAWIKI_NAMESPACE;
+  if (!cursor) {
+    Status read = read_all_pages(client, wiki, name_space, emit);
+    if (!read) return read.failure();
+    return ReadOutcome{std::nullopt, true};
+  }
+
+  Result<std::optional<std::string>> oldest = oldest_change(client, wiki);
+  if (!oldest) return std::move(oldest).failure();
+  if (*oldest && **oldest > *cursor) {
+    // Changes between the cursor and the oldest listed one are lost to the
+    // change list; only reading every page again is sure to catch them.
+    Status read = read_all_pages(client, wiki, name_space, emit);
+    if (!read) return read.failure();
+    return ReadOutcome{fallback_note(**oldest, *cursor), true};
+  }
+
+  Status read = read_recent_changes(client, wiki, name_space, *cursor, emit);
+  if (!read) return read.failure();
+  return ReadOutcome{std::nullopt, false};
+}
+
+}  // namespace vornik

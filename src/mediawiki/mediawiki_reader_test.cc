@@ -1,0 +1,94 @@
+#include "src/mediawiki/mediawiki_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/mediawiki/mediawiki_fake_api.h"
+
+namespace vornik::testing {
+namespace {
+
+using Items = std::vector<std::string>;
+
+// With a cursor, the reader first asks for the oldest change: a change list
+// that starts after the cursor means a full read with a note; anything else
+// the incremental read.
+TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
+  const std::string cursor = "2026-12-12T03:37:48Z";
+  const std::string cursor_encoded = "2026-12-12T03%3A37%3A48Z";
+  struct Case {
+    const char* name;
+    std::string cursor;
+    std::string oldest_answer;
+    bool full_read;
+    std::optional<std::string> note;
+  };
+  auto oldest = [](const std::string& entries) {
+    return "{\"batchcomplete\":true,\"query\":{\"recentchanges\":[" + entries +
+           "]}}";
+  };
+  const std::vector<Case> cases = {
+      {"empty change list", cursor, oldest(""), false, std::nullopt},
+      {"oldest equals cursor", cursor,
+       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:48Z\"}"), false,
+       std::nullopt},
+      {"oldest before cursor", cursor,
+       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:47Z\"}"), false,
+       std::nullopt},
+      {"oldest without time", cursor, oldest("{\"type\":\"new\"}"), false,
+       std::nullopt},
+      {"change list not a list", cursor, "{\"query\":{\"recentchanges\":7}}",
+       false, std::nullopt},
+      {"oldest after cursor", cursor,
+       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"), true,
+       "the wiki's change list goes back only to 2026-12-12T03:37:49Z, and this "
+       "corpus was last read at 2026-12-12T03:37:48Z \xE2\x80\x94 every page was "
+       "read instead"},
+      {"empty cursor", "",
+       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"), true,
+       "the wiki's change list goes back only to 2026-12-12T03:37:49Z, and this "
+       "corpus was last read at  \xE2\x80\x94 every page was read instead"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    api.on(OLDEST_TARGET, c.oldest_answer);
+    api.on(listing_target("14"), pages_answer("[]"));
+    api.on(changes_target(cursor_encoded, "14"), changes_answer({}));
+    HttpClient client = fast_client();
+    Recorder recorder;
+    Result<ReadOutcome> outcome =
+        read_mediawiki(client, api.wiki(), std::string("14"), c.cursor,
+                       recorder.emit());
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->complete, c.full_read);
+    EXPECT_EQ(outcome->note, c.note);
+    if (c.full_read) {
+      EXPECT_EQ(api.targets(), (Items{OLDEST_TARGET, listing_target("14")}));
+      EXPECT_TRUE(recorder.items.empty());
+    } else {
+      EXPECT_EQ(api.targets(),
+                (Items{OLDEST_TARGET, changes_target(cursor_encoded, "14")}));
+      EXPECT_EQ(recorder.items, Items{"mark " + cursor});
+    }
+  }
+}
+
+TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
+  FakeApi api;
+  api.on(OLDEST_TARGET, "{\"batchcomplete\":true}");
+  HttpClient client = fast_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, api.wiki(), std::nullopt, std::string("2026-01-01T00:00:00Z"),
+      recorder.emit());
+  ASSERT_FALSE(outcome);
+  EXPECT_EQ(outcome.error(), "the wiki's answer has no `query.recentchanges`");
+  EXPECT_EQ(api.targets(), Items{OLDEST_TARGET});
+  EXPECT_TRUE(recorder.items.empty());
+}
+
+}  // namespace
+}  // namespace vornik::testing

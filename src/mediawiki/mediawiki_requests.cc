@@ -1,0 +1,85 @@
+#include "src/mediawiki/mediawiki_requests.h"
+
+#include "src/http/http_client.h"
+#include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_reader.h"
+
+namespace vornik {
+
+namespace {
+
+std::string api(std::string_view wiki) {
+  std::string address(wiki);
+  address += "/api.php?action=";
+  return address;
+}
+
+}  // namespace
+
+std::string all_pages_address(std::string_view wiki,
+                              std::string_view name_space,
+                              const std::optional<std::string>& continuation) {
+  std::string address = api(wiki);
+  address += "query&format=json&formatversion=2&generator=allpages&gapnamespace=";
+  address += name_space;
+  address += "&gaplimit=";
+  address += std::to_string(MEDIAWIKI_BATCH_SIZE);
+  if (continuation) {
+    address += "&gapcontinue=";
+    address += encode_query_value(*continuation);
+  }
+  address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
+  return address;
+}
+
+std::string parse_address(std::string_view wiki, std::string_view page_id) {
+  std::string address = api(wiki);
+  address += "parse&format=json&formatversion=2&pageid=";
+  address += encode_query_value(page_id);
+  address += "&prop=text";
+  return address;
+}
+
+std::string oldest_change_address(std::string_view wiki) {
+  std::string address = api(wiki);
+  address +=
+      "query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
+      "&rclimit=1&rcprop=timestamp";
+  return address;
+}
+
+std::string changes_address(std::string_view wiki, std::string_view name_space,
+                            std::string_view start) {
+  std::string address = api(wiki);
+  address += "query&format=json&formatversion=2&list=recentchanges&rcnamespace=";
+  address += name_space;
+  address += "&rcstart=";
+  address += encode_query_value(start);
+  address += "&rcdir=newer&rclimit=";
+  address += std::to_string(MEDIAWIKI_BATCH_SIZE);
+  address += "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log";
+  return address;
+}
+
+std::string page_info_address(std::string_view wiki, std::string_view page_id) {
+  std::string address = api(wiki);
+  address += "query&format=json&formatversion=2&pageids=";
+  address += encode_query_value(page_id);
+  address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
+  return address;
+}
+
+std::vector<const JsonValue*> listed_pages(const JsonValue& answer) {
+  std::vector<const JsonValue*> pages;
+  const JsonValue* found = pointer(answer, "/query/pages");
+  if (found == nullptr) return pages;
+  if (const JsonArray* list = found->if_array()) {
+    for (const JsonValue& page : *list) pages.push_back(&page);
+  } else if (const JsonObject* object = found->if_object()) {
+    // JsonObject keeps its members in byte order of their names already.
+    for (const JsonMember& m : *object) pages.push_back(&m.value);
+  }
+  return pages;
+}
+
+}  // namespace vornik

@@ -1,0 +1,44 @@
+// The api.php addresses the MediaWiki reader asks, and the one shape of answer
+// it reads in two places. Values from the wiki or the cursor (continuation,
+// page id, start time) are encoded with encode_query_value; the wiki address
+// and the namespace are inserted as they are.
+#ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
+#define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/json_value.h"
+
+namespace vornik {
+
+// One batch of the allpages generator with revision time and page address;
+// `continuation` is the previous answer's `continue.gapcontinue`.
+std::string all_pages_address(std::string_view wiki,
+                              std::string_view name_space,
+                              const std::optional<std::string>& continuation);
+
+// The rendered HTML of one page.
+std::string parse_address(std::string_view wiki, std::string_view page_id);
+
+// The single oldest entry of the change list, over all namespaces.
+std::string oldest_change_address(std::string_view wiki);
+
+// One batch of the change list of a namespace, oldest first, from `start` on
+// (inclusive).
+std::string changes_address(std::string_view wiki, std::string_view name_space,
+                            std::string_view start);
+
+// Revision time, page address, or `missing`, of one page by id.
+std::string page_info_address(std::string_view wiki, std::string_view page_id);
+
+// The pages of a query answer, at "/query/pages": a list in its order, an
+// object's member values in byte order of their names, otherwise none. The
+// pointers borrow from `answer`.
+std::vector<const JsonValue*> listed_pages(const JsonValue& answer);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
