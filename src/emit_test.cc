@@ -1,0 +1,57 @@
+#include "src/emit.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vornik {
+namespace {
+
+std::string line_of(ReadItem item) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  Status status = emit(std::move(item), out);
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  EXPECT_TRUE(status.ok());
+  return text;
+}
+
+PageRecord page(std::optional<std::string> title, std::optional<std::string> timestamp,
+                std::optional<std::string> url = std::nullopt) {
+  return PageRecord{"4217", std::move(title), "<p>Body  text</p>", std::move(timestamp),
+                    std::move(url)};
+}
+
+TEST(Emit, PageBecomesDoc) {
+  struct Case {
+    PageRecord page;
+    std::string line;
+  } cases[] = {
+      {page("Release notes", "2024-03-05 09:30:00 UTC", "https://w/x"),
+       R"({"t":"doc","address":"4217","text":"Body text","title":"Release notes","published":"2024-03-05T09:30:00Z","url":"https://w/x"})"},
+      // A title of white space only (spaces and a no-break space) is left out.
+      {page("   \xc2\xa0", std::nullopt),
+       R"({"t":"doc","address":"4217","text":"Body text"})"},
+      {page("", std::nullopt), R"({"t":"doc","address":"4217","text":"Body text"})"},
+      // A real title keeps its surrounding spaces.
+      {page(" Spaced ", std::nullopt),
+       R"({"t":"doc","address":"4217","text":"Body text","title":" Spaced "})"},
+      // An unreadable time only drops `published`.
+      {page("T", "yesterday"), R"({"t":"doc","address":"4217","text":"Body text","title":"T"})"},
+  };
+  for (auto& c : cases) {
+    EXPECT_EQ(line_of(c.page), c.line + "\n");
+  }
+}
+
+TEST(Emit, DeleteAndMark) {
+  EXPECT_EQ(line_of(DeleteItem{"4217"}), "{\"t\":\"delete\",\"address\":\"4217\"}\n");
+  EXPECT_EQ(line_of(MarkItem{""}), "{\"t\":\"mark\",\"cursor\":\"\"}\n");
+}
+
+}  // namespace
+}  // namespace vornik

@@ -1,0 +1,245 @@
+// End-to-end: the built program, its standard output, standard error and exit
+// status, against a local fake MediaWiki where a wiki is needed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "tests/support/child_process.h"
+#include "tests/support/test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::ChildResult;
+using testing::ChildRun;
+using testing::HttpRequest;
+using testing::HttpResponse;
+using testing::json_response;
+using testing::lines_of;
+using testing::run_child;
+using testing::TestServer;
+
+const std::string kProgram = VORNIK_BINARY_DIR "/src/vornik";
+const std::string kHello =
+    R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,"address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-1"})";
+
+// Named after the running test, since tests may run in parallel.
+std::string write_run_file(const std::string& name, const std::string& text) {
+  std::string path = ::testing::TempDir() + "/vornik-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                     "-" + name;
+  std::ofstream(path) << text;
+  return path;
+}
+
+ChildResult run_vornik(std::vector<std::string> args, ChildRun options = {}) {
+  options.program = kProgram;
+  std::vector<std::string> argv = {"vornik"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  options.argv = argv;
+  return run_child(options);
+}
+
+ChildResult run_with(const std::string& run_file_text, ChildRun options = {}) {
+  std::string path = write_run_file("run.toml", run_file_text);
+  return run_vornik({"--tarvik-interface", "1", "--config", path}, std::move(options));
+}
+
+TEST(Program, AnswersTheInterfaceQuestion) {
+  ChildResult result = run_vornik({"--tarvik-interface"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "1\n");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST(Program, UsageNamesTheProgramFromArgumentZero) {
+  struct Case {
+    std::optional<std::vector<std::string>> argv;
+    std::string err;
+  } cases[] = {
+      {std::vector<std::string>{"vornik"},
+       "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n"},
+      {std::vector<std::string>{"/opt/adapters/vornik", "--config"},
+       "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n"},
+      {std::vector<std::string>{"/opt/adapters/wiki-adapter"},
+       "vornik: usage: wiki-adapter --tarvik-interface [1 --config <file>]\n"},
+      {std::nullopt, "vornik: usage: adapter --tarvik-interface [1 --config <file>]\n"},
+  };
+  for (const auto& c : cases) {
+    ChildRun options;
+    options.program = kProgram;
+    options.argv = c.argv;
+    ChildResult result = run_child(options);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+}
+
+TEST(Program, RefusesBadInputWithoutWritingAHello) {
+  std::string latin1 = write_run_file("latin1.toml", "corpus = \"caf\xe9\"\n");
+  ChildResult not_utf8 = run_vornik({"--tarvik-interface", "1", "--config", latin1});
+  EXPECT_EQ(not_utf8.err, "vornik: " + latin1 + ": stream did not contain valid UTF-8\n");
+
+  ChildResult missing =
+      run_vornik({"--tarvik-interface", "1", "--config", "/nonexistent/run.toml"});
+  EXPECT_EQ(missing.err,
+            "vornik: /nonexistent/run.toml: No such file or directory (os error 2)\n");
+
+  ChildResult protocol =
+      run_vornik({"--tarvik-interface", "2.0", "--config", "/nonexistent/run.toml"});
+  EXPECT_EQ(protocol.err, "vornik: asked for protocol 2.0; this adapter speaks 1\n");
+
+  struct Case {
+    std::string run_file;
+    std::string err;
+  } cases[] = {
+      {"corpus = \"c\"\n", "vornik: this corpus needs a `kind`\n"},
+      {"[corpus]\n", "vornik: " + write_run_file("run.toml", "") + ": no `corpus`\n"},
+      {"corpus = \"c\"\nkind = \"wiki\"\nurl = \"wiki.example\"\n",
+       "vornik: `url` is \"wiki.example\", and is the address of the wiki\n"},
+      {"corpus = \"c\"\nkind = \"wiki\"\nurl = \"http://w\"\n",
+       "vornik: `kind` is \"wiki\", and is `confluence` or `mediawiki`\n"},
+      {"corpus = \"c\"\nkind = \"confluence\"\nurl = \"http://w\"\n",
+       "vornik: this corpus needs a `space`\n"},
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_E2E_UNSET\"\n",
+       "vornik: `token` is env:VORNIK_E2E_UNSET, and VORNIK_E2E_UNSET is not set in this "
+       "environment\n"},
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"hunter2\"\n",
+       "vornik: `token` is written into the deployment's own file. Put it in the environment "
+       "and write `token = \"env:NAME\"`\n"},
+  };
+  for (const auto& c : cases) {
+    ChildRun options;
+    options.unset_env = {"VORNIK_E2E_UNSET"};
+    ChildResult result = run_with(c.run_file, options);
+    EXPECT_EQ(result.exit_status, 1) << c.run_file;
+    EXPECT_EQ(result.out, "") << c.run_file;
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.err.find("hunter2"), std::string::npos);
+  }
+}
+
+TEST(Program, ClosedStandardOutputIsReportedNotDiedOf) {
+  ChildRun options;
+  options.close_stdout = true;
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://127.0.0.1:9\"\n", options);
+  EXPECT_EQ(result.signal, 0);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "vornik: Broken pipe (os error 32)\n");
+}
+
+// A two-page MediaWiki namespace; the second page's parse request fails when
+// `fail_second_parse` is set.
+class FakeWiki {
+ public:
+  std::atomic<bool> fail_second_parse{false};
+  std::mutex mutex;
+  std::string output_seen;  // the program's standard output so far
+  std::vector<std::string> output_at_request;
+
+  HttpResponse answer(const HttpRequest& request) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      output_at_request.push_back(output_seen);
+    }
+    const std::string& target = request.target;
+    if (target.find("generator=allpages") != std::string::npos) {
+      return json_response(R"({"batchcomplete":true,"query":{"pages":[
+        {"pageid":1,"title":"Main Page","revisions":[{"timestamp":"2024-01-02T00:00:00Z"}],
+         "fullurl":"http://w/wiki/Main_Page"},
+        {"pageid":2,"title":"   ","revisions":[{"timestamp":"2024-03-01T10:00:00Z"}]}]}})");
+    }
+    if (target.find("pageid=1&") != std::string::npos) {
+      return json_response(R"({"parse":{"title":"Main Page","pageid":1,
+        "text":"<div class=\"mw-parser-output\"><p>Hello <b>world</b></p><p>Second&nbsp;line</p></div>"}})");
+    }
+    if (target.find("pageid=2&") != std::string::npos) {
+      if (fail_second_parse) return json_response("Unauthorized", 401);
+      return json_response(R"({"parse":{"text":"<p>Two</p>"}})");
+    }
+    return json_response("{}", 404);
+  }
+};
+
+TEST(Program, FullReadStreamsEveryMessageInOrder) {
+  FakeWiki wiki;
+  TestServer server([&](const HttpRequest& r) { return wiki.answer(r); });
+  ChildRun options;
+  options.program = kProgram;
+  std::string path = write_run_file(
+      "stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.base_url() +
+                         "/w/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
+  options.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1", "--config", path};
+  options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
+  ChildResult result = run_child(options, [&](const std::string& out) {
+    std::lock_guard<std::mutex> lock(wiki.mutex);
+    wiki.output_seen = out;
+  });
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  std::vector<std::string> lines = lines_of(result.out);
+  std::vector<std::string> expected = {
+      kHello,
+      R"({"t":"doc","address":"1","text":"Hello world\nSecond line","title":"Main Page","published":"2024-01-02T00:00:00Z","url":"http://w/wiki/Main_Page"})",
+      R"({"t":"doc","address":"2","text":"Two","published":"2024-03-01T10:00:00Z"})",
+      R"({"t":"mark","cursor":"2024-03-01T10:00:00Z"})",
+      R"({"t":"done","complete":true})",
+  };
+  EXPECT_EQ(lines, expected);
+
+  // Each doc was on standard output before the next request was made.
+  ASSERT_EQ(wiki.output_at_request.size(), 3u);
+  EXPECT_EQ(lines_of(wiki.output_at_request[2]).size(), 2u);
+  std::vector<HttpRequest> requests = server.requests();
+  EXPECT_EQ(requests[0].target,
+            "/w/api.php?action=query&format=json&formatversion=2&generator=allpages"
+            "&gapnamespace=0&gaplimit=500&prop=revisions|info&rvprop=timestamp&inprop=url");
+  EXPECT_EQ(requests[0].header("Authorization"), "Bearer s3cret-token");
+  EXPECT_EQ(requests[0].header("User-Agent"), "Tarvik");
+}
+
+TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {
+  FakeWiki wiki;
+  wiki.fail_second_parse = true;
+  TestServer server([&](const HttpRequest& r) { return wiki.answer(r); });
+  ChildRun options;
+  options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
+                                    server.base_url() + "/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+                                options);
+  EXPECT_EQ(result.exit_status, 1);
+  std::vector<std::string> lines = lines_of(result.out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], kHello);
+  EXPECT_NE(lines[1].find(R"("address":"1")"), std::string::npos);
+  EXPECT_EQ(result.err, "vornik: " + server.base_url() + "/w/api.php: 401 Unauthorized\n");
+  EXPECT_EQ(result.err.find("s3cret"), std::string::npos);
+}
+
+TEST(Program, NoteGoesToStandardErrorBeforeDone) {
+  TestServer server([](const HttpRequest& request) {
+    if (request.target.find("rclimit=1&") != std::string::npos) {
+      return json_response(
+          R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-05-01T00:00:00Z"}]}})");
+    }
+    return json_response(R"({"batchcomplete":true,"query":{"pages":[]}})");
+  });
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
+                                server.base_url() + "\"\ncursor = \"2024-01-01T00:00:00Z\"\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err,
+            "vornik: the wiki's change list goes back only to 2024-05-01T00:00:00Z, and this "
+            "corpus was last read at 2024-01-01T00:00:00Z \xe2\x80\x94 every page was read "
+            "instead\n");
+  std::vector<std::string> lines = lines_of(result.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), R"({"t":"done","complete":true})");
+}
+
+}  // namespace
+}  // namespace vornik
