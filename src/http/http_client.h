@@ -35,7 +35,7 @@ struct ClientTimings {
   std::chrono::milliseconds time_limit = REQUEST_TIME_LIMIT;
 };
 
-class HttpTransport;  // libcurl state; defined in http_client.cc
+class HttpTransport;  // libcurl state; defined in src/http/http_transport.h
 
 class HttpClient {
  public:

@@ -1,0 +1,31 @@
+// How a client presents itself: the Authorization value chosen from the
+// token and the User-Agent chosen from the setting. Pure functions; they
+// cannot fail (a token unfit for a header is refused later, per request).
+#ifndef VORNIK_SRC_HTTP_CREDENTIALS_H_
+#define VORNIK_SRC_HTTP_CREDENTIALS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vornik {
+
+// Standard alphabet, "=" filling, no line breaks.
+std::string encode_base64(std::string_view bytes);
+
+// Absent for no token or an empty one; "Basic {base64 of the whole token}"
+// when the token holds a colon anywhere; otherwise "Bearer {token}".
+std::optional<std::string> authorization_for_token(
+    const std::optional<std::string>& token);
+
+// The setting trimmed of Unicode white space, or DEFAULT_USER_AGENT when
+// that leaves nothing.
+std::string user_agent_for_setting(const std::optional<std::string>& setting);
+
+// Whether the text can be sent as a header value: no control character
+// other than horizontal tab (a line feed would inject another header).
+bool is_valid_header_value(std::string_view value);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_HTTP_CREDENTIALS_H_

@@ -1,0 +1,106 @@
+#include "src/http/http_client.h"
+
+#include <thread>
+
+#include "src/http/credentials.h"
+#include "src/http/http_transport.h"
+#include "src/http/json_reader.h"
+#include "src/http/proxy_settings.h"
+#include "src/http/root_certificates.h"
+#include "src/utf8.h"
+
+namespace vornik {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Failure texts name a request by its address cut before the query, so that
+// continuation tokens, search text and ids never appear in a message.
+std::string_view shown_address(std::string_view address) {
+  return address.substr(0, address.find('?'));
+}
+
+Failure request_failure(std::string_view address, std::string_view text) {
+  return Failure{std::string(shown_address(address)) + ": " + std::string(text)};
+}
+
+Failure status_failure(std::string_view address, int status,
+                       std::string_view body) {
+  std::string_view excerpt =
+      first_characters(trim_white_space(body), ERROR_BODY_CHARS);
+  return Failure{std::string(shown_address(address)) + ": " +
+                 std::to_string(status) + " " + std::string(excerpt)};
+}
+
+// Everything after the pacing wait: the request and the reading of its answer.
+Result<JsonValue> fetch_json(HttpClient& client, std::string_view address) {
+  RequestHeaders headers{client.user_agent(), "application/json",
+                         client.authorization()};
+  Clock::time_point deadline = Clock::now() + client.timings().time_limit;
+  Result<TransportAnswer> answer =
+      client.transport().get(address, headers, deadline);
+  if (!answer.ok()) return request_failure(address, answer.error());
+  const std::string& body = answer->body;
+  if (!is_valid_utf8(body)) {
+    return request_failure(address, "io: stream did not contain valid UTF-8");
+  }
+  if (answer->status < 200 || answer->status > 299) {
+    return status_failure(address, answer->status, body);
+  }
+  Result<JsonValue> json = parse_json(body);
+  if (json.ok()) return json;
+  if (trim_white_space_start(body).starts_with('<')) {
+    return Failure{std::string(shown_address(address)) +
+                   " answered with a page rather than JSON — is the token right?"};
+  }
+  return request_failure(address, json.error());
+}
+
+}  // namespace
+
+HttpClient::HttpClient(const std::optional<std::string>& token,
+                       const std::optional<std::string>& user_agent,
+                       std::string_view root_certificates,
+                       ClientTimings timings)
+    : next_request_at(Clock::now()),
+      authorization_(authorization_for_token(token)),
+      user_agent_(user_agent_for_setting(user_agent)),
+      timings_(timings),
+      transport_(std::make_unique<HttpTransport>(root_certificates,
+                                                 proxy_from_environment())) {}
+
+HttpClient::~HttpClient() = default;
+
+HttpClient build_http_client(const std::optional<std::string>& token,
+                             const std::optional<std::string>& user_agent) {
+  return HttpClient(token, user_agent, builtin_root_certificates());
+}
+
+Result<JsonValue> get_json(HttpClient& client, std::string_view address) {
+  std::this_thread::sleep_until(client.next_request_at);
+  Result<JsonValue> result = fetch_json(client, address);
+  client.next_request_at = Clock::now() + client.timings().request_gap;
+  return result;
+}
+
+std::string encode_query_value(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(value.size());
+  for (char c : value) {
+    unsigned char b = static_cast<unsigned char>(c);
+    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
+                      (b >= '0' && b <= '9') || b == '-' || b == '.' ||
+                      b == '_' || b == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    }
+  }
+  return out;
+}
+
+}  // namespace vornik

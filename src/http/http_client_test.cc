@@ -1,0 +1,217 @@
+#include "src/http/http_client.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/http/http_transport.h"
+#include "src/http/root_certificates.h"
+#include "tests/support/test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::HttpRequest;
+using testing::HttpResponse;
+using testing::TestServer;
+using testing::json_response;
+
+// Short timings so that tests not about them stay fast.
+constexpr ClientTimings kFast{std::chrono::milliseconds(5),
+                              std::chrono::milliseconds(5000)};
+
+void clear_proxy_environment() {
+  for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
+                           "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy"}) {
+    unsetenv(name);
+  }
+}
+
+HttpClient make_client(std::optional<std::string> token = std::nullopt,
+                       std::optional<std::string> user_agent = std::nullopt,
+                       ClientTimings timings = kFast) {
+  clear_proxy_environment();
+  return HttpClient(token, user_agent, builtin_root_certificates(), timings);
+}
+
+std::string error_of(const Result<JsonValue>& result) {
+  return result.ok() ? std::string("(no failure)") : result.error();
+}
+
+TEST(HttpClientTest, SendsExactlyTheRequestHeaders) {
+  struct Case {
+    std::optional<std::string> token;
+    std::optional<std::string> user_agent;
+    std::optional<std::string> authorization;
+    std::string sent_user_agent;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, std::nullopt, std::nullopt, "Tarvik"},
+      {"", "", std::nullopt, "Tarvik"},
+      {"abc.def", " \t ", "Bearer abc.def", "Tarvik"},
+      {"user:pass", "  my agent 1.0\t", "Basic dXNlcjpwYXNz", "my agent 1.0"},
+      {":", "\xE2\x80\x83x\xC2\xA0", "Basic Og==", "x"},
+      {"a:", std::nullopt, "Basic YTo=", "Tarvik"},
+      {":ab", std::nullopt, "Basic OmFi", "Tarvik"},
+      {" tok ", std::nullopt, "Bearer  tok ", "Tarvik"},
+  };
+  TestServer server([](const HttpRequest&) { return json_response("{}"); });
+  for (const Case& c : cases) {
+    HttpClient client = make_client(c.token, c.user_agent);
+    ASSERT_TRUE(get_json(client, server.base_url() + "/api.php?x=1").ok());
+    HttpRequest request = server.requests().back();
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.target, "/api.php?x=1");
+    std::vector<std::string> names;
+    for (const auto& header : request.headers) names.push_back(header.first);
+    std::vector<std::string> expected = {"Host", "User-Agent", "Accept"};
+    if (c.authorization) expected.push_back("Authorization");
+    EXPECT_EQ(names, expected) << c.token.value_or("(no token)");
+    EXPECT_EQ(request.header("User-Agent"), c.sent_user_agent);
+    EXPECT_EQ(request.header("Accept"), "application/json");
+    // The test server strips leading blanks from values, so compare the
+    // client's own value for the token with blanks.
+    if (c.authorization) {
+      EXPECT_EQ(client.authorization(), c.authorization);
+    } else {
+      EXPECT_FALSE(client.authorization().has_value());
+    }
+  }
+}
+
+TEST(HttpClientTest, ReturnsAnyJsonDocument) {
+  struct Case {
+    std::string body;
+    JsonValue expected;
+  };
+  const std::vector<Case> cases = {
+      {R"({"query":{"pages":[1,2]}})",
+       JsonValue(JsonObject{{"query", JsonValue(JsonObject{
+                                          {"pages", JsonValue(JsonArray{
+                                                        JsonValue(1), JsonValue(2)})}})}})},
+      {"[1,\"a\"]", JsonValue(JsonArray{JsonValue(1), JsonValue("a")})},
+      {"\"text\"", JsonValue("text")},
+      {"null", JsonValue(nullptr)},
+      {" \r\n\t{} \n\n", JsonValue(JsonObject{})},
+  };
+  std::string body;
+  TestServer server([&body](const HttpRequest&) { return json_response(body); });
+  HttpClient client = make_client();
+  for (const Case& c : cases) {
+    body = c.body;
+    Result<JsonValue> result = get_json(client, server.base_url() + "/w/api.php");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(*result, c.expected) << c.body;
+  }
+}
+
+std::string repeat(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
+  struct Case {
+    int status;
+    std::string body;
+    std::string expected;  // after the shown address
+  };
+  std::string page = "\n\n  <!DOCTYPE html>\n<html>\n<head><title>Server error</title>" +
+                     repeat("<p>Something went wrong.</p>\n", 20);
+  std::string trimmed_page = page.substr(4);
+  const std::vector<Case> cases = {
+      {401, "Unauthorized", ": 401 Unauthorized"},
+      {404, "", ": 404 "},
+      {503, " \n\t\xE3\x80\x80", ": 503 "},
+      {500, page, ": 500 " + trimmed_page.substr(0, 200)},
+      // 300 two-byte characters: cut after 200 characters, not bytes.
+      {403, repeat("\xC3\xA9", 300), ": 403 " + repeat("\xC3\xA9", 200)},
+      {200, "\n\r\n <html><body>Log in</body></html>",
+       " answered with a page rather than JSON \xE2\x80\x94 is the token right?"},
+      {200, "Service unavailable", ": expected value at line 1 column 1"},
+      {200, "{\"a\":1} x", ": trailing characters at line 1 column 9"},
+      {200, "{\"a\":\xff}", ": io: stream did not contain valid UTF-8"},
+      {500, "\xC3", ": io: stream did not contain valid UTF-8"},
+  };
+  std::size_t i = 0;
+  TestServer server([&](const HttpRequest&) {
+    HttpResponse response = json_response(cases[i].body, cases[i].status);
+    return response;
+  });
+  HttpClient client = make_client();
+  for (i = 0; i < cases.size(); ++i) {
+    Result<JsonValue> result =
+        get_json(client, server.base_url() + "/api.php?continue=secret%7C1");
+    EXPECT_EQ(error_of(result), server.base_url() + "/api.php" + cases[i].expected)
+        << "case " << i;
+  }
+}
+
+TEST(HttpClientTest, ReusesOneConnectionForManyRequests) {
+  TestServer server([](const HttpRequest&) { return json_response("{\"ok\":true}"); });
+  HttpClient client = make_client();
+  for (int i = 0; i < 20; ++i) {
+    Result<JsonValue> result =
+        get_json(client, server.base_url() + "/api.php?page=" + std::to_string(i));
+    ASSERT_TRUE(result.ok()) << result.error();
+  }
+  EXPECT_EQ(server.connection_count(), 1);
+  EXPECT_EQ(client.transport().connections_opened(), 1);
+}
+
+TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
+  using Clock = std::chrono::steady_clock;
+  const ClientTimings timings{std::chrono::milliseconds(200),
+                              std::chrono::milliseconds(5000)};
+  TestServer server([](const HttpRequest& request) {
+    return request.target == "/missing" ? json_response("no", 404)
+                                        : json_response("{}");
+  });
+  HttpClient client = make_client(std::nullopt, std::nullopt, timings);
+  // The first request does not wait.
+  EXPECT_LE(client.next_request_at, Clock::now());
+  for (const char* first : {"/ok", "/missing"}) {
+    Clock::time_point before = Clock::now();
+    (void)get_json(client, server.base_url() + first);
+    Clock::time_point gate = client.next_request_at;
+    Clock::time_point first_received = server.requests().back().received_at;
+    // The gate lies a full gap after the first request was under way...
+    EXPECT_GE(gate, first_received + timings.request_gap);
+    EXPECT_GE(gate, before + timings.request_gap);
+    ASSERT_TRUE(get_json(client, server.base_url() + "/ok").ok());
+    // ...and the next request did not start before it.
+    EXPECT_GE(server.requests().back().received_at, gate);
+  }
+  // Also after a request that failed without an answer.
+  std::string dead;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    dead = gone.base_url();
+  }
+  std::this_thread::sleep_until(client.next_request_at);
+  Clock::time_point before = Clock::now();
+  EXPECT_EQ(error_of(get_json(client, dead + "/x")), dead + "/x: connection failed");
+  EXPECT_GE(client.next_request_at, before + timings.request_gap);
+}
+
+TEST(EncodeQueryValueTest, EncodesEveryByteButTheUnreservedOnes) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"a b", "a%20b"},
+      {"2024-01-02T03:04:05Z", "2024-01-02T03%3A04%3A05Z"},
+      {"~._-AZaz09", "~._-AZaz09"},
+      {"\xC3\xA9", "%C3%A9"},
+      {"a|b\"c+d/e?f&g=h%", "a%7Cb%22c%2Bd%2Fe%3Ff%26g%3Dh%25"},
+      {std::string("\0\x7f", 2), "%00%7F"},
+  };
+  for (const auto& [value, expected] : cases) {
+    EXPECT_EQ(encode_query_value(value), expected) << value;
+  }
+}
+
+}  // namespace
+}  // namespace vornik

@@ -1,0 +1,329 @@
+#include "src/http/http_transport.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+
+#include "protocol/os_error.h"
+#include "src/http/credentials.h"
+#include "src/http/http_client.h"
+
+namespace vornik {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// libcurl's global state is set up once per process, before the first handle.
+void ensure_curl_initialised() {
+  static const bool initialised = [] {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    return true;
+  }();
+  (void)initialised;
+}
+
+CURL* handle_of(void* p) { return static_cast<CURL*>(p); }
+
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+bool is_web_scheme(std::string_view scheme) {
+  return scheme == "http" || scheme == "https";
+}
+
+// The address as libcurl should fetch it, or the reason it cannot be used.
+Result<std::string> checked_url(std::string_view address) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url) return Failure{"other: out of memory"};
+  std::string text(address);
+  CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
+                              CURLU_NON_SUPPORT_SCHEME);
+  if (rc != CURLUE_OK) {
+    return Failure{std::string("bad uri: ") + curl_url_strerror(rc)};
+  }
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* full = nullptr;
+  std::string failure;
+  std::string result;
+  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
+      !is_web_scheme(scheme)) {
+    failure = "bad uri: unsupported scheme";
+  } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK ||
+             host[0] == '\0') {
+    failure = "bad uri: no host";
+  } else if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) {
+    failure = "bad uri: unusable address";
+  } else {
+    result = full;
+  }
+  curl_free(scheme);
+  curl_free(host);
+  curl_free(full);
+  if (!failure.empty()) return Failure{failure};
+  return result;
+}
+
+bool is_redirect_status(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 ||
+         status == 308;
+}
+
+bool is_tls_failure(CURLcode code) {
+  switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// What one request/answer exchange collects through libcurl's callbacks.
+struct HttpTransport::Hop {
+  std::string body;
+  std::size_t head_bytes = 0;
+  bool head_too_big = false;
+  bool body_too_big = false;
+  char error[CURL_ERROR_SIZE] = {};
+
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count,
+                               void* user) {
+    Hop& hop = *static_cast<Hop*>(user);
+    std::size_t n = size * count;
+    hop.head_bytes += n;
+    if (hop.head_bytes > MAX_HEAD_BYTES) {
+      hop.head_too_big = true;
+      // Keep counting to the end of the head so the failure can tell its
+      // real size; the blank line ends it.
+      bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') ||
+                   (n == 1 && data[0] == '\n');
+      if (blank) return 0;
+    }
+    return n;
+  }
+
+  // The limit is counted here rather than left to libcurl, whose own size
+  // limit misses bodies sent in chunks.
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count,
+                             void* user) {
+    Hop& hop = *static_cast<Hop*>(user);
+    std::size_t n = size * count;
+    if (n > MAX_BODY_BYTES - hop.body.size()) {
+      hop.body_too_big = true;
+      return 0;
+    }
+    hop.body.append(data, n);
+    return n;
+  }
+
+  std::string libcurl_text(CURLcode code) const {
+    return error[0] != '\0' ? std::string(error) : curl_easy_strerror(code);
+  }
+};
+
+namespace {
+
+// The transfer failure text for a failed perform.
+std::string describe_failure(CURLcode code, const std::string& detail,
+                             long os_errno, long connect_status) {
+  if (connect_status >= 300 || code == CURLE_PROXY) {
+    return "CONNECT proxy failed: " +
+           (connect_status >= 300
+                ? "the proxy answered with status " + std::to_string(connect_status)
+                : detail);
+  }
+  if (is_tls_failure(code)) return detail;
+  switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return "host not found";
+    case CURLE_COULDNT_CONNECT:
+      return "connection failed";
+    case CURLE_OPERATION_TIMEDOUT:
+      return "timeout: global";
+    case CURLE_TOO_MANY_REDIRECTS:
+      return "too many redirects";
+    case CURLE_URL_MALFORMAT:
+      return "bad uri: " + detail;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_WEIRD_SERVER_REPLY:
+    case CURLE_GOT_NOTHING:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return "protocol: " + detail;
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+      // Without a system error the answer itself was unreadable (a broken
+      // chunk, say) rather than the connection.
+      if (os_errno != 0) return "io: " + describe_os_error(static_cast<int>(os_errno));
+      return (code == CURLE_RECV_ERROR ? "protocol: " : "io: ") + detail;
+    case CURLE_PARTIAL_FILE:
+    case CURLE_WRITE_ERROR:
+    case CURLE_READ_ERROR:
+      return "io: " + detail;
+    default:
+      return "other: " + detail;
+  }
+}
+
+}  // namespace
+
+HttpTransport::HttpTransport(std::string_view root_certificates,
+                             ProxySettings proxy)
+    : proxy_(std::move(proxy)) {
+  ensure_curl_initialised();
+  CURL* curl = curl_easy_init();
+  curl_ = curl;
+  if (curl == nullptr) return;
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_HTTP09_ALLOWED, 0L);
+  curl_easy_setopt(curl, CURLOPT_MAXCONNECTS, 10L);
+  // libcurl closes a connection once its idle time in whole seconds exceeds
+  // this, so 14 keeps connections for less than 15 seconds of idleness.
+  curl_easy_setopt(curl, CURLOPT_MAXAGE_CONN, 14L);
+
+  // Trust exactly the given roots: without clearing CAPATH and CAINFO,
+  // libcurl would also read the system's certificate directory.
+  curl_blob roots{const_cast<char*>(root_certificates.data()),
+                  root_certificates.size(), CURL_BLOB_COPY};
+  curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &roots);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(curl, CURLOPT_PROXY_CAINFO_BLOB, &roots);
+  curl_easy_setopt(curl, CURLOPT_PROXY_CAINFO, nullptr);
+  curl_easy_setopt(curl, CURLOPT_PROXY_CAPATH, nullptr);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+
+  // Set both even when empty: an unset option lets libcurl consult
+  // http_proxy and no_proxy itself.
+  curl_easy_setopt(curl, CURLOPT_PROXY, proxy_.proxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy_.no_proxy.c_str());
+  curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Hop::on_header);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Hop::on_body);
+}
+
+HttpTransport::~HttpTransport() {
+  if (curl_ != nullptr) curl_easy_cleanup(handle_of(curl_));
+}
+
+Result<TransportAnswer> HttpTransport::get(std::string_view address,
+                                           const RequestHeaders& headers,
+                                           Clock::time_point deadline) {
+  if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
+  if (!is_valid_header_value(headers.user_agent) ||
+      !is_valid_header_value(headers.accept) ||
+      (headers.authorization && !is_valid_header_value(*headers.authorization))) {
+    return Failure{"http: failed to parse header value"};
+  }
+  Result<std::string> url = checked_url(address);
+  if (!url.ok()) return url.failure();
+  std::string current = std::move(url).value();
+  for (int redirects = 0;; ++redirects) {
+    std::optional<std::string> redirect_to;
+    Result<TransportAnswer> answer =
+        perform_hop(current, headers, redirects == 0, deadline, &redirect_to);
+    if (!answer.ok() || !redirect_to) return answer;
+    if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
+    current = std::move(*redirect_to);
+  }
+}
+
+Result<TransportAnswer> HttpTransport::perform_hop(
+    const std::string& url, const RequestHeaders& headers, bool first_hop,
+    Clock::time_point deadline, std::optional<std::string>* redirect_to) {
+  CURL* curl = handle_of(curl_);
+  auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+  // libcurl reads a time limit of 0 as none at all.
+  if (remaining.count() <= 0) return Failure{"timeout: global"};
+
+  // Authorization goes out on the first request only; no Cookie is ever sent
+  // since the cookie engine stays off.
+  HeaderList list;
+  auto add = [&list](const std::string& line) {
+    curl_slist* longer = curl_slist_append(list.get(), line.c_str());
+    if (longer != nullptr) {
+      (void)list.release();
+      list.reset(longer);
+    }
+    return longer != nullptr;
+  };
+  bool built = add("User-Agent: " + headers.user_agent) &&
+               add("Accept: " + headers.accept);
+  if (built && first_hop && headers.authorization) {
+    built = add("Authorization: " + *headers.authorization);
+  }
+  if (!built) return Failure{"other: out of memory"};
+
+  Hop hop;
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, hop.error);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
+  CURLcode code = curl_easy_perform(curl);
+
+  long connects = 0;
+  long status = 0;
+  long os_errno = 0;
+  long connect_status = 0;
+  curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
+  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_status);
+  connections_opened_ += connects;
+  std::string detail = hop.libcurl_text(code);
+  // The handle must not keep pointers into this hop.
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+
+  if (hop.head_too_big) {
+    return Failure{"response header is too big: " + std::to_string(hop.head_bytes) +
+                   " > " + std::to_string(MAX_HEAD_BYTES)};
+  }
+  if (hop.body_too_big) {
+    return Failure{"the response body is larger than request limit: " +
+                   std::to_string(MAX_BODY_BYTES)};
+  }
+  if (code != CURLE_OK) {
+    return Failure{describe_failure(code, detail, os_errno, connect_status)};
+  }
+  if (is_redirect_status(status)) {
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    if (location == nullptr) return Failure{"redirect failed"};
+    Result<std::string> target = checked_url(location);
+    if (!target.ok()) return Failure{"redirect failed"};
+    *redirect_to = std::move(target).value();
+  }
+  return TransportAnswer{static_cast<int>(status), std::move(hop.body)};
+}
+
+}  // namespace vornik
