@@ -31,18 +31,20 @@ class JsonValue {
                                std::int64_t, double, std::string, JsonArray,
                                JsonObject>;
 
-  JsonValue() : storage_(nullptr) {}
-  JsonValue(std::nullptr_t) : storage_(nullptr) {}
-  JsonValue(bool b) : storage_(b) {}
+  // The inline constructors are defined below JsonMember: the variant can
+  // only be built once all its alternatives are complete types.
+  JsonValue();
+  JsonValue(std::nullptr_t);
+  JsonValue(bool b);
   JsonValue(int n);
-  JsonValue(std::uint64_t n) : storage_(n) {}
+  JsonValue(std::uint64_t n);
   // A non-negative value is stored as u64, so equal numbers compare equal.
   JsonValue(std::int64_t n);
-  JsonValue(double d) : storage_(d) {}
-  JsonValue(std::string s) : storage_(std::move(s)) {}
-  JsonValue(std::string_view s) : storage_(std::string(s)) {}
-  JsonValue(const char* s) : storage_(std::string(s)) {}
-  JsonValue(JsonArray a) : storage_(std::move(a)) {}
+  JsonValue(double d);
+  JsonValue(std::string s);
+  JsonValue(std::string_view s);
+  JsonValue(const char* s);
+  JsonValue(JsonArray a);
   // Sorts the members by name; of two members with one name the later wins.
   JsonValue(JsonObject members);
 
@@ -93,6 +95,16 @@ struct JsonMember {
   JsonValue value;
   friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
+
+inline JsonValue::JsonValue() : storage_(nullptr) {}
+inline JsonValue::JsonValue(std::nullptr_t) : storage_(nullptr) {}
+inline JsonValue::JsonValue(bool b) : storage_(b) {}
+inline JsonValue::JsonValue(std::uint64_t n) : storage_(n) {}
+inline JsonValue::JsonValue(double d) : storage_(d) {}
+inline JsonValue::JsonValue(std::string s) : storage_(std::move(s)) {}
+inline JsonValue::JsonValue(std::string_view s) : storage_(std::string(s)) {}
+inline JsonValue::JsonValue(const char* s) : storage_(std::string(s)) {}
+inline JsonValue::JsonValue(JsonArray a) : storage_(std::move(a)) {}
 
 }  // namespace vornik
 
