@@ -1,0 +1,56 @@
+// Wiki times to the canonical UTC timestamp "YYYY-MM-DDThh:mm:ssZ".
+//
+// The year is zero-padded to four characters (a leading "-" counts toward
+// them: year -1 is "-001"); larger years take the digits they need. For
+// years 0000 to 9999 canonical timestamps sort in time order as plain text.
+//
+// Everything here is a pure function on UTF-8 text. Text that cannot be
+// read gives no result; nothing else can fail, for any input. Arithmetic is
+// wide enough that even absurd years (any 64-bit value) neither overflow nor
+// hang.
+#ifndef VORNIK_SRC_DATE_TIMESTAMP_H_
+#define VORNIK_SRC_DATE_TIMESTAMP_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vornik {
+
+// Reads an ISO 8601 time ("2024-01-15", "2024-01-15T10:30:00.123+02:00",
+// "2024-01-15 10:30 UTC") or a mail-style one ("Tue, 15 Nov 1994 08:12:31
+// GMT", "1 jan 2024") and returns it in UTC. Out-of-range clock fields and
+// days carry over ("2024-02-31T00:00:00Z" is 2 March), except that a bare
+// date is written as read.
+std::optional<std::string> normalize_timestamp(std::string_view text);
+
+// normalize_timestamp of text, moved back by whole hours. Nothing when the
+// text does not normalise or its year does not have four characters.
+std::optional<std::string> hours_before(std::string_view text,
+                                        std::uint64_t hours);
+
+struct ClockTime {
+  std::int64_t hour, minute, second;
+};
+
+// "hh:mm" or "hh:mm:ss", each field two digits or a sign and one digit, not
+// range-checked; bytes after the last field are ignored.
+std::optional<ClockTime> parse_clock(std::string_view clock);
+
+// The seconds to add to a local clock reading in the zone to get UTC: "Z",
+// "UT", "UTC", "GMT", the US zone names (upper case), or "+hh", "+hhmm",
+// "+hh:mm" (and with seconds, which are ignored); empty means UTC.
+std::optional<std::int64_t> parse_zone(std::string_view zone);
+
+// The canonical timestamp of the given fields, read in a zone whose
+// correction (in seconds) is added; any field may be out of range and
+// carries into the next.
+std::string format_utc(std::int64_t year, std::uint32_t month,
+                       std::uint32_t day, std::int64_t hour,
+                       std::int64_t minute, std::int64_t second,
+                       std::int64_t correction);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_DATE_TIMESTAMP_H_
