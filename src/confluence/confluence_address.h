@@ -1,0 +1,55 @@
+// The addresses the Confluence reader asks for: the listing of a space, the
+// CQL search for the pages changed since a cursor, and the continuation of
+// either through the answer's `_links.next`.
+//
+// All functions are pure and cannot fail. The wiki address (the site's url
+// without trailing slashes) is inserted unencoded; the space key and the CQL
+// text are percent-encoded; the expansion list goes out with its commas as
+// they are.
+#ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_ADDRESS_H_
+#define VORNIK_SRC_CONFLUENCE_CONFLUENCE_ADDRESS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vornik {
+
+// What every listing and search expands: the rendered body and both times.
+inline constexpr std::string_view CONFLUENCE_EXPANSION =
+    "body.view,version,history.lastUpdated";
+inline constexpr int CONFLUENCE_PAGE_SIZE = 50;
+// The context path of Confluence Cloud; its next links are host-relative.
+inline constexpr std::string_view CONFLUENCE_CONTEXT_SEGMENT = "/wiki";
+// CQL reads its date bound in the searching user's time zone, at minute
+// precision: the bound lies a day before the cursor so that no zone can push
+// a change past it.
+inline constexpr std::uint64_t CURSOR_SHIFT_HOURS = 24;
+inline constexpr std::size_t CQL_BOUND_BYTES = 16;
+
+// "{wiki}/rest/api/content?type=page&spaceKey={space}&expand=...&limit=50".
+std::string space_listing_address(std::string_view wiki,
+                                  std::string_view space);
+
+// The address of the request a `_links.next` text continues with: the wiki
+// address, less a final "/wiki" segment, followed by the link unchanged.
+// Only a "/wiki" that is the address's first such occurrence and its last
+// segment is removed, so a host named wiki.example.org keeps its whole
+// address.
+std::string next_page_address(std::string_view wiki, std::string_view next);
+
+// The CQL date bound for a cursor: 24 hours before it as "YYYY-MM-DD HH:MM".
+// A cursor that is no timestamp is used as it is, every "T" made a space and
+// cut to at most 16 bytes without splitting a UTF-8 character.
+std::string cql_since(std::string_view cursor);
+
+// The first address of an incremental read: a search for the space's pages
+// modified since cql_since(cursor), oldest first. Double quotes are removed
+// from the space key, which is otherwise put into the query as it is.
+std::string change_search_address(std::string_view wiki, std::string_view space,
+                                  std::string_view cursor);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_CONFLUENCE_CONFLUENCE_ADDRESS_H_

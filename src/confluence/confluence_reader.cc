@@ -1,0 +1,96 @@
+#include "src/confluence/confluence_reader.h"
+
+#include <utility>
+
+#include "src/date/timestamp.h"
+#include "src/http/json_path.h"
+
+namespace vornik {
+namespace {
+
+// The element's modification time, normalised: `version.when`, or
+// `history.lastUpdated.when` when the version carries none. Nothing when
+// neither is there or the text is no timestamp.
+std::optional<std::string> modification_time(const JsonValue& element) {
+  std::optional<std::string> when = text_at(element, "version.when");
+  if (!when) when = text_at(element, "history.lastUpdated.when");
+  if (!when) return std::nullopt;
+  return normalize_timestamp(*when);
+}
+
+void keep_newest(std::string& newest, const std::optional<std::string>& time) {
+  // Canonical timestamps sort in time order as plain bytes.
+  if (time && *time > newest) newest = *time;
+}
+
+// Hands the page one element of `results` makes, if it makes one, and moves
+// `newest` on by its time. An element without an id or a body hands nothing,
+// but its time still counts: it was modified all the same.
+Status read_element(const JsonValue& element, std::string_view wiki,
+                    std::string& newest, const Emit& emit) {
+  std::optional<std::string> id = text_at(element, "id");
+  if (!id) return Status();
+  std::optional<std::string> time = modification_time(element);
+  keep_newest(newest, time);
+  std::optional<std::string> body = text_at(element, "body.view.value");
+  if (!body) return Status();
+
+  PageRecord page;
+  page.address = std::move(*id);
+  page.title = text_at(element, "title").value_or("");
+  page.body = std::move(*body);
+  page.timestamp = std::move(time);
+  if (std::optional<std::string> webui = text_at(element, "_links.webui")) {
+    page.url = std::string(wiki) + *webui;
+  }
+  return emit(std::move(page));
+}
+
+// Works through one answer; on success gives its `_links.next`, if any.
+Result<std::optional<std::string>> read_answer(const JsonValue& answer,
+                                               std::string_view wiki,
+                                               std::string& newest,
+                                               const Emit& emit) {
+  Result<const JsonValue*> results = require_path(answer, "results");
+  if (!results) return results.failure();
+  const JsonArray* elements = (*results)->if_array();
+  if (elements == nullptr) {
+    return Failure{"Confluence's `results` is not a list"};
+  }
+  for (const JsonValue& element : *elements) {
+    Status handed = read_element(element, wiki, newest, emit);
+    if (!handed) return handed.failure();
+  }
+  return text_at(answer, "_links.next");
+}
+
+}  // namespace
+
+Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
+                                    std::string_view space,
+                                    const std::optional<std::string>& cursor,
+                                    const Emit& emit) {
+  std::string newest = cursor.value_or("");
+  std::string address = cursor ? change_search_address(wiki, space, *cursor)
+                               : space_listing_address(wiki, space);
+  for (;;) {
+    // Each answer lives for one turn of the loop only, so a space of any size
+    // is read with one answer in memory at a time.
+    Result<JsonValue> answer = get_json(client, address);
+    if (!answer) return answer.failure();
+    Result<std::optional<std::string>> next =
+        read_answer(*answer, wiki, newest, emit);
+    if (!next) return next.failure();
+    if (!next->has_value()) break;
+    address = next_page_address(wiki, **next);
+  }
+  if (!newest.empty()) {
+    Status marked = emit(MarkItem{newest});
+    if (!marked) return marked.failure();
+  }
+  ReadOutcome outcome;
+  outcome.complete = !cursor.has_value();
+  return outcome;
+}
+
+}  // namespace vornik

@@ -1,0 +1,42 @@
+// Reads the pages of one Confluence space through the REST content API.
+//
+// Without a cursor the whole space is listed; with one, a CQL search asks for
+// the pages modified since a day before it (confluence_address.h). Either way
+// the answers are followed through `_links.next` until one has none, each
+// usable result is handed to `emit` as a page the moment it is read, and the
+// read ends with a mark holding the newest normalised modification time seen.
+#ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_
+#define VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/result.h"
+#include "src/confluence/confluence_address.h"
+#include "src/http/http_client.h"
+#include "src/read_item.h"
+
+namespace vornik {
+
+// `client` is borrowed for the call and used for one request at a time; the
+// other arguments are read during the call only. `wiki` is the site's address
+// without trailing slashes, `space` its space key.
+//
+// Fails with the first failure of a request (get_json's text), with "the
+// wiki's answer has no `results`" or "Confluence's `results` is not a list"
+// for an answer of another shape, or with the first error of `emit`. Pages
+// handed before a failure stay handed; no mark is handed then, so the next run
+// starts again from the old cursor.
+//
+// On success the outcome has no note and is complete exactly when there was
+// no cursor. No mark is handed when no time was seen and the cursor was absent
+// or empty.
+Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
+                                    std::string_view space,
+                                    const std::optional<std::string>& cursor,
+                                    const Emit& emit);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_

@@ -1,0 +1,425 @@
+#include "src/confluence/confluence_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/confluence/fake_confluence.h"
+#include "tests/support/test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::ConfluenceFlavor;
+using testing::FakeConfluence;
+using testing::FakeContent;
+using testing::FakeSite;
+using testing::HttpRequest;
+using testing::HttpResponse;
+using testing::TestServer;
+
+constexpr char kExpand[] =
+    "&expand=body.view,version,history.lastUpdated&limit=50";
+
+HttpClient test_client() {
+  return HttpClient(std::nullopt, std::nullopt, "",
+                    ClientTimings{std::chrono::milliseconds(0),
+                                  std::chrono::milliseconds(5000)});
+}
+
+// "address|title|body|timestamp|url", absent fields as "-".
+std::string describe(const PageRecord& page) {
+  return page.address + "|" + page.title.value_or("-") + "|" + page.body +
+         "|" + page.timestamp.value_or("-") + "|" + page.url.value_or("-");
+}
+
+std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
+                               const std::string& key, std::size_t n) {
+  std::string id = testing::generated_id(n);
+  std::string slug = "Page+" + std::to_string(n);
+  std::string webui = flavor == ConfluenceFlavor::cloud
+                          ? "/spaces/" + key + "/pages/" + id + "/" + slug
+                          : "/display/" + key + "/" + slug;
+  return id + "|Page " + std::to_string(n) + "|<p>Body of page " +
+         std::to_string(n) + ".</p>|" + testing::generated_canonical_time(n) +
+         "|" + wiki + webui;
+}
+
+// Everything a read handed over, in order.
+struct Handed {
+  std::vector<std::string> pages;  // described
+  std::vector<std::string> marks;
+  std::size_t other = 0;
+
+  Emit emit() {
+    return [this](ReadItem item) {
+      if (auto* page = std::get_if<PageRecord>(&item)) {
+        pages.push_back(describe(*page));
+      } else if (auto* mark = std::get_if<MarkItem>(&item)) {
+        marks.push_back(mark->cursor);
+      } else {
+        ++other;
+      }
+      return Status();
+    };
+  }
+};
+
+// The query of the first request's CQL, decoded.
+std::string first_cql(const TestServer& server) {
+  std::string target = server.targets().at(0);
+  std::size_t at = target.find("cql=");
+  if (at == std::string::npos) return "";
+  std::size_t end = target.find('&', at);
+  return testing::percent_decode(target.substr(at + 4, end - at - 4));
+}
+
+TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
+  struct Case {
+    ConfluenceFlavor flavor;
+    const char* context;
+    const char* key;
+    const char* encoded_key;
+  };
+  // Cloud's next links are host-relative and the reader drops "/wiki" to
+  // follow them; Data Center's are relative to the context path, whatever it
+  // is, including one that merely begins with "/wiki".
+  const Case cases[] = {
+      {ConfluenceFlavor::cloud, "/wiki", "DOC", "DOC"},
+      {ConfluenceFlavor::data_center, "/confluence", "DOC", "DOC"},
+      {ConfluenceFlavor::data_center, "", "R&D", "R%26D"},
+      {ConfluenceFlavor::data_center, "/wikis", "DOC", "DOC"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("context ") + c.context);
+    FakeSite site;
+    site.flavor = c.flavor;
+    site.context = c.context;
+    site.space_key = c.key;
+    site.contents = testing::generated_pages(c.flavor, c.key, 120);
+    FakeConfluence fake(std::move(site));
+    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+    std::string wiki = server.base_url() + c.context;
+    HttpClient client = test_client();
+    Handed handed;
+
+    Result<ReadOutcome> outcome =
+        read_confluence(client, wiki, c.key, std::nullopt, handed.emit());
+
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_TRUE(outcome->complete);
+    EXPECT_FALSE(outcome->note.has_value());
+    std::string listing = std::string(c.context) +
+                          "/rest/api/content?type=page&spaceKey=" +
+                          c.encoded_key + kExpand;
+    EXPECT_EQ(server.targets(),
+              (std::vector<std::string>{listing, listing + "&start=50",
+                                        listing + "&start=100"}));
+    std::vector<std::string> expected;
+    for (std::size_t n = 1; n <= 120; ++n) {
+      expected.push_back(describe_generated(c.flavor, wiki, c.key, n));
+    }
+    EXPECT_EQ(handed.pages, expected);
+    EXPECT_EQ(handed.marks, std::vector<std::string>{
+                                testing::generated_canonical_time(120)});
+    EXPECT_EQ(handed.other, 0u);
+  }
+}
+
+TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
+  constexpr std::size_t kPages = 2000;
+  FakeSite site;
+  site.generated = kPages;
+  FakeConfluence fake(std::move(site));
+  std::atomic<std::size_t> pages_handed{0};
+  std::mutex mutex;
+  std::vector<std::size_t> handed_at_request;
+  TestServer server([&](const HttpRequest& r) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      handed_at_request.push_back(pages_handed.load());
+    }
+    return fake.answer(r);
+  });
+  HttpClient client = test_client();
+  std::vector<std::string> ids;
+  std::vector<std::string> marks;
+  Emit emit = [&](ReadItem item) {
+    if (auto* page = std::get_if<PageRecord>(&item)) {
+      ids.push_back(page->address);
+      ++pages_handed;
+    } else if (auto* mark = std::get_if<MarkItem>(&item)) {
+      marks.push_back(mark->cursor);
+    }
+    return Status();
+  };
+
+  Result<ReadOutcome> outcome = read_confluence(
+      client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
+
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  std::vector<std::size_t> expected_handed;
+  std::vector<std::string> expected_ids;
+  for (std::size_t k = 0; k < kPages / 50; ++k) expected_handed.push_back(50 * k);
+  for (std::size_t n = 1; n <= kPages; ++n) {
+    expected_ids.push_back(testing::generated_id(n));
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  EXPECT_EQ(handed_at_request, expected_handed);
+  EXPECT_EQ(ids, expected_ids);
+  EXPECT_EQ(marks, std::vector<std::string>{
+                       testing::generated_canonical_time(kPages)});
+}
+
+TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
+  FakeSite site;
+  site.contents = {
+      // The version's time wins over the history's.
+      {R"({"id":"11","title":"Release notes","body":{"view":{"value":"<p>a</p>"}},
+          "version":{"when":"2024-01-15T10:30:00.000Z"},
+          "history":{"lastUpdated":{"when":"2020-01-01T00:00:00.000Z"}},
+          "_links":{"webui":"/spaces/DOC/pages/11/Release+notes"}})", ""},
+      // A numeric id; only the history's time; no title, no webui.
+      {R"({"id":12,"body":{"view":{"value":"<p>b</p>"}},
+          "history":{"lastUpdated":{"when":"2023-11-24T15:35:23.916+09:00"}}})",
+       ""},
+      // A version time that is no timestamp: no time, and the history's
+      // later time is not consulted.
+      {R"({"id":"13","title":"  ","body":{"view":{"value":""}},
+          "version":{"when":"last Tuesday"},
+          "history":{"lastUpdated":{"when":"2030-01-01T00:00:00Z"}}})", ""},
+      // No body: nothing handed, but its time is the newest.
+      {R"({"id":"14","title":"Folder","body":{"view":{}},
+          "version":{"when":"2025-06-01T00:00:00+02:00"}})", ""},
+      // No id: passed over before its time is looked at.
+      {R"({"title":"Ghost","body":{"view":{"value":"<p>x</p>"}},
+          "version":{"when":"2029-01-01T00:00:00Z"}})", ""},
+      {R"("not an element")", ""},
+  };
+  FakeConfluence fake(std::move(site));
+  TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+  std::string wiki = server.base_url() + "/wiki";
+  HttpClient client = test_client();
+  Handed handed;
+
+  Result<ReadOutcome> outcome =
+      read_confluence(client, wiki, "DOC", std::nullopt, handed.emit());
+
+  ASSERT_TRUE(outcome.ok()) << outcome.error();
+  EXPECT_EQ(handed.pages,
+            (std::vector<std::string>{
+                "11|Release notes|<p>a</p>|2024-01-15T10:30:00Z|" + wiki +
+                    "/spaces/DOC/pages/11/Release+notes",
+                "12||<p>b</p>|2023-11-24T06:35:23Z|-",
+                "13|  ||-|-",
+            }));
+  EXPECT_EQ(handed.marks, std::vector<std::string>{"2025-05-31T22:00:00Z"});
+}
+
+TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
+  const FakeContent timeless{
+      R"({"id":"7","title":"No time","body":{"view":{"value":"<p>x</p>"}}})",
+      ""};
+  struct Case {
+    std::string cursor;
+    std::vector<FakeContent> contents;
+    const char* bound;  // in the CQL of the first request
+    std::vector<std::string> ids;
+    std::vector<std::string> marks;
+  };
+  const auto three = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
+  const std::string newest = testing::generated_canonical_time(3);
+  const Case cases[] = {
+      // Pages of the day before the cursor are found and handed again.
+      {"2024-01-15T10:32:30Z", three, "2024-01-14 10:32",
+       {"100001", "100002", "100003"}, {newest}},
+      // Found again, but older than the cursor: the mark stays.
+      {"2024-01-16T10:32:00Z", three, "2024-01-15 10:32",
+       {"100002", "100003"}, {"2024-01-16T10:32:00Z"}},
+      // Nothing newer: the mark repeats the cursor.
+      {"2024-02-01T00:00:00Z", three, "2024-01-31 00:00", {},
+       {"2024-02-01T00:00:00Z"}},
+      // An empty cursor still searches, and marks only a time it saw.
+      {"", three, "", {"100001", "100002", "100003"}, {newest}},
+      {"", {timeless}, "", {"7"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("cursor " + c.cursor);
+    FakeSite site;
+    site.contents = c.contents;
+    FakeConfluence fake(std::move(site));
+    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+    HttpClient client = test_client();
+    std::vector<std::string> ids;
+    std::vector<std::string> marks;
+    Emit emit = [&](ReadItem item) {
+      if (auto* page = std::get_if<PageRecord>(&item)) ids.push_back(page->address);
+      if (auto* mark = std::get_if<MarkItem>(&item)) marks.push_back(mark->cursor);
+      return Status();
+    };
+
+    Result<ReadOutcome> outcome = read_confluence(
+        client, server.base_url() + "/wiki", "DOC",
+        std::optional<std::string>(c.cursor), emit);
+
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_FALSE(outcome->complete);
+    EXPECT_EQ(first_cql(server),
+              std::string("type=page and space=\"DOC\" and lastModified >= \"") +
+                  c.bound + "\" order by lastModified asc");
+    EXPECT_EQ(ids, c.ids);
+    EXPECT_EQ(marks, c.marks);
+  }
+}
+
+TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
+  struct Case {
+    ConfluenceFlavor flavor;
+    const char* context;
+    const char* next_start;  // how the second request's target begins
+  };
+  const Case cases[] = {
+      {ConfluenceFlavor::cloud, "/wiki",
+       "/wiki/rest/api/content/search?next=true&cursor=_f_50_"},
+      {ConfluenceFlavor::data_center, "/confluence",
+       "/confluence/rest/api/content/search?cql=type%3Dpage"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.context);
+    FakeSite site;
+    site.flavor = c.flavor;
+    site.context = c.context;
+    site.space_key = "DOC";
+    site.contents = testing::generated_pages(c.flavor, "DOC", 120);
+    FakeConfluence fake(std::move(site));
+    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+    HttpClient client = test_client();
+    Handed handed;
+
+    Result<ReadOutcome> outcome =
+        read_confluence(client, server.base_url() + c.context, "\"DOC\"",
+                        std::string("2024-01-16T10:30:00Z"), handed.emit());
+
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    std::vector<std::string> targets = server.targets();
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[0].rfind(std::string(c.context) +
+                                   "/rest/api/content/search?cql=",
+                               0),
+              0u);
+    EXPECT_EQ(targets[1].rfind(c.next_start, 0), 0u) << targets[1];
+    EXPECT_NE(targets[2].find("start=100"), std::string::npos) << targets[2];
+    EXPECT_EQ(handed.pages.size(), 120u);
+    EXPECT_EQ(handed.marks, std::vector<std::string>{"2024-01-16T10:30:00Z"});
+  }
+}
+
+TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
+  struct Case {
+    const char* body;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"start":0,"limit":50,"size":0})",
+       "the wiki's answer has no `results`"},
+      {R"([{"results":[]}])", "the wiki's answer has no `results`"},
+      {R"({"results":{"0":{"id":"1"}}})",
+       "Confluence's `results` is not a list"},
+      {R"({"results":null})", "Confluence's `results` is not a list"},
+  };
+  for (const Case& c : cases) {
+    TestServer server(
+        [&](const HttpRequest&) { return testing::json_response(c.body); });
+    HttpClient client = test_client();
+    Handed handed;
+
+    Result<ReadOutcome> outcome = read_confluence(
+        client, server.base_url(), "DOC", std::nullopt, handed.emit());
+
+    ASSERT_FALSE(outcome.ok()) << c.body;
+    EXPECT_EQ(outcome.error(), c.error);
+    EXPECT_TRUE(handed.pages.empty());
+    EXPECT_TRUE(handed.marks.empty());
+  }
+}
+
+TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
+  FakeSite site;
+  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
+  FakeConfluence fake(std::move(site));
+  std::atomic<int> requests{0};
+  TestServer server([&](const HttpRequest& r) {
+    if (++requests == 3) {
+      return testing::json_response(
+          R"({"statusCode":500,"message":"Internal Server Error"})", 500);
+    }
+    return fake.answer(r);
+  });
+  HttpClient client = test_client();
+  Handed handed;
+
+  Result<ReadOutcome> outcome = read_confluence(
+      client, server.base_url() + "/wiki", "DOC", std::nullopt, handed.emit());
+
+  ASSERT_FALSE(outcome.ok());
+  // The request is named without its query.
+  EXPECT_EQ(outcome.error().rfind(server.base_url() +
+                                      "/wiki/rest/api/content: 500 ",
+                                  0),
+            0u)
+      << outcome.error();
+  EXPECT_EQ(handed.pages.size(), 100u);
+  EXPECT_TRUE(handed.marks.empty());
+  EXPECT_EQ(server.targets().size(), 3u);
+}
+
+TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
+  FakeSite site;
+  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
+  FakeConfluence fake(std::move(site));
+  TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+  HttpClient client = test_client();
+  Handed handed;
+
+  Result<ReadOutcome> outcome =
+      read_confluence(client, server.base_url() + "/wiki", "DOC",
+                      std::string("last Tuesday"), handed.emit());
+
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(first_cql(server),
+            "type=page and space=\"DOC\" and lastModified >= \"last  uesday\" "
+            "order by lastModified asc");
+  EXPECT_EQ(outcome.error().rfind(server.base_url() +
+                                      "/wiki/rest/api/content/search: 400 ",
+                                  0),
+            0u)
+      << outcome.error();
+  EXPECT_TRUE(handed.marks.empty());
+}
+
+TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
+  FakeSite site;
+  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 120);
+  FakeConfluence fake(std::move(site));
+  TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+  HttpClient client = test_client();
+  int calls = 0;
+  Emit emit = [&](ReadItem) -> Status {
+    if (++calls == 2) return Failure{"Broken pipe (os error 32)"};
+    return Status();
+  };
+
+  Result<ReadOutcome> outcome = read_confluence(
+      client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
+
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "Broken pipe (os error 32)");
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(server.targets().size(), 1u);
+}
+
+}  // namespace
+}  // namespace vornik
