@@ -1,0 +1,128 @@
+// End-to-end: the built program reading a fake Confluence site, its message
+// stream and exit status.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tests/confluence/fake_confluence.h"
+#include "tests/support/child_process.h"
+#include "tests/support/test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::ChildResult;
+using testing::ChildRun;
+using testing::FakeConfluence;
+using testing::FakeSite;
+using testing::HttpRequest;
+using testing::lines_of;
+using testing::TestServer;
+
+const std::string kProgram = VORNIK_BINARY_DIR "/src/vornik";
+
+std::size_t count_docs(const std::string& out) {
+  std::size_t docs = 0;
+  for (const std::string& line : lines_of(out)) {
+    if (line.rfind(R"({"t":"doc")", 0) == 0) ++docs;
+  }
+  return docs;
+}
+
+// The program's standard output as far as it has arrived, shared between the
+// thread running the program and the fake site's handler.
+struct Output {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::string text;
+
+  // Waits until `docs` doc lines have arrived, and gives the number there is
+  // then. The wait only ends early when the program holds its output back,
+  // which is the fault this looks for.
+  std::size_t docs_once_there(std::size_t docs) {
+    std::unique_lock<std::mutex> lock(mutex);
+    arrived.wait_for(lock, std::chrono::seconds(20),
+                     [&] { return count_docs(text) >= docs; });
+    return count_docs(text);
+  }
+};
+
+TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
+  struct Case {
+    const char* cursor_line;
+    const char* mark;
+    const char* done;
+  };
+  const Case cases[] = {
+      {"", R"({"t":"mark","cursor":"2024-01-15T12:30:00Z"})",
+       R"({"t":"done","complete":true})"},
+      {"cursor = \"2024-01-16T10:30:00Z\"\n",
+       R"({"t":"mark","cursor":"2024-01-16T10:30:00Z"})",
+       R"({"t":"done","complete":false})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cursor_line);
+    FakeSite site;
+    site.generated = 120;
+    FakeConfluence fake(std::move(site));
+    Output output;
+    std::mutex mutex;
+    std::vector<std::size_t> docs_at_request;
+    TestServer server([&](const HttpRequest& request) {
+      std::size_t expected;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        expected = 50 * docs_at_request.size();
+      }
+      std::size_t docs = output.docs_once_there(expected);
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        docs_at_request.push_back(docs);
+      }
+      return fake.answer(request);
+    });
+    std::string path = ::testing::TempDir() + "/vornik-confluence-run.toml";
+    std::ofstream(path) << "corpus = \"handbook\"\n"
+                        << c.cursor_line << "kind = \"confluence\"\n"
+                        << "url = \"" << server.base_url() << "/wiki/\"\n"
+                        << "space = \"DOC\"\n"
+                        << "token = \"env:VORNIK_CONFLUENCE_TOKEN\"\n";
+    ChildRun run;
+    run.program = kProgram;
+    run.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1",
+                                        "--config", path};
+    run.set_env = {{"VORNIK_CONFLUENCE_TOKEN", "c0nfluence"}};
+
+    ChildResult result = testing::run_child(run, [&](const std::string& out) {
+      std::lock_guard<std::mutex> lock(output.mutex);
+      output.text = out;
+      output.arrived.notify_all();
+    });
+
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 1u + 120u + 2u);
+    EXPECT_EQ(lines[0].rfind(R"({"t":"hello",)", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1],
+              R"({"t":"doc","address":"100001","text":"Body of page 1.",)"
+              R"("title":"Page 1","published":"2024-01-15T10:31:00Z","url":")" +
+                  server.base_url() + R"(/wiki/spaces/DOC/pages/100001/Page+1"})");
+    EXPECT_EQ(count_docs(result.out), 120u);
+    EXPECT_EQ(lines[121], c.mark);
+    EXPECT_EQ(lines[122], c.done);
+    std::lock_guard<std::mutex> lock(mutex);
+    EXPECT_EQ(docs_at_request, (std::vector<std::size_t>{0, 50, 100}));
+    std::vector<HttpRequest> requests = server.requests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0].header("Authorization"), "Bearer c0nfluence");
+  }
+}
+
+}  // namespace
+}  // namespace vornik
