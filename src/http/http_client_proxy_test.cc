@@ -1,0 +1,109 @@
+// A real proxy (tinyproxy) between the client and local servers.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+
+#include "src/http/http_client.h"
+#include "tests/support/test_server.h"
+#include "tests/support/tinyproxy.h"
+#include "tests/support/tls_test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::HttpRequest;
+using testing::TestServer;
+using testing::Tinyproxy;
+using testing::json_response;
+
+void set_proxy_environment(const char* variable, const std::string& proxy,
+                           const char* no_proxy = nullptr) {
+  for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
+                           "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy"}) {
+    unsetenv(name);
+  }
+  setenv(variable, proxy.c_str(), 1);
+  if (no_proxy != nullptr) setenv("NO_PROXY", no_proxy, 1);
+}
+
+HttpClient make_client(std::string_view roots = "") {
+  return HttpClient(std::string("tok"), std::nullopt, roots,
+                    ClientTimings{std::chrono::milliseconds(1),
+                                  std::chrono::milliseconds(10000)});
+}
+
+std::string error_of(const Result<JsonValue>& result) {
+  return result.ok() ? std::string("(no failure)") : result.error();
+}
+
+#define START_PROXY(proxy, config)                                   \
+  Tinyproxy proxy(config);                                           \
+  if (!proxy.running()) GTEST_SKIP() << proxy.why();
+
+TEST(HttpProxyTest, CarriesPlainHttpUnlessTheHostIsExempt) {
+  START_PROXY(proxy, "");
+  TestServer server([](const HttpRequest&) { return json_response("{}"); });
+  {
+    set_proxy_environment("HTTP_PROXY", proxy.address());
+    HttpClient client = make_client();
+    ASSERT_TRUE(get_json(client, server.base_url() + "/api.php?a=1").ok());
+    HttpRequest request = server.requests().back();
+    EXPECT_NE(request.header("Via").find("tinyproxy"), std::string::npos);
+    EXPECT_EQ(request.target, "/api.php?a=1");
+    EXPECT_EQ(request.header("Authorization"), "Bearer tok");
+  }
+  for (const char* exempt : {"127.0.0.1", "localhost,127.0.0.0/8", "*"}) {
+    set_proxy_environment("http_proxy", proxy.address(), exempt);
+    HttpClient client = make_client();
+    ASSERT_TRUE(get_json(client, server.base_url() + "/direct").ok());
+    EXPECT_FALSE(server.requests().back().has_header("Via")) << exempt;
+  }
+}
+
+class HttpsProxyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vornik-proxy-tls-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    std::string why;
+    certificates_ = testing::make_test_certificates(dir_, &why);
+    if (!certificates_) GTEST_SKIP() << why;
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string dir_;
+  std::optional<testing::TestCertificates> certificates_;
+};
+
+TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
+  START_PROXY(proxy, "");
+  testing::TlsTestServer server(certificates_->signed_certificate,
+                                certificates_->signed_key, "[]");
+  set_proxy_environment("https_proxy", proxy.address());
+  HttpClient client = make_client(certificates_->ca_pem);
+  for (int i = 0; i < 3; ++i) {
+    Result<JsonValue> result = get_json(client, server.base_url() + "/api.php");
+    ASSERT_TRUE(result.ok()) << result.error();
+  }
+  EXPECT_NE(proxy.log().find("CONNECT localhost:" + std::to_string(server.port())),
+            std::string::npos)
+      << proxy.log();
+  EXPECT_EQ(server.connection_count(), 1);
+}
+
+TEST_F(HttpsProxyTest, ReportsARefusedConnect) {
+  START_PROXY(proxy, "ConnectPort 443\n");
+  testing::TlsTestServer server(certificates_->signed_certificate,
+                                certificates_->signed_key, "[]");
+  set_proxy_environment("ALL_PROXY", proxy.address());
+  HttpClient client = make_client(certificates_->ca_pem);
+  std::string error = error_of(get_json(client, server.base_url() + "/api.php?x"));
+  EXPECT_TRUE(error.starts_with(server.base_url() + "/api.php: CONNECT proxy failed: "))
+      << error;
+  EXPECT_EQ(server.connection_count(), 0);
+}
+
+}  // namespace
+}  // namespace vornik

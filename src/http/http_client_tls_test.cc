@@ -1,0 +1,126 @@
+// TLS: only the roots handed to the client are trusted, with the host name
+// checked and sent (SNI). Certificates are made by the openssl command at
+// test time; no key is checked in.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "src/http/http_client.h"
+#include "src/http/http_transport.h"
+#include "src/http/root_certificates.h"
+#include "tests/support/tls_test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::TestCertificates;
+using testing::TlsTestServer;
+
+class TlsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    char pattern[] = "/tmp/vornik-tls-XXXXXX";
+    if (::mkdtemp(pattern) == nullptr) return;
+    dir_ = new std::string(pattern);
+    certificates_ = new std::optional<TestCertificates>(
+        testing::make_test_certificates(*dir_, &why_));
+  }
+  static void TearDownTestSuite() {
+    if (dir_ != nullptr) std::filesystem::remove_all(*dir_);
+    delete dir_;
+    delete certificates_;
+  }
+  void SetUp() override {
+    if (certificates_ == nullptr || !*certificates_) {
+      GTEST_SKIP() << "no test certificates: " << why_;
+    }
+    for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY",
+                             "https_proxy", "HTTP_PROXY", "http_proxy"}) {
+      unsetenv(name);
+    }
+  }
+  const TestCertificates& certificates() const { return **certificates_; }
+
+  static HttpClient client_trusting(std::string_view roots) {
+    return HttpClient(std::nullopt, std::nullopt, roots,
+                      ClientTimings{std::chrono::milliseconds(1),
+                                    std::chrono::milliseconds(10000)});
+  }
+
+  static std::string error_of(const Result<JsonValue>& result) {
+    return result.ok() ? std::string("(no failure)") : result.error();
+  }
+
+  static inline std::string* dir_ = nullptr;
+  static inline std::optional<TestCertificates>* certificates_ = nullptr;
+  static inline std::string why_;
+};
+
+TEST_F(TlsTest, RefusesCertificatesOutsideTheBuiltInRoots) {
+  TlsTestServer self_signed(certificates().self_signed_certificate,
+                            certificates().self_signed_key, "{}");
+  TlsTestServer test_signed(certificates().signed_certificate,
+                            certificates().signed_key, "{}");
+  // The usual ways of adding an authority to a program's trust must change
+  // nothing.
+  std::string ca_file = *dir_ + "/ca.pem";
+  setenv("SSL_CERT_FILE", ca_file.c_str(), 1);
+  setenv("SSL_CERT_DIR", dir_->c_str(), 1);
+  setenv("CURL_CA_BUNDLE", ca_file.c_str(), 1);
+  HttpClient client = build_http_client(std::nullopt, std::nullopt);
+  EXPECT_EQ(error_of(get_json(client, self_signed.base_url() + "/api.php?q")),
+            self_signed.base_url() +
+                "/api.php: SSL certificate problem: self-signed certificate");
+  EXPECT_EQ(error_of(get_json(client, test_signed.base_url() + "/api.php?q")),
+            test_signed.base_url() +
+                "/api.php: SSL certificate problem: unable to get local issuer "
+                "certificate");
+  unsetenv("SSL_CERT_FILE");
+  unsetenv("SSL_CERT_DIR");
+  unsetenv("CURL_CA_BUNDLE");
+  EXPECT_EQ(test_signed.request_count(), 0);
+}
+
+TEST_F(TlsTest, AcceptsAGivenAuthorityForTheCertificatesNameOnly) {
+  TlsTestServer server(certificates().signed_certificate, certificates().signed_key,
+                       "{\"secure\":true}");
+  HttpClient client = client_trusting(certificates().ca_pem);
+  for (int i = 0; i < 3; ++i) {
+    Result<JsonValue> result = get_json(client, server.base_url("localhost") + "/api.php");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(*result, JsonValue(JsonObject{{"secure", JsonValue(true)}}));
+  }
+  EXPECT_EQ(server.last_server_name(), "localhost");
+  EXPECT_EQ(server.connection_count(), 1);
+  EXPECT_EQ(client.transport().connections_opened(), 1);
+  // The certificate names localhost only, not the address.
+  EXPECT_EQ(error_of(get_json(client, server.base_url("127.0.0.1") + "/api.php")),
+            server.base_url("127.0.0.1") +
+                "/api.php: SSL: no alternative certificate subject name matches "
+                "target host name '127.0.0.1'");
+  EXPECT_EQ(server.request_count(), 3);
+}
+
+TEST(BuiltinRootsTest, HoldEveryMozillaRoot) {
+  std::string_view roots = builtin_root_certificates();
+  std::size_t count = 0;
+  for (std::size_t at = roots.find("-----BEGIN CERTIFICATE-----");
+       at != std::string_view::npos;
+       at = roots.find("-----BEGIN CERTIFICATE-----", at + 1)) {
+    ++count;
+  }
+  std::size_t files = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator("/usr/share/ca-certificates/mozilla")) {
+    if (entry.path().extension() == ".crt") ++files;
+  }
+  EXPECT_GT(count, 100u);
+  EXPECT_EQ(count, files);
+}
+
+}  // namespace
+}  // namespace vornik
