@@ -21,6 +21,15 @@ JsonValue::JsonValue(std::int64_t n) {
 }
 
 JsonValue::JsonValue(JsonObject members) {
+  // Members already in order with unique names (as the JSON reader hands them
+  // over) are kept as they are.
+  auto unordered = std::adjacent_find(
+      members.begin(), members.end(),
+      [](const JsonMember& a, const JsonMember& b) { return !(a.name < b.name); });
+  if (unordered == members.end()) {
+    storage_ = std::move(members);
+    return;
+  }
   // Stable sort keeps equal names in source order; then the last of each run
   // of equal names is the one that stays.
   std::stable_sort(members.begin(), members.end(),

@@ -1,12 +1,15 @@
 #include "src/http/json_reader.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <system_error>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace vornik {
 namespace {
@@ -184,7 +187,8 @@ class Reader {
 
   bool read_array(JsonValue& out) {
     if (!enter_container()) return false;
-    JsonArray items;
+    std::vector<JsonValue>& items = scratch_[depth_].items;
+    items.clear();
     skip_space();
     if (p_ == end_) return fail_at_end(kEofList);
     if (*p_ != ']') {
@@ -202,7 +206,8 @@ class Reader {
     }
     ++p_;  // ']'
     --depth_;
-    out = JsonValue(std::move(items));
+    out = JsonValue(JsonArray(std::make_move_iterator(items.begin()),
+                              std::make_move_iterator(items.end())));
     return true;
   }
 
@@ -217,7 +222,8 @@ class Reader {
 
   bool read_object(JsonValue& out) {
     if (!enter_container()) return false;
-    JsonObject members;
+    std::vector<JsonMember>& members = scratch_[depth_].members;
+    members.clear();
     skip_space();
     if (p_ == end_) return fail_at_end(kEofObject);
     if (*p_ != '}') {
@@ -243,14 +249,63 @@ class Reader {
     }
     ++p_;  // '}'
     --depth_;
-    out = JsonValue(std::move(members));
+    out = JsonValue(sorted_members(members));
     return true;
+  }
+
+  // The members in name order, each name once with its last value. Sorting
+  // here, on indexes, spares the object constructor its own sort: it keeps a
+  // vector that is already in order as it is.
+  JsonObject sorted_members(std::vector<JsonMember>& members) {
+    std::vector<std::uint32_t>& order = order_;
+    order.resize(members.size());
+    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto before = [&members](std::uint32_t a, std::uint32_t b) {
+      return name_less(members[a].name, members[b].name);
+    };
+    if (order.size() <= 32) {
+      // Insertion sort: stable, and quick for the few members of most objects.
+      for (std::size_t i = 1; i < order.size(); ++i) {
+        std::uint32_t moving = order[i];
+        std::size_t j = i;
+        for (; j > 0 && before(moving, order[j - 1]); --j) order[j] = order[j - 1];
+        order[j] = moving;
+      }
+    } else {
+      std::stable_sort(order.begin(), order.end(), before);
+    }
+    JsonObject sorted;
+    sorted.reserve(order.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      // Of equal names, stably sorted, the last one came last in the text.
+      if (k + 1 < order.size() &&
+          members[order[k]].name == members[order[k + 1]].name) {
+        continue;
+      }
+      sorted.push_back(std::move(members[order[k]]));
+    }
+    members.clear();
+    return sorted;
+  }
+
+  // Byte order, deciding on the first byte where it can.
+  static bool name_less(const std::string& a, const std::string& b) {
+    if (!a.empty() && !b.empty() && a[0] != b[0]) {
+      return static_cast<unsigned char>(a[0]) < static_cast<unsigned char>(b[0]);
+    }
+    return a < b;
   }
 
   // p_ is at the opening quote; on success it is just past the closing one.
   bool read_string(std::string& out) {
     ++p_;
     const char* run = p_;
+    p_ = skip_plain_run(p_, end_);
+    if (p_ < end_ && *p_ == '"') {  // the usual case: nothing escaped
+      out.assign(run, static_cast<std::size_t>(p_ - run));
+      ++p_;
+      return true;
+    }
     for (;;) {
       p_ = skip_plain_run(p_, end_);
       if (p_ == end_) return fail_at_end(kEofString);
@@ -457,10 +512,20 @@ class Reader {
     return magnitude + exponent > 0;
   }
 
+  // Containers under construction, one slot per nesting level, kept between
+  // containers of one level so that their vectors grow only once per document.
+  struct Scratch {
+    std::vector<JsonValue> items;
+    std::vector<JsonMember> members;
+  };
+
   const char* begin_;
   const char* p_;
   const char* end_;
   int depth_ = 0;
+  std::vector<Scratch> scratch_ =
+      std::vector<Scratch>(static_cast<std::size_t>(JSON_NESTING_LIMIT) + 1);
+  std::vector<std::uint32_t> order_;
   const char* description_ = "";
   const char* fail_at_ = nullptr;
 };
