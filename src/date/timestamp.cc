@@ -213,7 +213,9 @@ std::optional<std::string> normalize_timestamp(std::string_view text) {
 std::optional<std::string> hours_before(std::string_view text,
                                         std::uint64_t hours) {
   auto n = normalize_timestamp(text);
-  if (!n) return std::nullopt;
+  // Only a four-character year puts every field at its fixed position; a
+  // longer year can shift digits into the field positions and still read.
+  if (!n || n->size() != 20) return std::nullopt;
   auto year = signed_field(*n, 0, 4);
   auto month = unsigned_field(*n, 5, 2);
   auto day = unsigned_field(*n, 8, 2);
