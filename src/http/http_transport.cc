@@ -46,6 +46,12 @@ Result<std::string> checked_url(std::string_view address) {
   if (rc != CURLUE_OK) {
     return Failure{std::string("bad uri: ") + curl_url_strerror(rc)};
   }
+  // User information in an address would make libcurl send credentials of
+  // its own, also on a redirected request: only the client's Authorization
+  // value may go out.
+  curl_url_set(url.get(), CURLUPART_USER, nullptr, 0);
+  curl_url_set(url.get(), CURLUPART_PASSWORD, nullptr, 0);
+  curl_url_set(url.get(), CURLUPART_OPTIONS, nullptr, 0);
   char* scheme = nullptr;
   char* host = nullptr;
   char* full = nullptr;

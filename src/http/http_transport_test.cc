@@ -273,7 +273,7 @@ TEST(HttpTransportTest, RedirectsToAnotherHostGoWithoutCredentials) {
   TestServer origin([&](const HttpRequest&) {
     HttpResponse response = json_response("", 307);
     response.headers.emplace_back(
-        "Location", "http://localhost:" + std::to_string(target.port()) + "/there");
+        "Location", "http://someone:pw@localhost:" + std::to_string(target.port()) + "/there");
     return response;
   });
   HttpClient client = make_client("user:pw");
