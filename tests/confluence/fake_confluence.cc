@@ -130,6 +130,42 @@ std::optional<std::string> cql_date(std::string bound) {
   return std::nullopt;
 }
 
+// Query values in next links are percent-encoded as Confluence does, commas
+// left as they are.
+std::string link_value(std::string_view value) {
+  std::string encoded;
+  for (unsigned char c : value) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                 (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                 c == ',' || c == '~';
+    if (plain) {
+      encoded += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      encoded += hex;
+    }
+  }
+  return encoded;
+}
+
+// The link to the answer that starts at `start`. Cloud links are
+// host-relative and its search links carry an opaque cursor; Data Center
+// links are relative to the context path.
+std::string next_link(const FakeSite& site, const Target& target, bool search,
+                      std::size_t start) {
+  bool cloud = site.flavor == ConfluenceFlavor::cloud;
+  std::string next = (cloud ? site.context : std::string()) + target.path + "?";
+  if (search && cloud) {
+    next += "next=true&cursor=_f_" + std::to_string(start) + "_sa_WyJ0IiwiIl0&";
+  }
+  for (const auto& [key, value] : target.query) {
+    if (key == "start" || key == "cursor" || key == "next") continue;
+    next += key + "=" + link_value(value) + "&";
+  }
+  return next + "start=" + std::to_string(start);
+}
+
 std::string filler_paragraph(std::size_t bytes) {
   if (bytes == 0) return "";
   std::string filler = "<p>";
@@ -212,68 +248,86 @@ std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor,
   return pages;
 }
 
+namespace {
+
+std::size_t content_count(const FakeSite& site) {
+  return site.contents.size() + site.generated;
+}
+
+// Content i of the site: an element of `contents`, or after them a generated
+// page.
+FakeContent content_at(const FakeSite& site, std::size_t i) {
+  if (i < site.contents.size()) return site.contents[i];
+  return generated_page(site.flavor, site.space_key,
+                        i - site.contents.size() + 1, site.filler_bytes);
+}
+
+std::string modified_at(const FakeSite& site, std::size_t i) {
+  if (i < site.contents.size()) return site.contents[i].modified;
+  return generated_minute(i - site.contents.size() + 1);
+}
+
+// The contents a CQL search selects, oldest first; nothing when the query is
+// not one the site understands.
+std::optional<std::vector<std::size_t>> search_selection(
+    const FakeSite& site, std::string_view cql) {
+  std::optional<std::string> space = quoted_after(cql, "space=\"");
+  std::optional<std::string> bound = quoted_after(cql, "lastModified >= \"");
+  if (!space || !bound) return std::nullopt;
+  // An empty bound sets no lower limit.
+  std::optional<std::string> since =
+      bound->empty() ? std::optional<std::string>("") : cql_date(*bound);
+  if (!since) return std::nullopt;
+  std::vector<std::size_t> selected;
+  if (*space != site.space_key) return selected;
+  for (std::size_t i = 0; i < content_count(site); ++i) {
+    if (modified_at(site, i) >= *since) selected.push_back(i);
+  }
+  std::stable_sort(selected.begin(), selected.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return modified_at(site, a) < modified_at(site, b);
+                   });
+  return selected;
+}
+
+std::vector<std::size_t> listing_selection(const FakeSite& site,
+                                           const Target& target) {
+  std::vector<std::size_t> selected;
+  if (target.param("spaceKey") != site.space_key) return selected;
+  for (std::size_t i = 0; i < content_count(site); ++i) selected.push_back(i);
+  return selected;
+}
+
+}  // namespace
+
 HttpResponse FakeConfluence::answer(const HttpRequest& request) const {
   std::string_view target = request.target;
   if (target.substr(0, site_.context.size()) != site_.context) {
     return error_answer(404, "No such page");
   }
-  std::string_view inside = target.substr(site_.context.size());
-  Target parsed = parse_target(inside);
+  Target parsed = parse_target(target.substr(site_.context.size()));
   bool search = parsed.path == kSearchPath;
   if (!search && parsed.path != kListingPath) {
     return error_answer(404, "No such resource: " + parsed.path);
   }
-
-  // The contents this request selects, in answer order, by index: below
-  // contents.size() an element of contents, above it a generated page.
-  std::size_t total = site_.contents.size() + site_.generated;
-  auto content_at = [this](std::size_t i) {
-    if (i < site_.contents.size()) return site_.contents[i];
-    return generated_page(site_.flavor, site_.space_key,
-                          i - site_.contents.size() + 1, site_.filler_bytes);
-  };
-  auto modified_at = [this](std::size_t i) {
-    if (i < site_.contents.size()) return site_.contents[i].modified;
-    return generated_minute(i - site_.contents.size() + 1);
-  };
   std::vector<std::size_t> selected;
   if (search) {
     std::string cql = parsed.param("cql").value_or("");
-    std::optional<std::string> space = quoted_after(cql, "space=\"");
-    std::optional<std::string> bound = quoted_after(cql, "lastModified >= \"");
-    if (!space || !bound) {
-      return error_answer(400, "Could not parse cql : " + cql);
-    }
-    // An empty bound sets no lower limit.
-    std::optional<std::string> since =
-        bound->empty() ? std::optional<std::string>("") : cql_date(*bound);
-    if (!since) {
-      return error_answer(400, "Could not parse cql : " + cql);
-    }
-    if (*space == site_.space_key) {
-      for (std::size_t i = 0; i < total; ++i) {
-        if (modified_at(i) >= *since) selected.push_back(i);
-      }
-      std::stable_sort(selected.begin(), selected.end(),
-                       [&](std::size_t a, std::size_t b) {
-                         return modified_at(a) < modified_at(b);
-                       });
-    }
-  } else if (parsed.param("spaceKey") == site_.space_key) {
-    for (std::size_t i = 0; i < total; ++i) selected.push_back(i);
+    std::optional<std::vector<std::size_t>> found = search_selection(site_, cql);
+    if (!found) return error_answer(400, "Could not parse cql : " + cql);
+    selected = std::move(*found);
+  } else {
+    selected = listing_selection(site_, parsed);
   }
 
   std::size_t start = std::min(number_param(parsed, "start", 0), selected.size());
-  std::size_t limit =
-      std::min(number_param(parsed, "limit", 25), site_.max_limit);
+  std::size_t limit = std::min(number_param(parsed, "limit", 25), site_.max_limit);
   std::size_t end = std::min(selected.size(), start + limit);
-
-  std::string base =
-      "http://" + request.header("Host") + site_.context;
+  std::string base = "http://" + request.header("Host") + site_.context;
   std::string body = "{\"results\":[";
   for (std::size_t i = start; i < end; ++i) {
     if (i > start) body += ",";
-    body += content_at(selected[i]).json;
+    body += content_at(site_, selected[i]).json;
   }
   body += "],\"start\":" + std::to_string(start) +
           ",\"limit\":" + std::to_string(limit) +
@@ -282,34 +336,7 @@ HttpResponse FakeConfluence::answer(const HttpRequest& request) const {
           ",\"context\":" + json_string(site_.context) +
           ",\"self\":" + json_string(base + parsed.path);
   if (end < selected.size()) {
-    // Cloud links are host-relative and its search links carry an opaque
-    // cursor; Data Center links are relative to the context path.
-    std::string next = site_.flavor == ConfluenceFlavor::cloud
-                           ? site_.context + parsed.path
-                           : parsed.path;
-    next += "?";
-    if (search && site_.flavor == ConfluenceFlavor::cloud) {
-      next += "next=true&cursor=_f_" + std::to_string(end) + "_sa_WyJ0IiwiIl0&";
-    }
-    for (const auto& [key, value] : parsed.query) {
-      if (key == "start" || key == "cursor" || key == "next") continue;
-      std::string encoded;
-      for (unsigned char c : value) {
-        bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                     (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-                     c == '_' || c == ',' || c == '~';
-        if (plain) {
-          encoded += static_cast<char>(c);
-        } else {
-          char hex[4];
-          std::snprintf(hex, sizeof hex, "%%%02X", c);
-          encoded += hex;
-        }
-      }
-      next += key + "=" + encoded + "&";
-    }
-    next += "start=" + std::to_string(end);
-    body += ",\"next\":" + json_string(next);
+    body += ",\"next\":" + json_string(next_link(site_, parsed, search, end));
   }
   body += "}}";
   return json_response(std::move(body));
