@@ -1,0 +1,170 @@
+// get_json over loopback: throughput of one kept-alive connection on a
+// MediaWiki-shaped answer, and the pacing between requests as observed by
+// the server. Counters: connections opened per run, observed gaps.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/http/http_client.h"
+#include "src/http/http_transport.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers every request on every connection with one body, keeping
+// connections open; records when each request head arrived.
+class LoopbackServer {
+ public:
+  explicit LoopbackServer(std::string body) : body_(std::move(body)) {
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(listen_fd_, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { accept_loop(); });
+  }
+  ~LoopbackServer() {
+    stopping_ = true;
+    ::shutdown(listen_fd_, SHUT_RDWR);
+    acceptor_.join();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (int fd : fds_) ::shutdown(fd, SHUT_RDWR);
+    }
+    for (auto& worker : workers_) worker.join();
+    ::close(listen_fd_);
+  }
+  std::string url() const {
+    return "http://127.0.0.1:" + std::to_string(port_) + "/w/api.php?action=query";
+  }
+  std::vector<Clock::time_point> arrivals() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return arrivals_;
+  }
+
+ private:
+  void accept_loop() {
+    while (!stopping_) {
+      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (fd < 0) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      fds_.push_back(fd);
+      workers_.emplace_back([this, fd] { serve(fd); });
+    }
+  }
+  void serve(int fd) {
+    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                       "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n";
+    std::string answer = head + body_;
+    std::string buffer;
+    char chunk[8192];
+    for (;;) {
+      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      buffer.append(chunk, static_cast<std::size_t>(n));
+      std::size_t end;
+      while ((end = buffer.find("\r\n\r\n")) != std::string::npos) {
+        buffer.erase(0, end + 4);
+        {
+          std::lock_guard<std::mutex> lock(mutex_);
+          arrivals_.push_back(Clock::now());
+        }
+        std::string_view rest = answer;
+        while (!rest.empty()) {
+          ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+          if (sent <= 0) break;
+          rest.remove_prefix(static_cast<std::size_t>(sent));
+        }
+      }
+    }
+    ::close(fd);
+  }
+
+  std::string body_;
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::mutex mutex_;
+  std::vector<int> fds_;
+  std::vector<Clock::time_point> arrivals_;
+  std::vector<std::thread> workers_;
+  std::thread acceptor_;
+};
+
+// An allpages-style listing with `pages` entries.
+std::string listing(int pages) {
+  std::string body = R"({"batchcomplete":"","continue":{"apcontinue":"Zeta","continue":"-||"},"query":{"allpages":[)";
+  for (int i = 0; i < pages; ++i) {
+    if (i > 0) body += ',';
+    body += R"({"pageid":)" + std::to_string(1000 + i) +
+            R"(,"ns":0,"title":"Page number )" + std::to_string(i) +
+            R"( with a longer title \u00e9t\u00e9","touched":"2024-01-02T03:04:05Z","length":)" +
+            std::to_string(4096 + i) + "}";
+  }
+  return body + "]}}";
+}
+
+void BM_GetJsonKeepAlive(benchmark::State& state) {
+  std::string body = listing(static_cast<int>(state.range(0)));
+  LoopbackServer server(body);
+  vornik::HttpClient client(std::nullopt, std::nullopt, "",
+                            vornik::ClientTimings{std::chrono::milliseconds(0),
+                                                  vornik::REQUEST_TIME_LIMIT});
+  for (auto _ : state) {
+    vornik::Result<vornik::JsonValue> result = vornik::get_json(client, server.url());
+    if (!result.ok()) {
+      state.SkipWithError(result.error().c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(result);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(body.size()));
+  state.counters["answer_bytes"] = static_cast<double>(body.size());
+  state.counters["connections"] =
+      static_cast<double>(client.transport().connections_opened());
+}
+BENCHMARK(BM_GetJsonKeepAlive)->Arg(500)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// With the real gap: how long after get_json returned did the server see the
+// next request? The gap must be at least REQUEST_GAP.
+void BM_PacedRequests(benchmark::State& state) {
+  LoopbackServer server("{}");
+  vornik::HttpClient client(std::nullopt, std::nullopt, "");
+  std::vector<Clock::time_point> returned;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vornik::get_json(client, server.url()));
+    returned.push_back(Clock::now());
+  }
+  std::vector<Clock::time_point> arrivals = server.arrivals();
+  double least = 1e9, most = 0;
+  for (std::size_t i = 0; i + 1 < arrivals.size() && i < returned.size(); ++i) {
+    double gap = std::chrono::duration<double, std::milli>(arrivals[i + 1] - returned[i]).count();
+    least = std::min(least, gap);
+    most = std::max(most, gap);
+  }
+  state.counters["least_gap_ms"] = least;
+  state.counters["most_gap_ms"] = most;
+  state.counters["connections"] =
+      static_cast<double>(client.transport().connections_opened());
+}
+BENCHMARK(BM_PacedRequests)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
