@@ -401,24 +401,35 @@ TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
 }
 
 TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
-  FakeSite site;
-  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 120);
-  FakeConfluence fake(std::move(site));
-  TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
-  HttpClient client = test_client();
-  int calls = 0;
-  Emit emit = [&](ReadItem) -> Status {
-    if (++calls == 2) return Failure{"Broken pipe (os error 32)"};
-    return Status();
+  struct Case {
+    std::size_t pages;
+    int failing_call;
   };
+  const Case cases[] = {
+      {120, 2},  // a page of the first answer: no second request
+      {3, 4},    // the mark
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing_call);
+    FakeSite site;
+    site.generated = c.pages;
+    FakeConfluence fake(std::move(site));
+    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+    HttpClient client = test_client();
+    int calls = 0;
+    Emit emit = [&](ReadItem) -> Status {
+      if (++calls == c.failing_call) return Failure{"Broken pipe (os error 32)"};
+      return Status();
+    };
 
-  Result<ReadOutcome> outcome = read_confluence(
-      client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
+    Result<ReadOutcome> outcome = read_confluence(
+        client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
 
-  ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "Broken pipe (os error 32)");
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(server.targets().size(), 1u);
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), "Broken pipe (os error 32)");
+    EXPECT_EQ(calls, c.failing_call);
+    EXPECT_EQ(server.targets().size(), 1u);
+  }
 }
 
 }  // namespace
