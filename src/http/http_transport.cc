@@ -109,6 +109,7 @@ struct HttpTransport::Hop {
   std::string body;
   std::size_t head_bytes = 0;
   bool head_too_big = false;
+  bool head_complete = false;
   bool body_too_big = false;
   char error[CURL_ERROR_SIZE] = {};
 
@@ -117,12 +118,13 @@ struct HttpTransport::Hop {
     Hop& hop = *static_cast<Hop*>(user);
     std::size_t n = size * count;
     hop.head_bytes += n;
+    bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') ||
+                 (n == 1 && data[0] == '\n');
+    hop.head_complete = blank;
     if (hop.head_bytes > MAX_HEAD_BYTES) {
       hop.head_too_big = true;
       // Keep counting to the end of the head so the failure can tell its
       // real size; the blank line ends it.
-      bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') ||
-                   (n == 1 && data[0] == '\n');
       if (blank) return 0;
     }
     return n;
@@ -317,6 +319,11 @@ Result<TransportAnswer> HttpTransport::perform_hop(
   if (hop.body_too_big) {
     return Failure{"the response body is larger than request limit: " +
                    std::to_string(MAX_BODY_BYTES)};
+  }
+  if (code == CURLE_OUT_OF_MEMORY && !hop.head_complete) {
+    // libcurl refuses a single header line over 100 KiB this way, before the
+    // line reaches the count above.
+    return Failure{"protocol: header line too long"};
   }
   if (code != CURLE_OK) {
     return Failure{describe_failure(code, detail, os_errno, connect_status)};

@@ -103,6 +103,15 @@ TEST(HttpTransportTest, DescribesEachWayAnAnswerCanFail) {
          });
        },
        "response header is too big: 70001 > 65536"},
+      {"one header line over libcurl's own limit",
+       [](const HttpRequest&) {
+         return raw([](int fd) {
+           write_all(fd, "HTTP/1.1 200 OK\r\nX: " + std::string(200000, 'x') +
+                             "\r\nContent-Length: 2\r\n\r\n{}");
+           return false;
+         });
+       },
+       "protocol: header line too long"},
       {"no HTTP at all",
        [](const HttpRequest&) {
          return raw([](int fd) {
