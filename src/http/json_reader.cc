@@ -222,7 +222,8 @@ class Reader {
 
   bool read_object(JsonValue& out) {
     if (!enter_container()) return false;
-    std::vector<JsonMember>& members = scratch_[depth_].members;
+    Scratch& scratch = scratch_[depth_];
+    std::vector<JsonMember>& members = scratch.members;
     members.clear();
     skip_space();
     if (p_ == end_) return fail_at_end(kEofObject);
@@ -249,37 +250,44 @@ class Reader {
     }
     ++p_;  // '}'
     --depth_;
-    out = JsonValue(sorted_members(members));
+    out = JsonValue(sorted_members(members, scratch.order));
     return true;
   }
 
   // The members in name order, each name once with its last value. Sorting
   // here, on indexes, spares the object constructor its own sort: it keeps a
-  // vector that is already in order as it is.
-  JsonObject sorted_members(std::vector<JsonMember>& members) {
-    std::vector<std::uint32_t>& order = order_;
-    order.resize(members.size());
-    for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  // vector that is already in order as it is. `order` is the previous object
+  // of this level's sorted order; objects of one level tend to share their
+  // member order (the pages of a listing), so starting from it the insertion
+  // sort usually only confirms it.
+  static JsonObject sorted_members(std::vector<JsonMember>& members,
+                                   std::vector<std::uint32_t>& order) {
+    std::size_t n = members.size();
+    if (order.size() != n) {
+      order.resize(n);
+      for (std::uint32_t i = 0; i < n; ++i) order[i] = i;
+    }
+    // Equal names keep their order in the text, whatever the start order.
     auto before = [&members](std::uint32_t a, std::uint32_t b) {
-      return name_less(members[a].name, members[b].name);
+      const std::string& x = members[a].name;
+      const std::string& y = members[b].name;
+      return name_less(x, y) || (a < b && x == y);
     };
-    if (order.size() <= 32) {
-      // Insertion sort: stable, and quick for the few members of most objects.
-      for (std::size_t i = 1; i < order.size(); ++i) {
+    if (n <= 32) {
+      for (std::size_t i = 1; i < n; ++i) {
         std::uint32_t moving = order[i];
         std::size_t j = i;
         for (; j > 0 && before(moving, order[j - 1]); --j) order[j] = order[j - 1];
         order[j] = moving;
       }
     } else {
-      std::stable_sort(order.begin(), order.end(), before);
+      std::sort(order.begin(), order.end(), before);
     }
     JsonObject sorted;
-    sorted.reserve(order.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-      // Of equal names, stably sorted, the last one came last in the text.
-      if (k + 1 < order.size() &&
-          members[order[k]].name == members[order[k + 1]].name) {
+    sorted.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+      // Of equal names the last one came last in the text.
+      if (k + 1 < n && members[order[k]].name == members[order[k + 1]].name) {
         continue;
       }
       sorted.push_back(std::move(members[order[k]]));
@@ -517,6 +525,7 @@ class Reader {
   struct Scratch {
     std::vector<JsonValue> items;
     std::vector<JsonMember> members;
+    std::vector<std::uint32_t> order;
   };
 
   const char* begin_;
@@ -525,7 +534,6 @@ class Reader {
   int depth_ = 0;
   std::vector<Scratch> scratch_ =
       std::vector<Scratch>(static_cast<std::size_t>(JSON_NESTING_LIMIT) + 1);
-  std::vector<std::uint32_t> order_;
   const char* description_ = "";
   const char* fail_at_ = nullptr;
 };

@@ -140,6 +140,13 @@ TEST(JsonReaderTest, ReadsValuesOfEveryKind) {
                            JsonValue(JsonObject{})})},
       {"{\"b\":1,\"a\":2,\"b\":3}",
        JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(3)}})},
+      // Objects of one level in different orders, with repeated names.
+      {R"([{"b":1,"a":2},{"a":3,"b":4},{"b":5,"b":6},{"a":7,"a":8}])",
+       JsonValue(JsonArray{
+           JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(1)}}),
+           JsonValue(JsonObject{{"a", JsonValue(3)}, {"b", JsonValue(4)}}),
+           JsonValue(JsonObject{{"b", JsonValue(6)}}),
+           JsonValue(JsonObject{{"a", JsonValue(8)}})})},
       {"{\"9\":1,\"10\":2,\"\":3}",
        JsonValue(JsonObject{{"", JsonValue(3)},
                             {"10", JsonValue(2)},
