@@ -217,11 +217,11 @@ HttpTransport::HttpTransport(std::string_view root_certificates,
   curl_blob roots{const_cast<char*>(root_certificates.data()),
                   root_certificates.size(), CURL_BLOB_COPY};
   curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &roots);
-  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
   curl_easy_setopt(curl, CURLOPT_PROXY_CAINFO_BLOB, &roots);
-  curl_easy_setopt(curl, CURLOPT_PROXY_CAINFO, nullptr);
-  curl_easy_setopt(curl, CURLOPT_PROXY_CAPATH, nullptr);
+  curl_easy_setopt(curl, CURLOPT_PROXY_CAINFO, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_PROXY_CAPATH, static_cast<char*>(nullptr));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 
@@ -307,10 +307,10 @@ Result<TransportAnswer> HttpTransport::perform_hop(
   connections_opened_ += connects;
   std::string detail = hop.libcurl_text(code);
   // The handle must not keep pointers into this hop.
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
 
   if (hop.head_too_big) {
     return Failure{"response header is too big: " + std::to_string(hop.head_bytes) +
