@@ -176,6 +176,15 @@ TEST(HttpTransportTest, AcceptsABodyOfExactlyTheLimit) {
   EXPECT_EQ(result->if_string()->size(), MAX_BODY_BYTES - 2);
 }
 
+TEST(HttpTransportTest, AcceptsAHeadOfExactlyTheLimit) {
+  TestServer server([](const HttpRequest&) {
+    return raw([](int fd) { return write_all(fd, head_of_size(MAX_HEAD_BYTES) + "{}"); });
+  });
+  HttpClient client = make_client();
+  Result<JsonValue> result = get_json(client, server.base_url() + "/head");
+  EXPECT_TRUE(result.ok()) << result.error();
+}
+
 TEST(HttpTransportTest, FailsBeforeSendingWhenAddressOrHeaderIsUnusable) {
   TestServer server([](const HttpRequest&) { return json_response("{}"); });
   struct Case {
