@@ -1,7 +1,7 @@
 // Tag scanning and element search. The input's first line is the wanted
 // element name, the rest the markup. Tags must lie inside the text and move
 // forward; element contents must be slices of the text, in document order
-// and not overlapping.
+// and not overlapping; the quick test must agree when elements are found.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -40,7 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       newline == std::string_view::npos ? input : input.substr(newline + 1);
   check_tags(text);
   const char* previous_end = text.data();
-  for (std::string_view content : vornik::find_elements(text, wanted)) {
+  auto found = vornik::find_elements(text, wanted);
+  // The quick test may say yes wrongly, never no wrongly.
+  if (!found.empty()) FUZZ_CHECK(vornik::may_contain_element(text, wanted));
+  for (std::string_view content : found) {
     FUZZ_CHECK(is_slice_of(content, text));
     FUZZ_CHECK(content.data() >= previous_end);
     previous_end = content.data() + content.size();

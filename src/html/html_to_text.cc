@@ -112,6 +112,7 @@ struct Converter {
 // and it is long enough to be the page.
 std::optional<std::string_view> sole_main_element(std::string_view html,
                                                   std::string_view name) {
+  if (!may_contain_element(html, name)) return std::nullopt;
   std::vector<std::string_view> found = find_elements(html, name);
   if (found.size() == 1 && found[0].size() > kMinimumMainContent) {
     return found[0];

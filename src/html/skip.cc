@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "src/utf8.h"
+#include "src/xml/white_space.h"
 #include "src/xml/ascii_case.h"
 
 namespace vornik {
@@ -38,7 +39,7 @@ bool is_boilerplate_marker(std::string_view word) {
 
 bool has_marker_word(std::string_view value) {
   bool found = false;
-  for_each_word(value, [&](std::string_view word) {
+  for_each_space_separated(value, [&](std::string_view word) {
     found = found || is_boilerplate_marker(word);
   });
   return found;
@@ -47,17 +48,10 @@ bool has_marker_word(std::string_view value) {
 // The last word of text, or an empty slice when it has none.
 std::string_view last_word(std::string_view text) {
   std::size_t end = text.size();
-  while (std::size_t n = white_space_length_before(text, end)) end -= n;
+  while (std::size_t n = space_length_before(text, end)) end -= n;
   std::size_t start = end;
-  while (start > 0 && white_space_length_before(text, start) == 0) --start;
+  while (start > 0 && space_length_before(text, start) == 0) --start;
   return text.substr(start, end - start);
-}
-
-std::size_t find_white_space(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (white_space_length_at(text, i) > 0) return i;
-  }
-  return text.size();
 }
 
 }  // namespace
@@ -90,7 +84,7 @@ bool has_boilerplate_marker(std::string_view inner) {
       while (!v.empty() && is_quote(v.front())) v.remove_prefix(1);
       std::size_t value_end =
           quoted ? std::min(v.find_first_of("'\""), v.size())
-                 : find_white_space(v);
+                 : find_space(v);
       value = v.substr(0, value_end);
     }
     if (is_marker_attribute(attribute) && has_marker_word(value)) return true;

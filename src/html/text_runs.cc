@@ -1,36 +1,10 @@
 #include "src/html/text_runs.h"
 
-#include <array>
-
 #include "src/html/html_to_text.h"
 #include "src/utf8.h"
+#include "src/xml/white_space.h"
 
 namespace vornik {
-namespace {
-
-// Per byte: 0 for a byte that cannot start a white-space character, 1 for
-// ASCII white space, 2 for a lead byte of a multi-byte white-space
-// character (which the bytes after it decide).
-constexpr std::array<unsigned char, 256> kSpaceClass = [] {
-  std::array<unsigned char, 256> table{};
-  for (unsigned c = 0x09; c <= 0x0D; ++c) table[c] = 1;
-  table[0x20] = 1;
-  table[0xC2] = table[0xE1] = table[0xE2] = table[0xE3] = 2;
-  return table;
-}();
-
-inline std::size_t space_length_at(std::string_view s, std::size_t i) {
-  switch (kSpaceClass[static_cast<unsigned char>(s[i])]) {
-    case 0:
-      return 0;
-    case 1:
-      return 1;
-    default:
-      return white_space_length_at(s, i);
-  }
-}
-
-}  // namespace
 
 void append_collapsed(std::string& out, std::string_view run) {
   std::size_t i = 0;

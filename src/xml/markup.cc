@@ -1,9 +1,10 @@
 #include "src/xml/markup.h"
 
+#include <array>
 #include <cstring>
 
 #include "src/xml/ascii_case.h"
-#include "src/utf8.h"
+#include "src/xml/white_space.h"
 
 namespace vornik {
 namespace {
@@ -26,13 +27,30 @@ std::string_view inner_tag_name(std::string_view inner) {
   if (first == std::string_view::npos) return inner.substr(inner.size());
   std::size_t last = inner.find_last_not_of('/');
   std::string_view name = inner.substr(first, last + 1 - first);
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (white_space_length_at(name, i) > 0) return name.substr(0, i);
-  }
-  return name;
+  return name.substr(0, find_space(name));
 }
 
 }  // namespace
+
+bool may_contain_element(std::string_view text, std::string_view wanted) {
+  if (wanted.empty()) return true;
+  // An opening tag's name starts right after its "<" (a leading "/" makes
+  // it a closing tag), and a namespaced name's local part after a ":".
+  for (char name_start : {'<', ':'}) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+      const void* found =
+          std::memchr(text.data() + pos, name_start, text.size() - pos);
+      if (found == nullptr) break;
+      pos = static_cast<std::size_t>(static_cast<const char*>(found) -
+                                     text.data()) + 1;
+      if (starts_with_ignoring_ascii_case(text.substr(pos), wanted)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
 
 std::optional<MarkupTag> next_tag(std::string_view text, std::size_t offset) {
   while (offset < text.size()) {

@@ -40,6 +40,12 @@ bool tag_name_matches(std::string_view name, std::string_view wanted);
 std::vector<std::string_view> find_elements(std::string_view text,
                                             std::string_view wanted);
 
+// A quick test that is false only when find_elements(text, wanted) is sure
+// to find nothing: no "<" or ":" in text is followed by the wanted name
+// (ignoring ASCII case), so no opening tag can match. Much cheaper than
+// scanning the tags.
+bool may_contain_element(std::string_view text, std::string_view wanted);
+
 }  // namespace vornik
 
 #endif  // VORNIK_SRC_XML_MARKUP_H_

@@ -101,6 +101,30 @@ TEST(FindElements, FindsOutermostContents) {
   }
 }
 
+TEST(MayContainElement, RulesOutOnlyTextsWithoutAPossibleOpeningTag) {
+  struct Case {
+    const char* text;
+    const char* wanted;
+    bool may;
+  };
+  const Case cases[] = {
+      {"<p>Main article: x</p>", "main", false},
+      {"<a href=/wiki/Main_Page>x</a>", "main", false},  // no opening tag
+      {"<MAIN class=x>", "main", true},
+      {"<x:Main>", "main", true},
+      {"<!-- Template:Main -->", "main", true},  // a false yes is allowed
+      {"<mai", "main", false},
+      {"", "main", false},
+      {"anything", "", true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(may_contain_element(c.text, c.wanted), c.may) << c.text;
+    if (!c.may) {
+      EXPECT_TRUE(find_elements(c.text, c.wanted).empty()) << c.text;
+    }
+  }
+}
+
 TEST(FindElements, ReturnsSlicesOfTheInput) {
   std::string text = "<main>abc</main>";
   auto found = find_elements(text, "main");
