@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -139,13 +141,29 @@ class FakeWiki {
  public:
   std::atomic<bool> fail_second_parse{false};
   std::mutex mutex;
+  std::condition_variable output_grew;
   std::string output_seen;  // the program's standard output so far
-  std::vector<std::string> output_at_request;
+  // Lines of output seen at each request: the program has written every doc
+  // of the answers before when it asks again, but the pipe may not have been
+  // read yet, so each request waits (a while) for the lines it expects.
+  std::vector<std::size_t> lines_at_request;
+  std::vector<std::size_t> lines_expected = {1, 1, 2};
+  bool track_output = false;
+
+  void saw_output(const std::string& out) {
+    std::lock_guard<std::mutex> lock(mutex);
+    output_seen = out;
+    output_grew.notify_all();
+  }
 
   HttpResponse answer(const HttpRequest& request) {
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      output_at_request.push_back(output_seen);
+    if (track_output) {
+      std::unique_lock<std::mutex> lock(mutex);
+      std::size_t index = lines_at_request.size();
+      std::size_t expected = index < lines_expected.size() ? lines_expected[index] : 0;
+      output_grew.wait_for(lock, std::chrono::seconds(10),
+                           [&] { return lines_of(output_seen).size() >= expected; });
+      lines_at_request.push_back(lines_of(output_seen).size());
     }
     const std::string& target = request.target;
     if (target.find("generator=allpages") != std::string::npos) {
@@ -168,6 +186,7 @@ class FakeWiki {
 
 TEST(Program, FullReadStreamsEveryMessageInOrder) {
   FakeWiki wiki;
+  wiki.track_output = true;
   TestServer server([&](const HttpRequest& r) { return wiki.answer(r); });
   ChildRun options;
   options.program = kProgram;
@@ -176,10 +195,8 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
                          "/w/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
   options.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1", "--config", path};
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
-  ChildResult result = run_child(options, [&](const std::string& out) {
-    std::lock_guard<std::mutex> lock(wiki.mutex);
-    wiki.output_seen = out;
-  });
+  ChildResult result =
+      run_child(options, [&](const std::string& out) { wiki.saw_output(out); });
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   std::vector<std::string> lines = lines_of(result.out);
@@ -193,8 +210,7 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   EXPECT_EQ(lines, expected);
 
   // Each doc was on standard output before the next request was made.
-  ASSERT_EQ(wiki.output_at_request.size(), 3u);
-  EXPECT_EQ(lines_of(wiki.output_at_request[2]).size(), 2u);
+  EXPECT_EQ(wiki.lines_at_request, (std::vector<std::size_t>{1, 1, 2}));
   std::vector<HttpRequest> requests = server.requests();
   EXPECT_EQ(requests[0].target,
             "/w/api.php?action=query&format=json&formatversion=2&generator=allpages"
