@@ -1,6 +1,7 @@
 // HTML to text: page text has no blank line, no white space at either end
 // of the text or of a line, keeps valid UTF-8 valid, and tidy_text is
-// idempotent.
+// idempotent. The in-place skip of dropped elements agrees with a search in
+// a lower-cased copy.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "src/html/html_to_text.h"
+#include "src/html/skip.h"
 #include "src/utf8.h"
 
 namespace {
@@ -25,6 +27,19 @@ void check_page_text(std::string_view text) {
   }
 }
 
+// The skip of a dropped element the plain way: search a lower-cased copy.
+std::size_t skip_in_lower_case_copy(std::string_view html,
+                                    std::string_view name) {
+  std::string lower(html);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  std::size_t open = lower.find("</" + std::string(name));
+  if (open == std::string::npos) return html.size();
+  std::size_t gt = lower.find('>', open + 2);
+  return gt == std::string::npos ? html.size() : gt + 1;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
@@ -34,6 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   check_page_text(text);
   FUZZ_CHECK(vornik::tidy_text(text) == text);
   if (vornik::is_valid_utf8(html)) FUZZ_CHECK(vornik::is_valid_utf8(text));
+  // Searching in place ignoring ASCII case finds what a search in a
+  // lower-cased copy finds.
+  for (std::string_view name : {"script", "nav"}) {
+    FUZZ_CHECK(vornik::skip_dropped_element(html, 0, name) ==
+               skip_in_lower_case_copy(html, name));
+  }
   std::string tidied = vornik::tidy_text(html);
   FUZZ_CHECK(vornik::tidy_text(tidied) == tidied);
   return 0;

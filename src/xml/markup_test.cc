@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vornik {
@@ -47,11 +48,13 @@ TEST(NextTag, ReadsTagsAndSkipsWhatIsNoTag) {
 }
 
 TEST(NextTag, FindsNothingWhenNoTagIsLeft) {
-  for (const char* text : {"", "plain", "a <b", "<!-- <a>", "<?pi <a>",
-                           "<!DOCTYPE <a", "<p>"}) {
-    std::string_view t = text;
-    std::size_t offset = t == "<p>" ? 3 : 0;
-    EXPECT_FALSE(next_tag(t, offset).has_value()) << text;
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"", 0},         {"plain", 0},        {"a <b", 0},
+      {"<!-- <a>", 0}, {"<?pi <a>", 0},     {"<!DOCTYPE <a", 0},
+      {"<p>", 1},      {"<p>", 3},          {"<p>", 99},
+  };
+  for (const auto& [text, offset] : cases) {
+    EXPECT_FALSE(next_tag(text, offset).has_value()) << text << " @" << offset;
   }
 }
 
