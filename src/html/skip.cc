@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "src/utf8.h"
-#include "src/xml/white_space.h"
 #include "src/xml/ascii_case.h"
+#include "src/xml/white_space.h"
 
 namespace vornik {
 namespace {

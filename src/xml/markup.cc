@@ -1,6 +1,5 @@
 #include "src/xml/markup.h"
 
-#include <array>
 #include <cstring>
 
 #include "src/xml/ascii_case.h"
