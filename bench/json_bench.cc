@@ -54,7 +54,9 @@ std::string confluence_body(int page, std::size_t bytes) {
 const std::string& confluence_listing() {
   static const std::string text = [] {
     constexpr int kResults = 50;
-    constexpr std::size_t kTarget = 8 * 1024 * 1024 - 64 * 1024;
+    // Raw HTML bytes; escaping the quotes, tabs and line feeds adds about
+    // 4%, which brings the answer close under the 8 MiB body limit.
+    constexpr std::size_t kTarget = 7950000;
     std::string out = "{\"results\":[";
     for (int i = 0; i < kResults; ++i) {
       if (i > 0) out += ',';
@@ -98,6 +100,7 @@ void parse_benchmark(benchmark::State& state, const std::string& text) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(text.size()));
+  state.SetLabel(std::to_string(text.size()) + " bytes");
 }
 
 void BM_ParseMediaWikiListing(benchmark::State& state) {
@@ -106,6 +109,10 @@ void BM_ParseMediaWikiListing(benchmark::State& state) {
 BENCHMARK(BM_ParseMediaWikiListing);
 
 void BM_ParseConfluenceListing(benchmark::State& state) {
+  if (confluence_listing().size() > 8 * 1024 * 1024) {
+    state.SkipWithError("the answer is larger than a body can be");
+    return;
+  }
   parse_benchmark(state, confluence_listing());
 }
 BENCHMARK(BM_ParseConfluenceListing);
