@@ -11,8 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 
 #include "protocol/json_writer.h"
@@ -222,17 +225,23 @@ class DocumentGenerator {
   std::mt19937_64 random_;
 };
 
+// The start of a text for a failure message.
+std::string shown(const std::string& text) {
+  return text.size() <= 600 ? text : text.substr(0, 600) + "...";
+}
+
 void expect_same_reading(const std::string& text) {
   Result<JsonValue> ours = parse_json(text);
   nlohmann::json theirs = nlohmann::json::parse(text, nullptr, false);
   ASSERT_EQ(ours.ok(), !theirs.is_discarded())
-      << "document: " << text << "\nours: "
-      << (ours.ok() ? to_json_text(*ours) : ours.error());
+      << "document: " << shown(text) << "\nours: "
+      << (ours.ok() ? shown(to_json_text(*ours)) : ours.error());
   if (ours.ok()) {
     JsonValue expected = from_nlohmann(theirs);
-    ASSERT_EQ(*ours, expected) << "document: " << text << "\nours: "
-                               << to_json_text(*ours)
-                               << "\nnlohmann: " << to_json_text(expected);
+    ASSERT_EQ(*ours, expected)
+        << "document: " << shown(text) << "\nours: "
+        << shown(to_json_text(*ours))
+        << "\nnlohmann: " << shown(to_json_text(expected));
   }
 }
 
@@ -253,6 +262,24 @@ TEST(JsonReaderDifferentialTest, AgreesWithNlohmannOnDamagedDocuments) {
     std::string text = generator.damage(generator.document());
     if (!is_valid_utf8(text)) continue;
     expect_same_reading(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+// Real answers of a MediaWiki site, kept beside the wiki's set-up.
+TEST(JsonReaderDifferentialTest, AgreesWithNlohmannOnSavedWikiAnswers) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(VORNIK_SHARED_DIR) / "mediawiki/samples";
+  if (!fs::is_directory(dir)) {
+    GTEST_SKIP() << "saved MediaWiki answers not found at " << dir;
+  }
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    SCOPED_TRACE(entry.path().filename().string());
+    expect_same_reading(buffer.str());
     if (HasFatalFailure()) return;
   }
 }
