@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
-#include <regex>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,6 +16,23 @@
 
 namespace vornik {
 namespace {
+
+// The description of a failure text "{description} at line {L} column {C}",
+// or nothing when the text has another form.
+std::optional<std::string> description_of(const std::string& failure) {
+  auto all_digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == s.npos;
+  };
+  std::size_t at = failure.rfind(" at line ");
+  if (at == std::string::npos) return std::nullopt;
+  std::string_view position = std::string_view(failure).substr(at + 9);
+  std::size_t column = position.find(" column ");
+  if (column == std::string_view::npos || !all_digits(position.substr(0, column)) ||
+      !all_digits(position.substr(column + 8))) {
+    return std::nullopt;
+  }
+  return failure.substr(0, at);
+}
 
 std::string failure_of(std::string_view text) {
   Result<JsonValue> r = parse_json(text);
@@ -252,7 +269,6 @@ TEST(JsonReaderTest, JsonTestSuite) {
       "unexpected end of hex escape",
       "recursion limit exceeded",
   };
-  const std::regex position(R"((.*) at line [0-9]+ column [0-9]+)");
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     std::ifstream in(entry.path(), std::ios::binary);
@@ -267,10 +283,9 @@ TEST(JsonReaderTest, JsonTestSuite) {
       if (!is_valid_utf8(text)) continue;
       Result<JsonValue> r = parse_json(text);
       ASSERT_FALSE(r.ok()) << name << " accepted";
-      std::smatch match;
-      ASSERT_TRUE(std::regex_match(r.error(), match, position))
-          << name << ": " << r.error();
-      EXPECT_TRUE(descriptions.count(match[1].str()) == 1)
+      std::optional<std::string> description = description_of(r.error());
+      ASSERT_TRUE(description.has_value()) << name << ": " << r.error();
+      EXPECT_TRUE(descriptions.count(*description) == 1)
           << name << ": " << r.error();
     } else {
       (void)parse_json(text);
