@@ -302,10 +302,30 @@ TEST(MediaWikiWiki, ShortChangeListFallsBackToFullRead) {
   EXPECT_EQ(view.size(), wiki_pages().size());
 }
 
+// More than 500 changes since the cursor: the change list comes in two
+// batches, the second starting at the newest time of the first.
+TEST(MediaWikiWiki, ManyChangesAreReadAcrossBatches) {
+  SKIP_WITHOUT_WIKI();
+  View view;
+  ProgramRun first = run_vornik(std::nullopt);
+  expect_finished(first, true);
+  update_view(first, view);
+  seed({"bulk", "520"});
+
+  ProgramRun run = run_vornik(first.cursor);
+  expect_finished(run, false);
+  EXPECT_GE(run.docs.size(), 520u);
+  update_view(run, view);
+  expect_view_matches_wiki(view);
+}
+
 TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuation) {
   SKIP_WITHOUT_WIKI();
-  seed({"bulk", "520"});
   std::map<std::string, WikiPage> pages = wiki_pages();
+  if (pages.size() <= 500) {
+    seed({"bulk", "520"});
+    pages = wiki_pages();
+  }
   ASSERT_GT(pages.size(), 500u);
 
   ProgramRun run = run_vornik(std::nullopt);
