@@ -14,7 +14,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -103,6 +102,17 @@ ProgramRun run_vornik(const std::optional<std::string>& cursor) {
     run.messages.push_back(std::move(message));
   }
   return run;
+}
+
+// Year-month-dayThour:minute:secondZ, every field zero-padded.
+bool is_canonical_time(const std::string& text) {
+  const std::string shape = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != shape.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (shape[i] == 'd' ? !digit : text[i] != shape[i]) return false;
+  }
+  return true;
 }
 
 // A finished run: status 0, hello first, done last.
@@ -207,14 +217,13 @@ TEST(MediaWikiWiki, FullReadYieldsEveryPage) {
   std::map<std::string, WikiPage> pages = wiki_pages();
   std::set<std::string> ids;
   std::string newest;
-  const std::regex canonical_time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ)");
   for (const json& doc : run.docs) {
     const std::string id = doc.at("address");
     EXPECT_TRUE(ids.insert(id).second) << "page " << id << " handed twice";
     ASSERT_TRUE(pages.count(id)) << "page " << id << " is not in the wiki";
     EXPECT_EQ(doc.value("title", ""), pages[id].title);
     const std::string published = doc.value("published", "");
-    EXPECT_TRUE(std::regex_match(published, canonical_time)) << published;
+    EXPECT_TRUE(is_canonical_time(published)) << published;
     EXPECT_EQ(published, pages[id].timestamp);
     newest = std::max(newest, published);
     EXPECT_EQ(doc.value("url", "").rfind(PAGE_URL_PREFIX, 0), 0u) << doc.dump();
@@ -283,18 +292,22 @@ TEST(MediaWikiWiki, ShortChangeListFallsBackToFullRead) {
   SKIP_WITHOUT_WIKI();
   ProgramRun first = run_vornik(std::nullopt);
   expect_finished(first, true);
+  ASSERT_TRUE(first.cursor);
   std::string start = seed({"more"});
   seed({"trim-rc", start});
 
   ProgramRun run = run_vornik(first.cursor);
   expect_finished(run, true);
-  const std::regex note(
-      "vornik: the wiki's change list goes back only to (\\S+), and this corpus "
-      "was last read at " +
-      *first.cursor + " \xE2\x80\x94 every page was read instead\n");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(run.err, match, note)) << run.err;
-  EXPECT_GE(match[1].str(), start);
+  const std::string head = "vornik: the wiki's change list goes back only to ";
+  const std::string tail = ", and this corpus was last read at " + *first.cursor +
+                           " \xE2\x80\x94 every page was read instead\n";
+  ASSERT_EQ(run.err.rfind(head, 0), 0u) << run.err;
+  ASSERT_GE(run.err.size(), head.size() + tail.size()) << run.err;
+  ASSERT_EQ(run.err.substr(run.err.size() - tail.size()), tail) << run.err;
+  const std::string oldest =
+      run.err.substr(head.size(), run.err.size() - head.size() - tail.size());
+  EXPECT_TRUE(is_canonical_time(oldest)) << oldest;
+  EXPECT_GE(oldest, start);
   View view;
   update_view(run, view);
   expect_view_matches_wiki(view);
