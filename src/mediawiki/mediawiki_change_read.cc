@@ -56,9 +56,10 @@ Status read_recent_changes(HttpClient& client, std::string_view wiki,
                            std::string_view cursor, const Emit& emit) {
   ChangeWalk walk{std::string(cursor), {}};
   std::string start(cursor);
+  std::optional<std::string> continuation;
   while (true) {
-    Result<JsonValue> answer =
-        get_json(client, changes_address(wiki, name_space, start));
+    Result<JsonValue> answer = get_json(
+        client, changes_address(wiki, name_space, start, continuation));
     if (!answer) return std::move(answer).failure();
     Result<const JsonValue*> changes =
         require_path(*answer, "query.recentchanges");
@@ -71,12 +72,21 @@ Status read_recent_changes(HttpClient& client, std::string_view wiki,
       Status step = read_change(client, wiki, change, walk, emit);
       if (!step) return step;
     }
+    // A short batch is the end of the list.
+    if (list->size() != MEDIAWIKI_BATCH_SIZE) break;
     // The next batch starts at the newest time of this one (rcstart is
-    // inclusive; `seen` makes the repeated changes no-ops). A short batch is
-    // the end of the list; a full one that brought nothing newer cannot move
-    // on and ends the walk too.
-    if (list->size() != MEDIAWIKI_BATCH_SIZE || walk.newest == start) break;
-    start = walk.newest;
+    // inclusive; `seen` makes the repeated changes no-ops).
+    if (walk.newest != start) {
+      start = walk.newest;
+      continuation.reset();
+      continue;
+    }
+    // A full batch stamped entirely at its start time (a bulk import, many
+    // changes in one second): a later start cannot get past them, and ending
+    // here would leave the rest of that second unread on every later run
+    // too. Go on where the wiki's own continuation points instead.
+    continuation = text_at(*answer, "continue.rccontinue");
+    if (!continuation) break;
   }
   return emit(MarkItem{std::move(walk.newest)});
 }

@@ -80,6 +80,11 @@ std::string batch(std::size_t count, const std::string& others,
   return changes_answer(changes);
 }
 
+std::string with_continuation(const std::string& answer, const std::string& rccontinue) {
+  return "{\"continue\":{\"rccontinue\":\"" + rccontinue + "\",\"continue\":\"-||\"}," +
+         answer.substr(1);
+}
+
 TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
   const std::string t0 = "2026-01-01T00:00:00Z";
   const std::string t7 = "2026-01-01T00:00:07Z";
@@ -100,12 +105,21 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
        {changes_target("2026-01-01T00%3A00%3A00Z")}, t0},
       {"nothing since the cursor", changes_answer({}),
        {changes_target("2026-01-01T00%3A00%3A00Z")}, t0},
+      // More than a batch of changes in one second: the wiki's continuation
+      // goes on past them, where a later start could not.
+      {"500 bringing nothing newer, with the wiki's continuation",
+       with_continuation(batch(500, t0, t0), "20260101000000|565"),
+       {changes_target("2026-01-01T00%3A00%3A00Z"),
+        changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565"},
+       t9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     api.on(changes_target("2026-01-01T00%3A00%3A00Z"), c.first_batch);
     api.on(changes_target("2026-01-01T00%3A00%3A07Z"), batch(499, t7, t9));
+    api.on(changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565",
+           batch(3, t0, t9));
     HttpClient client = fast_client();
     Recorder recorder;
     ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", t0, recorder.emit()));

@@ -49,7 +49,8 @@ std::string oldest_change_address(std::string_view wiki) {
 }
 
 std::string changes_address(std::string_view wiki, std::string_view name_space,
-                            std::string_view start) {
+                            std::string_view start,
+                            const std::optional<std::string>& continuation) {
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&list=recentchanges&rcnamespace=";
   address += name_space;
@@ -58,6 +59,10 @@ std::string changes_address(std::string_view wiki, std::string_view name_space,
   address += "&rcdir=newer&rclimit=";
   address += std::to_string(MEDIAWIKI_BATCH_SIZE);
   address += "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log";
+  if (continuation) {
+    address += "&rccontinue=";
+    address += encode_query_value(*continuation);
+  }
   return address;
 }
 

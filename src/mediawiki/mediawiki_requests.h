@@ -27,9 +27,11 @@ std::string parse_address(std::string_view wiki, std::string_view page_id);
 std::string oldest_change_address(std::string_view wiki);
 
 // One batch of the change list of a namespace, oldest first, from `start` on
-// (inclusive).
-std::string changes_address(std::string_view wiki, std::string_view name_space,
-                            std::string_view start);
+// (inclusive). `continuation`, when given, is the previous answer's
+// `continue.rccontinue`: the batch then goes on where that answer stopped.
+std::string changes_address(
+    std::string_view wiki, std::string_view name_space, std::string_view start,
+    const std::optional<std::string>& continuation = std::nullopt);
 
 // Revision time, page address, or `missing`, of one page by id.
 std::string page_info_address(std::string_view wiki, std::string_view page_id);
