@@ -24,8 +24,9 @@ void keep_newest(std::string& newest, const std::optional<std::string>& time) {
 }
 
 // Hands the page one element of `results` makes, if it makes one, and moves
-// `newest` on by its time. An element without an id or a body hands nothing,
-// but its time still counts: it was modified all the same.
+// `newest` on by its time. An element without an id is passed over whole; one
+// without a body hands nothing, but its time still counts: it was modified
+// all the same.
 Status read_element(const JsonValue& element, std::string_view wiki,
                     std::string& newest, const Emit& emit) {
   std::optional<std::string> id = text_at(element, "id");
