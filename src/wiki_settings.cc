@@ -25,6 +25,18 @@ bool has_web_scheme(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
 }
 
+// Whether the address's authority carries user information
+// ("https://user:password@host/..."): a credential written into the run
+// file, which every failure text and page link would then show.
+bool has_user_info(std::string_view url) {
+  std::size_t start = url.find("://") + 3;
+  std::size_t end = url.find_first_of("/?#", start);
+  std::string_view authority = url.substr(start, end == std::string_view::npos
+                                                     ? std::string_view::npos
+                                                     : end - start);
+  return authority.find('@') != std::string_view::npos;
+}
+
 // Decodes the code point at s[i] (s is valid UTF-8) and advances i.
 char32_t next_code_point(std::string_view s, std::size_t& i) {
   unsigned char c = static_cast<unsigned char>(s[i]);
@@ -136,6 +148,11 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
   if (!has_web_scheme(settings.url)) {
     return Failure{"`url` is " + quoted_form(settings.url) +
                    ", and is the address of the wiki"};
+  }
+  if (has_user_info(settings.url)) {
+    return Failure{
+        "`url` carries a user name or password. Put the credential in the "
+        "environment and write `token = \"env:NAME\"`"};
   }
 
   if (kind == "mediawiki") {

@@ -22,7 +22,8 @@ struct WikiSettings {
   std::optional<std::string> user_agent;
 };
 
-// Checks `kind` present, `url` present, the url's form, the kind's value,
+// Checks `kind` present, `url` present, the url's form (a web address
+// without user information), the kind's value,
 // `space` (Confluence only), then the token; the first failure is the only
 // one reported. Reads the environment for the token.
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);

@@ -33,6 +33,10 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"mediawiki\"\nurl = \"///\"", "`url` is \"\", and is the address of the wiki"},
       {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"", "`url` is \"HTTPS://w\", and is the address of the wiki"},
       {"kind = \"wiki\"\nurl = \"http://w\"", "`kind` is \"wiki\", and is `confluence` or `mediawiki`"},
+      // A credential in the address is refused without being shown.
+      {"kind = \"mediawiki\"\nurl = \"https://bob:hunter2@w/x\"",
+       "`url` carries a user name or password. Put the credential in the environment and "
+       "write `token = \"env:NAME\"`"},
       {"kind = \" mediawiki\"\nurl = \"http://w\"",
        "`kind` is \" mediawiki\", and is `confluence` or `mediawiki`"},
       {"kind = \"Conflu\\u00c9nce\\t\"\nurl = \"http://w\"",
@@ -61,10 +65,10 @@ TEST(WikiSettings, AcceptedSettings) {
   setenv("VORNIK_TEST_TOKEN", "secret", 1);
   setenv("VORNIK_TEST_EMPTY", "", 1);
   Result<WikiSettings> mediawiki =
-      settings_of("kind = \"MediaWiki\"\nurl = \"https://w/x///\"\nuser_agent = \" ua \"");
+      settings_of("kind = \"MediaWiki\"\nurl = \"https://w/x@y///\"\nuser_agent = \" ua \"");
   ASSERT_TRUE(mediawiki.ok()) << mediawiki.error();
   EXPECT_EQ(mediawiki->kind, WikiKind::mediawiki);
-  EXPECT_EQ(mediawiki->url, "https://w/x");
+  EXPECT_EQ(mediawiki->url, "https://w/x@y");
   EXPECT_EQ(mediawiki->space, std::nullopt);
   EXPECT_EQ(mediawiki->token, std::nullopt);
   EXPECT_EQ(mediawiki->user_agent, " ua ");
