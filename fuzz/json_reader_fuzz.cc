@@ -10,37 +10,12 @@
 
 #include "protocol/json_writer.h"
 #include "src/http/json_reader.h"
+#include "tests/support/json_failure_descriptions.h"
 
 namespace {
 
 bool is_known_description(std::string_view d) {
-  static constexpr std::string_view kDescriptions[] = {
-      "EOF while parsing a list",
-      "EOF while parsing an object",
-      "EOF while parsing a string",
-      "EOF while parsing a value",
-      "expected `:`",
-      "expected `,` or `]`",
-      "expected `,` or `}`",
-      "expected ident",
-      "expected value",
-      "expected `\"`",
-      "invalid escape",
-      "invalid number",
-      "number out of range",
-      "invalid unicode code point",
-      "control character (\\u0000-\\u001F) found while parsing a string",
-      "key must be a string",
-      "lone leading surrogate in hex escape",
-      "trailing comma",
-      "trailing characters",
-      "unexpected end of hex escape",
-      "recursion limit exceeded",
-  };
-  for (std::string_view known : kDescriptions) {
-    if (d == known) return true;
-  }
-  return false;
+  return vornik::testing::is_json_failure_description(d);
 }
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {

@@ -7,12 +7,12 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 
 #include "protocol/json_writer.h"
 #include "src/utf8.h"
+#include "tests/support/json_failure_descriptions.h"
 
 namespace vornik {
 namespace {
@@ -250,29 +250,6 @@ TEST(JsonReaderTest, JsonTestSuite) {
   if (!fs::is_directory(dir)) {
     GTEST_SKIP() << "JSONTestSuite not found at " << dir;
   }
-  const std::set<std::string> descriptions = {
-      "EOF while parsing a list",
-      "EOF while parsing an object",
-      "EOF while parsing a string",
-      "EOF while parsing a value",
-      "expected `:`",
-      "expected `,` or `]`",
-      "expected `,` or `}`",
-      "expected ident",
-      "expected value",
-      "expected `\"`",
-      "invalid escape",
-      "invalid number",
-      "number out of range",
-      "invalid unicode code point",
-      "control character (\\u0000-\\u001F) found while parsing a string",
-      "key must be a string",
-      "lone leading surrogate in hex escape",
-      "trailing comma",
-      "trailing characters",
-      "unexpected end of hex escape",
-      "recursion limit exceeded",
-  };
   for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
     std::string name = entry.path().filename().string();
     std::ifstream in(entry.path(), std::ios::binary);
@@ -289,7 +266,7 @@ TEST(JsonReaderTest, JsonTestSuite) {
       ASSERT_FALSE(r.ok()) << name << " accepted";
       std::optional<std::string> description = description_of(r.error());
       ASSERT_TRUE(description.has_value()) << name << ": " << r.error();
-      EXPECT_TRUE(descriptions.count(*description) == 1)
+      EXPECT_TRUE(testing::is_json_failure_description(*description))
           << name << ": " << r.error();
     } else {
       (void)parse_json(text);
