@@ -1,15 +1,10 @@
 #include "tests/support/test_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 
 namespace vornik::testing {
 namespace {
@@ -106,42 +101,14 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-TestServer::TestServer(Handler handler) : handler_(std::move(handler)) {
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (listen_fd_ < 0) throw std::runtime_error("socket failed");
-  int one = 1;
-  ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
-  if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listen_fd_, 64) != 0) {
-    ::close(listen_fd_);
-    throw std::runtime_error("bind/listen failed");
-  }
-  socklen_t length = sizeof address;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
-  acceptor_ = std::thread([this] { accept_loop(); });
-}
+TestServer::TestServer(Handler handler)
+    : handler_(std::move(handler)),
+      listener_([this](int fd, int connection) { serve(fd, connection); }) {}
 
-TestServer::~TestServer() {
-  stopping_ = true;
-  ::shutdown(listen_fd_, SHUT_RDWR);
-  acceptor_.join();
-  ::close(listen_fd_);
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
-    workers.swap(workers_);
-  }
-  for (auto& worker : workers) worker.join();
-}
+TestServer::~TestServer() = default;
 
 std::string TestServer::base_url() const {
-  return "http://127.0.0.1:" + std::to_string(port_);
+  return "http://127.0.0.1:" + std::to_string(port());
 }
 
 std::vector<HttpRequest> TestServer::requests() const {
@@ -161,44 +128,20 @@ void TestServer::set_handler(Handler handler) {
   handler_ = std::move(handler);
 }
 
-void TestServer::accept_loop() {
-  while (!stopping_) {
-    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    int connection = ++connections_;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) {
-      ::close(fd);
-      return;
-    }
-    open_fds_.push_back(fd);
-    workers_.emplace_back([this, fd, connection] { serve(fd, connection); });
-  }
-}
-
 void TestServer::serve(int fd, int connection) {
   std::string buffer;
-  char chunk[16384];
+  std::string head;
+  auto receive = [fd](char* data, std::size_t size) -> long {
+    ssize_t n;
+    do {
+      n = ::recv(fd, data, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  };
   bool open = true;
-  while (open && !stopping_) {
-    std::size_t head_end;
-    while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
-      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        open = false;
-        break;
-      }
-      buffer.append(chunk, static_cast<std::size_t>(n));
-    }
-    if (!open) break;
-    HttpRequest request = parse_head(buffer.substr(0, head_end));
-    buffer.erase(0, head_end + 4);
+  while (open && !listener_.stopping()) {
+    if (!read_request_head(buffer, head, receive)) break;
+    HttpRequest request = parse_head(head);
     request.connection = connection;
     request.received_at = std::chrono::steady_clock::now();
     Handler handler;
@@ -212,19 +155,18 @@ void TestServer::serve(int fd, int connection) {
       open = response.raw(fd);
       continue;
     }
-    std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                       reason_phrase(response.status) + "\r\n";
+    std::string answer_head = "HTTP/1.1 " + std::to_string(response.status) +
+                              " " + reason_phrase(response.status) + "\r\n";
     for (const auto& [key, value] : response.headers) {
-      head += key + ": " + value + "\r\n";
+      answer_head += key + ": " + value + "\r\n";
     }
-    head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    if (response.close) head += "Connection: close\r\n";
-    head += "\r\n";
-    open = write_all(fd, head) && write_all(fd, response.body) && !response.close;
+    answer_head +=
+        "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    if (response.close) answer_head += "Connection: close\r\n";
+    answer_head += "\r\n";
+    open = write_all(fd, answer_head) && write_all(fd, response.body) &&
+           !response.close;
   }
-  std::lock_guard<std::mutex> lock(mutex_);
-  ::close(fd);
-  open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), fd), open_fds_.end());
 }
 
 }  // namespace vornik::testing

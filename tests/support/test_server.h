@@ -6,15 +6,15 @@
 #ifndef VORNIK_TESTS_SUPPORT_TEST_SERVER_H_
 #define VORNIK_TESTS_SUPPORT_TEST_SERVER_H_
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/loopback_listener.h"
 
 namespace vornik::testing {
 
@@ -55,32 +55,26 @@ class TestServer {
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   // "http://127.0.0.1:PORT"
   std::string base_url() const;
 
   std::vector<HttpRequest> requests() const;
   // The targets of all requests so far, in arrival order.
   std::vector<std::string> targets() const;
-  int connection_count() const { return connections_.load(); }
+  int connection_count() const { return listener_.connection_count(); }
 
   // Replaces the handler for requests that arrive from now on.
   void set_handler(Handler handler);
 
  private:
-  void accept_loop();
   void serve(int fd, int connection);
 
-  int listen_fd_ = -1;
-  int port_ = 0;
-  std::atomic<int> connections_{0};
-  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   Handler handler_;
   std::vector<HttpRequest> requests_;
-  std::vector<int> open_fds_;
-  std::vector<std::thread> workers_;
-  std::thread acceptor_;
+  // Last, so that it stops (and joins its threads) before the rest goes.
+  LoopbackListener listener_;
 };
 
 }  // namespace vornik::testing

@@ -1,13 +1,9 @@
 #include "tests/support/tls_test_server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
@@ -34,8 +30,6 @@ std::string read_file(const std::string& path) {
   text << in.rdbuf();
   return text.str();
 }
-
-SSL_CTX* context_of(void* p) { return static_cast<SSL_CTX*>(p); }
 
 }  // namespace
 
@@ -76,53 +70,35 @@ std::optional<TestCertificates> make_test_certificates(const std::string& dir,
                           dir + "/signed.key", dir + "/self.pem", dir + "/self.key"};
 }
 
-TlsTestServer::TlsTestServer(const std::string& certificate,
-                             const std::string& key, std::string json_body)
-    : body_(std::move(json_body)) {
+void TlsTestServer::ContextFree::operator()(void* context) const {
+  SSL_CTX_free(static_cast<SSL_CTX*>(context));
+}
+
+TlsTestServer::Context TlsTestServer::load_context(const std::string& certificate,
+                                                   const std::string& key) {
   // OpenSSL writes with plain write(): a client that hung up must not kill
   // the test program.
   std::signal(SIGPIPE, SIG_IGN);
-  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-  context_ = context;
-  if (context == nullptr ||
-      SSL_CTX_use_certificate_chain_file(context, certificate.c_str()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(context, key.c_str(), SSL_FILETYPE_PEM) != 1) {
-    if (context != nullptr) SSL_CTX_free(context);
+  Context context(SSL_CTX_new(TLS_server_method()));
+  auto* ssl_context = static_cast<SSL_CTX*>(context.get());
+  if (ssl_context == nullptr ||
+      SSL_CTX_use_certificate_chain_file(ssl_context, certificate.c_str()) != 1 ||
+      SSL_CTX_use_PrivateKey_file(ssl_context, key.c_str(), SSL_FILETYPE_PEM) != 1) {
     throw std::runtime_error("cannot load " + certificate);
   }
-  listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (listen_fd_ < 0 ||
-      ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-      ::listen(listen_fd_, 16) != 0) {
-    SSL_CTX_free(context);
-    throw std::runtime_error("bind/listen failed");
-  }
-  socklen_t length = sizeof address;
-  ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-  port_ = ntohs(address.sin_port);
-  acceptor_ = std::thread([this] { accept_loop(); });
+  return context;
 }
 
-TlsTestServer::~TlsTestServer() {
-  stopping_ = true;
-  ::shutdown(listen_fd_, SHUT_RDWR);
-  acceptor_.join();
-  ::close(listen_fd_);
-  std::vector<std::thread> workers;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    for (int fd : open_fds_) ::shutdown(fd, SHUT_RDWR);
-    workers.swap(workers_);
-  }
-  for (auto& worker : workers) worker.join();
-  SSL_CTX_free(context_of(context_));
-}
+TlsTestServer::TlsTestServer(const std::string& certificate,
+                             const std::string& key, std::string json_body)
+    : context_(load_context(certificate, key)),
+      body_(std::move(json_body)),
+      listener_([this](int fd, int) { serve(fd); }) {}
+
+TlsTestServer::~TlsTestServer() = default;
 
 std::string TlsTestServer::base_url(const std::string& host) const {
-  return "https://" + host + ":" + std::to_string(port_);
+  return "https://" + host + ":" + std::to_string(port());
 }
 
 std::string TlsTestServer::last_server_name() const {
@@ -130,26 +106,8 @@ std::string TlsTestServer::last_server_name() const {
   return server_name_;
 }
 
-void TlsTestServer::accept_loop() {
-  while (!stopping_) {
-    int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) {
-      if (errno == EINTR) continue;
-      return;
-    }
-    ++connections_;
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (stopping_) {
-      ::close(fd);
-      return;
-    }
-    open_fds_.push_back(fd);
-    workers_.emplace_back([this, fd] { serve(fd); });
-  }
-}
-
 void TlsTestServer::serve(int fd) {
-  SSL* ssl = SSL_new(context_of(context_));
+  SSL* ssl = SSL_new(static_cast<SSL_CTX*>(context_.get()));
   SSL_set_fd(ssl, fd);
   if (SSL_accept(ssl) == 1) {
     if (const char* name = SSL_get_servername(ssl, TLSEXT_NAMETYPE_host_name)) {
@@ -157,20 +115,13 @@ void TlsTestServer::serve(int fd) {
       server_name_ = name;
     }
     std::string buffer;
-    char chunk[4096];
+    std::string head;
+    auto receive = [ssl](char* data, std::size_t size) -> long {
+      return SSL_read(ssl, data, static_cast<int>(size));
+    };
     bool open = true;
-    while (open && !stopping_) {
-      std::size_t head_end;
-      while ((head_end = buffer.find("\r\n\r\n")) == std::string::npos) {
-        int n = SSL_read(ssl, chunk, sizeof chunk);
-        if (n <= 0) {
-          open = false;
-          break;
-        }
-        buffer.append(chunk, static_cast<std::size_t>(n));
-      }
-      if (!open) break;
-      buffer.erase(0, head_end + 4);
+    while (open && !listener_.stopping()) {
+      if (!read_request_head(buffer, head, receive)) break;
       ++requests_;
       std::string answer =
           "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -180,9 +131,6 @@ void TlsTestServer::serve(int fd) {
   }
   SSL_free(ssl);
   ERR_clear_error();
-  std::lock_guard<std::mutex> lock(mutex_);
-  ::close(fd);
-  open_fds_.erase(std::remove(open_fds_.begin(), open_fds_.end(), fd), open_fds_.end());
 }
 
 }  // namespace vornik::testing

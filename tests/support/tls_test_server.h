@@ -7,11 +7,12 @@
 #define VORNIK_TESTS_SUPPORT_TLS_TEST_SERVER_H_
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
-#include <vector>
+
+#include "tests/support/loopback_listener.h"
 
 namespace vornik::testing {
 
@@ -42,30 +43,30 @@ class TlsTestServer {
   TlsTestServer(const TlsTestServer&) = delete;
   TlsTestServer& operator=(const TlsTestServer&) = delete;
 
-  int port() const { return port_; }
+  int port() const { return listener_.port(); }
   // "https://{host}:PORT"
   std::string base_url(const std::string& host = "localhost") const;
-  int connection_count() const { return connections_.load(); }
+  int connection_count() const { return listener_.connection_count(); }
   int request_count() const { return requests_.load(); }
   // The SNI name of the latest handshake that sent one, or "".
   std::string last_server_name() const;
 
  private:
-  void accept_loop();
+  struct ContextFree {
+    void operator()(void* context) const;  // SSL_CTX_free
+  };
+  using Context = std::unique_ptr<void, ContextFree>;  // an SSL_CTX
+  static Context load_context(const std::string& certificate,
+                              const std::string& key);
   void serve(int fd);
 
-  void* context_ = nullptr;  // SSL_CTX*
+  Context context_;
   std::string body_;
-  int listen_fd_ = -1;
-  int port_ = 0;
-  std::atomic<int> connections_{0};
   std::atomic<int> requests_{0};
-  std::atomic<bool> stopping_{false};
   mutable std::mutex mutex_;
   std::string server_name_;
-  std::vector<int> open_fds_;
-  std::vector<std::thread> workers_;
-  std::thread acceptor_;
+  // Last, so that it stops (and joins its threads) before the rest goes.
+  LoopbackListener listener_;
 };
 
 }  // namespace vornik::testing
