@@ -1,22 +1,19 @@
 // get_json over loopback: throughput of one kept-alive connection on a
 // MediaWiki-shaped answer, and the pacing between requests as observed by
 // the server. Counters: connections opened per run, observed gaps.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/test_server.h"
 
 namespace {
 
@@ -26,31 +23,13 @@ using Clock = std::chrono::steady_clock;
 // connections open; records when each request head arrived.
 class LoopbackServer {
  public:
-  explicit LoopbackServer(std::string body) : body_(std::move(body)) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listen_fd_, 8);
-    socklen_t length = sizeof address;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { accept_loop(); });
-  }
-  ~LoopbackServer() {
-    stopping_ = true;
-    ::shutdown(listen_fd_, SHUT_RDWR);
-    acceptor_.join();
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      for (int fd : fds_) ::shutdown(fd, SHUT_RDWR);
-    }
-    for (auto& worker : workers_) worker.join();
-    ::close(listen_fd_);
-  }
+  explicit LoopbackServer(std::string body)
+      : answer_("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+        listener_([this](int fd, int) { serve(fd); }) {}
   std::string url() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/w/api.php?action=query";
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) +
+           "/w/api.php?action=query";
   }
   std::vector<Clock::time_point> arrivals() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -58,52 +37,25 @@ class LoopbackServer {
   }
 
  private:
-  void accept_loop() {
-    while (!stopping_) {
-      int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-      if (fd < 0) return;
-      std::lock_guard<std::mutex> lock(mutex_);
-      fds_.push_back(fd);
-      workers_.emplace_back([this, fd] { serve(fd); });
-    }
-  }
   void serve(int fd) {
-    std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                       "Content-Length: " + std::to_string(body_.size()) + "\r\n\r\n";
-    std::string answer = head + body_;
     std::string buffer;
-    char chunk[8192];
-    for (;;) {
-      ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-      if (n <= 0) break;
-      buffer.append(chunk, static_cast<std::size_t>(n));
-      std::size_t end;
-      while ((end = buffer.find("\r\n\r\n")) != std::string::npos) {
-        buffer.erase(0, end + 4);
-        {
-          std::lock_guard<std::mutex> lock(mutex_);
-          arrivals_.push_back(Clock::now());
-        }
-        std::string_view rest = answer;
-        while (!rest.empty()) {
-          ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
-          if (sent <= 0) break;
-          rest.remove_prefix(static_cast<std::size_t>(sent));
-        }
+    std::string head;
+    auto receive = [fd](char* data, std::size_t size) -> long {
+      return ::recv(fd, data, size, 0);
+    };
+    while (vornik::testing::read_request_head(buffer, head, receive)) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        arrivals_.push_back(Clock::now());
       }
+      if (!vornik::testing::write_all(fd, answer_)) break;
     }
-    ::close(fd);
   }
 
-  std::string body_;
-  int listen_fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
+  std::string answer_;
   std::mutex mutex_;
-  std::vector<int> fds_;
   std::vector<Clock::time_point> arrivals_;
-  std::vector<std::thread> workers_;
-  std::thread acceptor_;
+  vornik::testing::LoopbackListener listener_;  // last: stops first
 };
 
 // An allpages-style listing with `pages` entries.

@@ -4,21 +4,18 @@
 // process's peak resident memory is the reader's own: scripts/
 // bench-mediawiki-memory runs this under /usr/bin/time -v for 500 and for
 // 20,000 pages and compares the peaks.
-#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "tests/support/loopback_listener.h"
+#include "tests/support/test_server.h"
 
 namespace {
 
@@ -77,58 +74,31 @@ std::string parse_answer(long id) {
          "</div>\"}}";
 }
 
-// A keep-alive HTTP server on 127.0.0.1 serving one connection at a time,
-// recording nothing.
+// A keep-alive HTTP server on 127.0.0.1 that makes every answer on the fly
+// and records nothing.
 class FakeWiki {
  public:
-  explicit FakeWiki(long pages) : pages_(pages) {
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listen_fd_, 8);
-    socklen_t length = sizeof address;
-    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    server_ = std::thread([this] { serve(); });
-  }
-  ~FakeWiki() {
-    stopping_ = true;
-    ::shutdown(listen_fd_, SHUT_RDWR);
-    server_.join();
-    ::close(listen_fd_);
-  }
+  explicit FakeWiki(long pages)
+      : pages_(pages), listener_([this](int fd, int) { serve(fd); }) {}
   std::string wiki() const {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/w";
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/w";
   }
 
  private:
-  void serve() {
-    while (!stopping_) {
-      int fd = ::accept(listen_fd_, nullptr, nullptr);
-      if (fd < 0) return;
-      std::string buffer;
-      char chunk[4096];
-      while (true) {
-        std::size_t end = buffer.find("\r\n\r\n");
-        if (end == std::string::npos) {
-          ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
-          if (n <= 0) break;
-          buffer.append(chunk, static_cast<std::size_t>(n));
-          continue;
-        }
-        std::string head = buffer.substr(0, end);
-        buffer.erase(0, end + 4);
-        std::string target = head.substr(head.find(' ') + 1);
-        target.resize(target.find(' '));
-        std::string body = answer(target);
-        std::string response =
-            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-            "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-        if (!send_all(fd, response)) break;
-      }
-      ::close(fd);
+  void serve(int fd) {
+    std::string buffer;
+    std::string head;
+    auto receive = [fd](char* data, std::size_t size) -> long {
+      return ::recv(fd, data, size, 0);
+    };
+    while (vornik::testing::read_request_head(buffer, head, receive)) {
+      std::string target = head.substr(head.find(' ') + 1);
+      target.resize(target.find(' '));
+      std::string body = answer(target);
+      std::string response =
+          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+      if (!vornik::testing::write_all(fd, response)) break;
     }
   }
 
@@ -139,21 +109,8 @@ class FakeWiki {
     return listing_answer(batch < 0 ? 0 : batch, pages_);
   }
 
-  static bool send_all(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-      ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-      if (n <= 0) return false;
-      sent += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
   long pages_;
-  int listen_fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stopping_{false};
-  std::thread server_;
+  vornik::testing::LoopbackListener listener_;  // last: stops first
 };
 
 void BM_MediaWikiFullRead(benchmark::State& state) {
