@@ -2,7 +2,6 @@
 // MediaWiki-shaped answer, and the pacing between requests as observed by
 // the server. Counters: connections opened per run, observed gaps.
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -13,7 +12,6 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "tests/support/loopback_listener.h"
-#include "tests/support/test_server.h"
 
 namespace {
 
@@ -24,8 +22,7 @@ using Clock = std::chrono::steady_clock;
 class LoopbackServer {
  public:
   explicit LoopbackServer(std::string body)
-      : answer_("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body),
+      : answer_(vornik::testing::json_answer_text(body)),
         listener_([this](int fd, int) { serve(fd); }) {}
   std::string url() const {
     return "http://127.0.0.1:" + std::to_string(listener_.port()) +
@@ -38,18 +35,11 @@ class LoopbackServer {
 
  private:
   void serve(int fd) {
-    std::string buffer;
-    std::string head;
-    auto receive = [fd](char* data, std::size_t size) -> long {
-      return ::recv(fd, data, size, 0);
-    };
-    while (vornik::testing::read_request_head(buffer, head, receive)) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        arrivals_.push_back(Clock::now());
-      }
-      if (!vornik::testing::write_all(fd, answer_)) break;
-    }
+    vornik::testing::answer_requests(fd, [this](const std::string&) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      arrivals_.push_back(Clock::now());
+      return answer_;
+    });
   }
 
   std::string answer_;

@@ -5,7 +5,6 @@
 // bench-mediawiki-memory runs this under /usr/bin/time -v for 500 and for
 // 20,000 pages and compares the peaks.
 #include <benchmark/benchmark.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,7 +14,6 @@
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/support/loopback_listener.h"
-#include "tests/support/test_server.h"
 
 namespace {
 
@@ -86,20 +84,11 @@ class FakeWiki {
 
  private:
   void serve(int fd) {
-    std::string buffer;
-    std::string head;
-    auto receive = [fd](char* data, std::size_t size) -> long {
-      return ::recv(fd, data, size, 0);
-    };
-    while (vornik::testing::read_request_head(buffer, head, receive)) {
+    vornik::testing::answer_requests(fd, [this](const std::string& head) {
       std::string target = head.substr(head.find(' ') + 1);
       target.resize(target.find(' '));
-      std::string body = answer(target);
-      std::string response =
-          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-      if (!vornik::testing::write_all(fd, response)) break;
-    }
+      return vornik::testing::json_answer_text(answer(target));
+    });
   }
 
   std::string answer(const std::string& target) {

@@ -87,4 +87,32 @@ bool read_request_head(std::string& buffer, std::string& head,
   return true;
 }
 
+void answer_requests(int fd,
+                     const std::function<std::string(const std::string& head)>& answer) {
+  std::string buffer;
+  std::string head;
+  auto receive = [fd](char* data, std::size_t size) -> long {
+    ssize_t n;
+    do {
+      n = ::recv(fd, data, size, 0);
+    } while (n < 0 && errno == EINTR);
+    return n;
+  };
+  while (read_request_head(buffer, head, receive)) {
+    std::string text = answer(head);
+    std::string_view rest = text;
+    while (!rest.empty()) {
+      ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) return;
+      rest.remove_prefix(static_cast<std::size_t>(sent));
+    }
+  }
+}
+
+std::string json_answer_text(std::string_view body) {
+  return "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
 }  // namespace vornik::testing

@@ -9,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -49,6 +50,15 @@ class LoopbackListener {
 // blank line and removes it from `buffer`, or false when the peer is gone.
 bool read_request_head(std::string& buffer, std::string& head,
                        const std::function<long(char*, std::size_t)>& receive);
+
+// Serves requests on a plain socket, one after another: for each request
+// head, writes what `answer` makes of it (a whole HTTP answer). Returns when
+// the peer hangs up or a write fails.
+void answer_requests(int fd,
+                     const std::function<std::string(const std::string& head)>& answer);
+
+// A whole "200 OK" HTTP/1.1 answer carrying `body` as JSON.
+std::string json_answer_text(std::string_view body);
 
 }  // namespace vornik::testing
 
