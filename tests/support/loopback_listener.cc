@@ -87,10 +87,7 @@ bool read_request_head(std::string& buffer, std::string& head,
   return true;
 }
 
-void answer_requests(int fd,
-                     const std::function<std::string(const std::string& head)>& answer) {
-  std::string buffer;
-  std::string head;
+bool read_socket_request_head(int fd, std::string& buffer, std::string& head) {
   auto receive = [fd](char* data, std::size_t size) -> long {
     ssize_t n;
     do {
@@ -98,7 +95,14 @@ void answer_requests(int fd,
     } while (n < 0 && errno == EINTR);
     return n;
   };
-  while (read_request_head(buffer, head, receive)) {
+  return read_request_head(buffer, head, receive);
+}
+
+void answer_requests(int fd,
+                     const std::function<std::string(const std::string& head)>& answer) {
+  std::string buffer;
+  std::string head;
+  while (read_socket_request_head(fd, buffer, head)) {
     std::string text = answer(head);
     std::string_view rest = text;
     while (!rest.empty()) {

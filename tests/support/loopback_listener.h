@@ -51,6 +51,9 @@ class LoopbackListener {
 bool read_request_head(std::string& buffer, std::string& head,
                        const std::function<long(char*, std::size_t)>& receive);
 
+// read_request_head over a plain socket.
+bool read_socket_request_head(int fd, std::string& buffer, std::string& head);
+
 // Serves requests on a plain socket, one after another: for each request
 // head, writes what `answer` makes of it (a whole HTTP answer). Returns when
 // the peer hangs up or a write fails.

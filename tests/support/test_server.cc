@@ -131,16 +131,9 @@ void TestServer::set_handler(Handler handler) {
 void TestServer::serve(int fd, int connection) {
   std::string buffer;
   std::string head;
-  auto receive = [fd](char* data, std::size_t size) -> long {
-    ssize_t n;
-    do {
-      n = ::recv(fd, data, size, 0);
-    } while (n < 0 && errno == EINTR);
-    return n;
-  };
   bool open = true;
   while (open && !listener_.stopping()) {
-    if (!read_request_head(buffer, head, receive)) break;
+    if (!read_socket_request_head(fd, buffer, head)) break;
     HttpRequest request = parse_head(head);
     request.connection = connection;
     request.received_at = std::chrono::steady_clock::now();
