@@ -147,7 +147,7 @@ class FakeWiki {
   // of the answers before when it asks again, but the pipe may not have been
   // read yet, so each request waits (a while) for the lines it expects.
   std::vector<std::size_t> lines_at_request;
-  std::vector<std::size_t> lines_expected = {1, 1, 2};
+  std::vector<std::size_t> lines_expected = {1, 1, 1, 2};
   bool track_output = false;
 
   void saw_output(const std::string& out) {
@@ -166,6 +166,9 @@ class FakeWiki {
       lines_at_request.push_back(lines_of(output_seen).size());
     }
     const std::string& target = request.target;
+    if (target.find("list=recentchanges&rcdir=older") != std::string::npos) {
+      return json_response(R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
+    }
     if (target.find("generator=allpages") != std::string::npos) {
       return json_response(R"({"batchcomplete":true,"query":{"pages":[
         {"pageid":1,"title":"Main Page","revisions":[{"timestamp":"2024-01-02T00:00:00Z"}],
@@ -210,13 +213,13 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   EXPECT_EQ(lines, expected);
 
   // Each doc was on standard output before the next request was made.
-  EXPECT_EQ(wiki.lines_at_request, (std::vector<std::size_t>{1, 1, 2}));
+  EXPECT_EQ(wiki.lines_at_request, (std::vector<std::size_t>{1, 1, 1, 2}));
   std::vector<HttpRequest> requests = server.requests();
-  EXPECT_EQ(requests[0].target,
+  EXPECT_EQ(requests[1].target,
             "/w/api.php?action=query&format=json&formatversion=2&generator=allpages"
             "&gapnamespace=0&gaplimit=500&prop=revisions|info&rvprop=timestamp&inprop=url");
-  EXPECT_EQ(requests[0].header("Authorization"), "Bearer s3cret-token");
-  EXPECT_EQ(requests[0].header("User-Agent"), "Tarvik");
+  EXPECT_EQ(requests[1].header("Authorization"), "Bearer s3cret-token");
+  EXPECT_EQ(requests[1].header("User-Agent"), "Tarvik");
 }
 
 TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 #include "src/utf8.h"
 
@@ -86,6 +87,54 @@ std::string hex(char32_t c) {
   return digits;
 }
 
+std::string_view toml_type_name(toml::node_type type) {
+  switch (type) {
+    case toml::node_type::integer: return "an integer";
+    case toml::node_type::floating_point: return "a float";
+    case toml::node_type::boolean: return "a boolean";
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "an array";
+    case toml::node_type::date: return "a date";
+    case toml::node_type::time: return "a time";
+    case toml::node_type::date_time: return "a date-time";
+    default: return "not text";
+  }
+}
+
+// The text of a setting that the adapter reads, or nothing when it is absent.
+// A value of another TOML type fails, naming the key: taken as absent,
+// `space = 4` would read namespace 0 and `token = 1` would read without a
+// credential, each ending as a finished read of the wrong thing.
+Result<std::optional<std::string_view>> text_setting(
+    const RunFile& run_file, std::string_view key, std::string_view example) {
+  const toml::node* node = run_file.settings.get(key);
+  if (node == nullptr) return std::optional<std::string_view>();
+  if (const auto* text = node->as_string()) {
+    return std::optional<std::string_view>(text->get());
+  }
+  std::string fix(example);
+  // A namespace written as a number: the fix is the same number in quotes.
+  if (const auto* number = key == "space" ? node->as_integer() : nullptr) {
+    fix = "\"" + std::to_string(number->get()) + "\"";
+  }
+  return Failure{"`" + std::string(key) + "` is " +
+                 std::string(toml_type_name(node->type())) +
+                 " in the run file, and must be text in quotes: write `" +
+                 std::string(key) + " = " + fix + "`"};
+}
+
+// A MediaWiki namespace is a number: MediaWiki refuses any other value in a
+// listing but reads the change list of every namespace for it, so a full and
+// an incremental read would read different things.
+bool is_namespace_number(std::string_view space) {
+  if (space.empty() || (space.size() > 1 && space.front() == '0')) return false;
+  if (space.size() > 9) return false;
+  for (char c : space) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
 bool valid_variable_name(std::string_view name) {
   // A name with "=" or NUL cannot be an environment variable; getenv would
   // look up a different one.
@@ -157,27 +206,41 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
 
   if (kind == "mediawiki") {
     settings.kind = WikiKind::mediawiki;
-    if (auto space = optional_setting(run_file, "space")) {
-      settings.space = std::string(*space);
+    Result<std::optional<std::string_view>> space =
+        text_setting(run_file, "space", "\"0\"");
+    if (!space.ok()) return space.failure();
+    if (*space) {
+      if (!is_namespace_number(**space)) {
+        return Failure{"`space` is " + quoted_form(**space) +
+                       ", and is a MediaWiki namespace number, such as \"0\" "
+                       "for articles or \"4\" for project pages"};
+      }
+      settings.space = std::string(**space);
     }
   } else if (kind == "confluence") {
     settings.kind = WikiKind::confluence;
-    Result<std::string_view> space = required_setting(run_file, "space");
+    Result<std::optional<std::string_view>> space =
+        text_setting(run_file, "space", "\"KEY\"");
     if (!space.ok()) return space.failure();
-    settings.space = std::string(*space);
+    if (!*space) return Failure{"this corpus needs a `space`"};
+    settings.space = std::string(**space);
   } else {
     return Failure{"`kind` is " + quoted_form(kind) +
                    ", and is `confluence` or `mediawiki`"};
   }
 
-  if (auto token_setting = optional_setting(run_file, "token")) {
-    Result<std::string> token = resolve_token(*token_setting);
+  Result<std::optional<std::string_view>> token_setting =
+      text_setting(run_file, "token", "\"env:NAME\"");
+  if (!token_setting.ok()) return token_setting.failure();
+  if (*token_setting) {
+    Result<std::string> token = resolve_token(**token_setting);
     if (!token.ok()) return token.failure();
     settings.token = std::move(token).value();
   }
-  if (auto user_agent = optional_setting(run_file, "user_agent")) {
-    settings.user_agent = std::string(*user_agent);
-  }
+  Result<std::optional<std::string_view>> user_agent =
+      text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
+  if (!user_agent.ok()) return user_agent.failure();
+  if (*user_agent) settings.user_agent = std::string(**user_agent);
   return settings;
 }
 

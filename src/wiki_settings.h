@@ -23,9 +23,11 @@ struct WikiSettings {
 };
 
 // Checks `kind` present, `url` present, the url's form (a web address
-// without user information), the kind's value,
-// `space` (Confluence only), then the token; the first failure is the only
-// one reported. Reads the environment for the token.
+// without user information), the kind's value, `space` (required for
+// Confluence; for MediaWiki a namespace number), then the token and the user
+// agent; the first failure is the only one reported. `space`, `token` and
+// `user_agent` of a TOML type other than text fail, naming the key. Reads the
+// environment for the token.
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 
 // "env:NAME" gives the value of the environment variable NAME, which must be

@@ -42,7 +42,23 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"Conflu\\u00c9nce\\t\"\nurl = \"http://w\"",
        "`kind` is \"conflu\xc3\x89nce\\t\", and is `confluence` or `mediawiki`"},
       {"kind = \"confluence\"\nurl = \"http://w\"", "this corpus needs a `space`"},
-      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = 3", "this corpus needs a `space`"},
+      // A setting of another type never reads as absent: `space = 3` would
+      // otherwise read namespace 0, `token = 1` would read without a credential.
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = 3",
+       "`space` is an integer in the run file, and must be text in quotes: write `space = \"3\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nspace = 4\ntoken = 1",
+       "`space` is an integer in the run file, and must be text in quotes: write `space = \"4\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nspace = 4.0",
+       "`space` is a float in the run file, and must be text in quotes: write `space = \"0\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = 1",
+       "`token` is an integer in the run file, and must be text in quotes: write "
+       "`token = \"env:NAME\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nuser_agent = true",
+       "`user_agent` is a boolean in the run file, and must be text in quotes: write "
+       "`user_agent = \"name/1.0 (contact)\"`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nuser_agent = [\"a\"]",
+       "`user_agent` is an array in the run file, and must be text in quotes: write "
+       "`user_agent = \"name/1.0 (contact)\"`"},
       {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\ntoken = \"env:VORNIK_TEST_UNSET\"",
        "`token` is env:VORNIK_TEST_UNSET, and VORNIK_TEST_UNSET is not set in this environment"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:\"",
@@ -55,9 +71,41 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
        "write `token = \"env:NAME\"`"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:A=B\"",
        "`token` is env:A=B, and A=B is not set in this environment"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"Project\"\ntoken = 1",
+       "`space` is \"Project\", and is a MediaWiki namespace number, such as \"0\" for "
+       "articles or \"4\" for project pages"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.toml), c.error) << c.toml;
+  }
+}
+
+// MediaWiki refuses a namespace that is not a number in a listing, but reads
+// every namespace's changes for it: a full and an incremental read would
+// read different things, so only a plain number is accepted.
+TEST(WikiSettings, MediaWikiSpaceIsANamespaceNumber) {
+  struct Case {
+    std::string space;
+    bool accepted;
+  } cases[] = {
+      {"0", true},   {"4", true},    {"14", true},   {"3000", true},
+      {"", false},   {"Project", false}, {"04", false}, {"-1", false},
+      {"+4", false}, {" 4", false},  {"4 ", false},  {"0|2", false},
+      {"\u0664", false},  // ARABIC-INDIC DIGIT FOUR
+      {"99999999999999999999", false},
+  };
+  for (const auto& c : cases) {
+    std::string error =
+        error_of("kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"" + c.space + "\"");
+    if (c.accepted) {
+      EXPECT_EQ(error, "<ok>") << c.space;
+    } else {
+      EXPECT_EQ(error.rfind("`space` is \"", 0), 0u) << c.space;
+      EXPECT_NE(error.find(", and is a MediaWiki namespace number, such as \"0\" for articles "
+                           "or \"4\" for project pages"),
+                std::string::npos)
+          << error;
+    }
   }
 }
 

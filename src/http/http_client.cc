@@ -14,12 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Failure texts name a request by its address cut before the query, so that
-// continuation tokens, search text and ids never appear in a message.
-std::string_view shown_address(std::string_view address) {
-  return address.substr(0, address.find('?'));
-}
-
 Failure request_failure(std::string_view address, std::string_view text) {
   return Failure{std::string(shown_address(address)) + ": " + std::string(text)};
 }
@@ -74,6 +68,10 @@ HttpClient::~HttpClient() = default;
 HttpClient build_http_client(const std::optional<std::string>& token,
                              const std::optional<std::string>& user_agent) {
   return HttpClient(token, user_agent, builtin_root_certificates());
+}
+
+std::string_view shown_address(std::string_view address) {
+  return address.substr(0, address.find('?'));
 }
 
 Result<JsonValue> get_json(HttpClient& client, std::string_view address) {

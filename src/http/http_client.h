@@ -76,6 +76,10 @@ HttpClient build_http_client(const std::optional<std::string>& token,
 // failure. Failure texts name the address cut before its first "?".
 Result<JsonValue> get_json(HttpClient& client, std::string_view address);
 
+// The address as failure texts show it: cut before the query, so that
+// continuation tokens, search text and ids never appear in a message.
+std::string_view shown_address(std::string_view address);
+
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ (upper-case hex).
 std::string encode_query_value(std::string_view value);
 

@@ -1,9 +1,11 @@
-// The incremental read: the wiki's change list, walked forward from a cursor.
+// The incremental read: the wiki's change list, walked forward from a cursor,
+// then the move log of every namespace since the same cursor.
 
 #include <set>
 #include <utility>
 
 #include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_requests.h"
 
@@ -11,17 +13,29 @@ namespace vornik {
 
 namespace {
 
+struct ChangeWalk {
+  std::string_view name_space;
+  std::string newest;          // greatest change time seen, starts at cursor
+  std::set<std::string> seen;  // page ids already acted on in this run
+};
+
 // Hands what a changed page is now: a deletion when the wiki reports it
-// missing, otherwise the page itself. Deletion log entries come here too:
-// their log type also covers undeletions ("restore") and revision deletions,
-// after which the page still exists, so only the wiki's current answer can
-// tell whether the page is gone.
+// missing or in another namespace (moved out of the corpus), otherwise the
+// page itself. Deletion log entries come here too: their log type also
+// covers undeletions ("restore") and revision deletions, after which the page
+// still exists, so only the wiki's current answer can tell whether it is gone.
 Status read_changed_page(HttpClient& client, std::string_view wiki,
+                         std::string_view name_space,
                          const std::string& page_id, const Emit& emit) {
-  Result<JsonValue> answer = get_json(client, page_info_address(wiki, page_id));
+  Result<JsonValue> answer =
+      get_api_answer(client, page_info_address(wiki, page_id));
   if (!answer) return std::move(answer).failure();
   for (const JsonValue* page : listed_pages(*answer)) {
     if (member(*page, "missing") != nullptr) {
+      return emit(DeleteItem{page_id});
+    }
+    std::optional<std::string> page_space = text_at(*page, "ns");
+    if (page_space && *page_space != name_space) {
       return emit(DeleteItem{page_id});
     }
     Status step = read_one_page(client, wiki, *page,
@@ -31,35 +45,76 @@ Status read_changed_page(HttpClient& client, std::string_view wiki,
   return {};
 }
 
-struct ChangeWalk {
-  std::string newest;          // greatest change time seen, starts at cursor
-  std::set<std::string> seen;  // page ids already acted on in this run
-};
+// Acts on a page at most once per run.
+Status read_page_once(HttpClient& client, std::string_view wiki,
+                      const std::optional<std::string>& page_id,
+                      ChangeWalk& walk, const Emit& emit) {
+  if (!page_id || *page_id == "0") return {};
+  if (!walk.seen.insert(*page_id).second) return {};
+  return read_changed_page(client, wiki, walk.name_space, *page_id, emit);
+}
 
-// Acts on one change of a batch, at most once per page.
+// Acts on one change of a batch.
 Status read_change(HttpClient& client, std::string_view wiki,
                    const JsonValue& change, ChangeWalk& walk,
                    const Emit& emit) {
   std::optional<std::string> timestamp = text_at(change, "timestamp");
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
-  std::optional<std::string> page_id = text_at(change, "pageid");
-  if (!page_id || *page_id == "0") return {};
-  if (!walk.seen.insert(*page_id).second) return {};
-  return read_changed_page(client, wiki, *page_id, emit);
+  return read_page_once(client, wiki, text_at(change, "pageid"), walk, emit);
 }
 
-}  // namespace
+// One entry of the move log. The change list of the namespace does not tell
+// of a page moved into it (the move is listed under the old title's
+// namespace), nor of the redirect a move leaves at the old title (a new page
+// without a change of its own).
+Status read_move(HttpClient& client, std::string_view wiki,
+                 const JsonValue& move, ChangeWalk& walk, const Emit& emit) {
+  if (text_at(move, "params.target_ns") == walk.name_space) {
+    Status step =
+        read_page_once(client, wiki, text_at(move, "logpage"), walk, emit);
+    if (!step) return step;
+  }
+  if (text_at(move, "ns") == walk.name_space) {
+    // `pageid` is the page now at the old title, or 0 when none was left.
+    return read_page_once(client, wiki, text_at(move, "pageid"), walk, emit);
+  }
+  return {};
+}
 
-Status read_recent_changes(HttpClient& client, std::string_view wiki,
-                           std::string_view name_space,
-                           std::string_view cursor, const Emit& emit) {
-  ChangeWalk walk{std::string(cursor), {}};
-  std::string start(cursor);
+// The moves since the cursor, in all namespaces. Their times never move the
+// mark: the mark comes from the namespace's own change list, which a later
+// run walks again from there.
+Status read_moves(HttpClient& client, std::string_view wiki,
+                  std::string_view cursor, ChangeWalk& walk,
+                  const Emit& emit) {
+  std::optional<std::string> continuation;
+  do {
+    Result<JsonValue> answer =
+        get_api_answer(client, move_log_address(wiki, cursor, continuation));
+    if (!answer) return std::move(answer).failure();
+    Result<const JsonValue*> moves = require_path(*answer, "query.logevents");
+    if (!moves) return std::move(moves).failure();
+    const JsonArray* list = (*moves)->if_array();
+    if (list == nullptr) {
+      return Failure{"the wiki's `logevents` is not a list"};
+    }
+    for (const JsonValue& move : *list) {
+      Status step = read_move(client, wiki, move, walk, emit);
+      if (!step) return step;
+    }
+    continuation = text_at(*answer, "continue.lecontinue");
+  } while (continuation);
+  return {};
+}
+
+Status read_change_batches(HttpClient& client, std::string_view wiki,
+                           ChangeWalk& walk, const Emit& emit) {
+  std::string start = walk.newest;
   std::optional<std::string> continuation;
   while (true) {
-    Result<JsonValue> answer = get_json(
-        client, changes_address(wiki, name_space, start, continuation));
+    Result<JsonValue> answer = get_api_answer(
+        client, changes_address(wiki, walk.name_space, start, continuation));
     if (!answer) return std::move(answer).failure();
     Result<const JsonValue*> changes =
         require_path(*answer, "query.recentchanges");
@@ -73,7 +128,7 @@ Status read_recent_changes(HttpClient& client, std::string_view wiki,
       if (!step) return step;
     }
     // A short batch is the end of the list.
-    if (list->size() != MEDIAWIKI_BATCH_SIZE) break;
+    if (list->size() != MEDIAWIKI_BATCH_SIZE) return {};
     // The next batch starts at the newest time of this one (rcstart is
     // inclusive; `seen` makes the repeated changes no-ops).
     if (walk.newest != start) {
@@ -86,8 +141,20 @@ Status read_recent_changes(HttpClient& client, std::string_view wiki,
     // here would leave the rest of that second unread on every later run
     // too. Go on where the wiki's own continuation points instead.
     continuation = text_at(*answer, "continue.rccontinue");
-    if (!continuation) break;
+    if (!continuation) return {};
   }
+}
+
+}  // namespace
+
+Status read_recent_changes(HttpClient& client, std::string_view wiki,
+                           std::string_view name_space,
+                           std::string_view cursor, const Emit& emit) {
+  ChangeWalk walk{name_space, std::string(cursor), {}};
+  Status changes = read_change_batches(client, wiki, walk, emit);
+  if (!changes) return changes;
+  Status moves = read_moves(client, wiki, cursor, walk, emit);
+  if (!moves) return moves;
   return emit(MarkItem{std::move(walk.newest)});
 }
 

@@ -58,7 +58,8 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
             (Items{changes_target(CURSOR_ENCODED), info_target("22"),
                    parse_target("22"), info_target("47"), info_target("46"),
                    info_target("24"), parse_target("24"), info_target("45"),
-                   parse_target("45"), info_target("30")}));
+                   parse_target("45"), info_target("30"),
+                   move_log_target(CURSOR_ENCODED)}));
   EXPECT_EQ(recorder.items,
             (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars",
                    "delete 47", "delete 46",
@@ -85,6 +86,8 @@ std::string with_continuation(const std::string& answer, const std::string& rcco
          answer.substr(1);
 }
 
+const std::string MOVES_FROM_T0 = move_log_target("2026-01-01T00%3A00%3A00Z");
+
 TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
   const std::string t0 = "2026-01-01T00:00:00Z";
   const std::string t7 = "2026-01-01T00:00:07Z";
@@ -98,19 +101,21 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
   const std::vector<Case> cases = {
       {"500 then 499", batch(500, t0, t7),
        {changes_target("2026-01-01T00%3A00%3A00Z"),
-        changes_target("2026-01-01T00%3A00%3A07Z")},
+        changes_target("2026-01-01T00%3A00%3A07Z"), MOVES_FROM_T0},
        t9},
-      {"499", batch(499, t0, t7), {changes_target("2026-01-01T00%3A00%3A00Z")}, t7},
+      {"499", batch(499, t0, t7),
+       {changes_target("2026-01-01T00%3A00%3A00Z"), MOVES_FROM_T0}, t7},
       {"500 bringing nothing newer", batch(500, t0, t0),
-       {changes_target("2026-01-01T00%3A00%3A00Z")}, t0},
+       {changes_target("2026-01-01T00%3A00%3A00Z"), MOVES_FROM_T0}, t0},
       {"nothing since the cursor", changes_answer({}),
-       {changes_target("2026-01-01T00%3A00%3A00Z")}, t0},
+       {changes_target("2026-01-01T00%3A00%3A00Z"), MOVES_FROM_T0}, t0},
       // More than a batch of changes in one second: the wiki's continuation
       // goes on past them, where a later start could not.
       {"500 bringing nothing newer, with the wiki's continuation",
        with_continuation(batch(500, t0, t0), "20260101000000|565"),
        {changes_target("2026-01-01T00%3A00%3A00Z"),
-        changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565"},
+        changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565",
+        MOVES_FROM_T0},
        t9},
   };
   for (const Case& c : cases) {

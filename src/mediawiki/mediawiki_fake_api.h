@@ -37,6 +37,18 @@ inline const std::string OLDEST_TARGET =
     API +
     "query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
     "&rclimit=1&rcprop=timestamp";
+inline const std::string NEWEST_TARGET =
+    API +
+    "query&format=json&formatversion=2&list=recentchanges&rcdir=older"
+    "&rclimit=1&rcprop=timestamp";
+inline const std::string MOVE_LOG_PREFIX =
+    API + "query&format=json&formatversion=2&list=logevents&letype=move";
+inline std::string move_log_target(const std::string& encoded_start,
+                                   const std::string& continuation = "") {
+  return MOVE_LOG_PREFIX + "&lestart=" + encoded_start +
+         "&ledir=newer&lelimit=500&leprop=ids|title|timestamp|details" +
+         continuation;
+}
 inline std::string changes_target(const std::string& encoded_start,
                                   const std::string& name_space = "0") {
   return API +
@@ -93,7 +105,39 @@ inline std::string changes_answer(const std::vector<std::string>& changes) {
          "]}}";
 }
 
-// The fake api.php. Unknown targets get a 404 whose body names the target.
+// A move-log entry as MediaWiki 1.39 gives it: `ns`/`title` the old title,
+// `pageid` the redirect left there (0 without one), `logpage` the moved page.
+inline std::string move_entry(int logpage, int from_ns, int target_ns,
+                              int redirect_id, const std::string& timestamp) {
+  return "{\"logid\":90,\"ns\":" + std::to_string(from_ns) +
+         ",\"title\":\"Old\",\"pageid\":" + std::to_string(redirect_id) +
+         ",\"logpage\":" + std::to_string(logpage) +
+         ",\"params\":{\"target_ns\":" + std::to_string(target_ns) +
+         ",\"target_title\":\"New\",\"suppressredirect\":" +
+         (redirect_id == 0 ? "true" : "false") +
+         "},\"type\":\"move\",\"action\":\"move\",\"timestamp\":\"" +
+         timestamp + "\"}";
+}
+inline std::string move_log_answer(const std::vector<std::string>& moves,
+                                   const std::string& lecontinue = "") {
+  std::string list;
+  for (const std::string& m : moves) list += (list.empty() ? "" : ",") + m;
+  std::string answer = "{\"batchcomplete\":true,";
+  if (!lecontinue.empty()) {
+    answer += "\"continue\":{\"lecontinue\":\"" + lecontinue +
+              "\",\"continue\":\"-||\"},";
+  }
+  return answer + "\"query\":{\"logevents\":[" + list + "]}}";
+}
+inline std::string error_answer(const std::string& code,
+                                const std::string& info) {
+  return "{\"error\":{\"code\":\"" + code + "\",\"info\":\"" + info +
+         "\",\"docref\":\"See api.php for API usage.\"}}";
+}
+
+// The fake api.php. Unknown targets get a 404 whose body names the target,
+// except the two requests every read makes in passing: the newest change
+// (an empty change list, unless set) and the move log (empty, unless set).
 class FakeApi {
  public:
   FakeApi()
@@ -110,6 +154,12 @@ class FakeApi {
   HttpResponse answer(const HttpRequest& request) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = answers_.find(request.target);
+    if (it == answers_.end() && request.target == NEWEST_TARGET) {
+      return json_response(changes_answer({}), 200);
+    }
+    if (it == answers_.end() && request.target.starts_with(MOVE_LOG_PREFIX)) {
+      return json_response(move_log_answer({}), 200);
+    }
     if (it == answers_.end()) {
       return json_response("no answer for " + request.target, 404);
     }

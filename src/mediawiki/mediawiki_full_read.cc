@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_requests.h"
 
@@ -17,11 +18,18 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
   std::optional<std::string> title = text_at(entry, "title");
   if (!title) title = *page_id;
 
-  Result<JsonValue> answer = get_json(client, parse_address(wiki, *page_id));
+  std::string address = parse_address(wiki, *page_id);
+  Result<JsonValue> answer = get_json(client, address);
   if (!answer) return std::move(answer).failure();
+  if (std::optional<ApiError> error = api_error(*answer)) {
+    // Deleted between its listing and now: the change that deleted it is
+    // in the change list, and the next run hands the deletion.
+    if (is_vanished_page(*error)) return {};
+    return refusal_failure(address, *error, client.authorization().has_value());
+  }
   std::optional<std::string> body = text_at(*answer, "parse.text");
-  // A page the wiki cannot render (deleted meanwhile, or cut by the wiki's
-  // result size limit) is passed over; the next change to it brings it back.
+  // A page the wiki cannot render (cut by the wiki's result size limit) is
+  // passed over; the next change to it brings it back.
   if (!body) return {};
 
   PageRecord page;
@@ -35,13 +43,21 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
 
 Status read_all_pages(HttpClient& client, std::string_view wiki,
                       std::string_view name_space, const Emit& emit) {
+  // A full read of a large wiki takes hours. Its mark must not pass an edit
+  // made while it ran to a page it had already handed, so it is the wiki's
+  // newest change before the listing starts: the next incremental read
+  // begins there and hands every page changed since.
+  Result<std::optional<std::string>> newest_change =
+      first_change_time(client, newest_change_address(wiki));
+  if (!newest_change) return std::move(newest_change).failure();
+
   std::optional<std::string> continuation;
-  // The greatest revision time listed so far, compared byte by byte; it
-  // becomes the mark, so the next run's change list starts no later.
+  // Without any change listed (a wiki whose change list was purged), the
+  // greatest revision time listed, compared byte by byte.
   std::string newest;
   do {
-    Result<JsonValue> answer =
-        get_json(client, all_pages_address(wiki, name_space, continuation));
+    Result<JsonValue> answer = get_api_answer(
+        client, all_pages_address(wiki, name_space, continuation));
     if (!answer) return std::move(answer).failure();
     for (const JsonValue* entry : listed_pages(*answer)) {
       std::optional<std::string> timestamp =
@@ -55,6 +71,7 @@ Status read_all_pages(HttpClient& client, std::string_view wiki,
     continuation = text_at(*answer, "continue.gapcontinue");
   } while (continuation);
 
+  if (*newest_change) return emit(MarkItem{std::move(**newest_change)});
   if (newest.empty()) return {};
   return emit(MarkItem{std::move(newest)});
 }

@@ -46,7 +46,7 @@ class MediaWikiTwoBatches : public ::testing::Test {
 TEST_F(MediaWikiTwoBatches, AsksListingThenEachPageInOrder) {
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
   EXPECT_EQ(api.targets(),
-            (Items{listing_target(), parse_target("11"), parse_target("12"),
+            (Items{NEWEST_TARGET, listing_target(), parse_target("11"), parse_target("12"),
                    parse_target("43"),
                    listing_target(
                        "0", "&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab"),
@@ -96,7 +96,7 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
   EXPECT_TRUE(outcome->complete);
   EXPECT_FALSE(outcome->note);
   EXPECT_TRUE(recorder.items.empty());
-  EXPECT_EQ(api.targets().size(), 2u);
+  EXPECT_EQ(api.targets().size(), 3u);
 }
 
 // A run that fails midway hands no mark, so the next run starts again from
@@ -114,11 +114,11 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
   const std::string first = "page 1|One|2026-01-01T00:00:00Z|http://wiki.test/wiki/1|x";
   const std::vector<Case> cases = {
       {"parse fails", 500, 200, std::nullopt,
-       "/api.php: 500 {\"error\":\"boom\"}", {first}, 3},
+       "/api.php: 500 {\"error\":\"boom\"}", {first}, 4},
       {"next listing fails", 200, 503, std::nullopt,
        "/api.php: 503 {\"error\":\"boom\"}",
-       {first, "page 2|Two|2026-01-02T00:00:00Z|http://wiki.test/wiki/2|x"}, 4},
-      {"emit fails", 200, 200, 1, "Broken pipe (os error 32)", {first}, 3},
+       {first, "page 2|Two|2026-01-02T00:00:00Z|http://wiki.test/wiki/2|x"}, 5},
+      {"emit fails", 200, 200, 1, "Broken pipe (os error 32)", {first}, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,26 +3,13 @@
 
 #include <utility>
 
-#include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_requests.h"
 
 namespace vornik {
 
 namespace {
-
-// The time of the oldest change the wiki still lists, when it has one.
-Result<std::optional<std::string>> oldest_change(HttpClient& client,
-                                                 std::string_view wiki) {
-  Result<JsonValue> answer = get_json(client, oldest_change_address(wiki));
-  if (!answer) return std::move(answer).failure();
-  Result<const JsonValue*> changes =
-      require_path(*answer, "query.recentchanges");
-  if (!changes) return std::move(changes).failure();
-  const JsonArray* list = (*changes)->if_array();
-  if (list == nullptr || list->empty()) return std::optional<std::string>();
-  return text_at(list->front(), "timestamp");
-}
 
 std::string fallback_note(std::string_view oldest, std::string_view cursor) {
   std::string note = "the wiki's change list goes back only to ";
@@ -47,7 +34,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
     return ReadOutcome{std::nullopt, true};
   }
 
-  Result<std::optional<std::string>> oldest = oldest_change(client, wiki);
+  Result<std::optional<std::string>> oldest = first_change_time(client, oldest_change_address(wiki));
   if (!oldest) return std::move(oldest).failure();
   if (*oldest && **oldest > *cursor) {
     // Changes between the cursor and the oldest listed one are lost to the

@@ -10,10 +10,13 @@
 // deletion and the final mark go to `emit` the moment they are found; the
 // reader keeps at most one listing or change-list answer at a time.
 //
-// Failures: any failed request, a change-list answer without a list, or a
-// failure of `emit` ends the read at once and is returned unchanged. Items
-// handed before stay handed, but no mark is handed, so the next run repeats
-// the work from the same cursor.
+// Failures: any failed request, an answer carrying the wiki's own `error`
+// (a refused read, a namespace the wiki does not know), a change-list answer
+// without a list, or a failure of `emit` ends the read at once and is
+// returned unchanged. The one error passed over is a parse answer saying the
+// page is gone (deleted between its listing and its parse). Items handed
+// before stay handed, but no mark is handed, so the next run repeats the work
+// from the same cursor.
 //
 // Borrowed: `client` and `emit` for the duration of the call only; nothing is
 // kept after it returns.
@@ -47,8 +50,10 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
                                    const std::optional<std::string>& cursor,
                                    const Emit& emit);
 
-// Every page of `name_space`, then a mark holding the greatest revision time
-// of all listed entries (none when no entry has one).
+// Every page of `name_space`, then a mark: the time of the wiki's newest
+// change (any namespace) asked before the listing, or, when the change list
+// is empty, the greatest revision time of all listed entries (none when no
+// entry has one).
 Status read_all_pages(HttpClient& client, std::string_view wiki,
                       std::string_view name_space, const Emit& emit);
 
@@ -60,9 +65,11 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
                      const std::optional<std::string>& timestamp,
                      const Emit& emit);
 
-// Walks the change list of `name_space` from `cursor` on, acts once per
-// changed page (a page, or a deletion when the wiki reports it missing), and
-// ends with a mark holding the newest change time seen (at least the cursor).
+// Walks the change list of `name_space` from `cursor` on, then the move log
+// of every namespace from `cursor` on (pages moved into `name_space`, and the
+// redirects moves left in it), acts once per page (a page, or a deletion when
+// the wiki reports it missing or in another namespace), and ends with a mark
+// holding the newest change time of `name_space` seen (at least the cursor).
 Status read_recent_changes(HttpClient& client, std::string_view wiki,
                            std::string_view name_space,
                            std::string_view cursor, const Emit& emit);

@@ -66,11 +66,13 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     EXPECT_EQ(outcome->complete, c.full_read);
     EXPECT_EQ(outcome->note, c.note);
     if (c.full_read) {
-      EXPECT_EQ(api.targets(), (Items{OLDEST_TARGET, listing_target("14")}));
+      EXPECT_EQ(api.targets(),
+                (Items{OLDEST_TARGET, NEWEST_TARGET, listing_target("14")}));
       EXPECT_TRUE(recorder.items.empty());
     } else {
       EXPECT_EQ(api.targets(),
-                (Items{OLDEST_TARGET, changes_target(cursor_encoded, "14")}));
+                (Items{OLDEST_TARGET, changes_target(cursor_encoded, "14"),
+                       move_log_target(cursor_encoded)}));
       EXPECT_EQ(recorder.items, Items{"mark " + cursor});
     }
   }

@@ -48,6 +48,30 @@ std::string oldest_change_address(std::string_view wiki) {
   return address;
 }
 
+std::string newest_change_address(std::string_view wiki) {
+  std::string address = api(wiki);
+  address +=
+      "query&format=json&formatversion=2&list=recentchanges&rcdir=older"
+      "&rclimit=1&rcprop=timestamp";
+  return address;
+}
+
+std::string move_log_address(std::string_view wiki, std::string_view start,
+                             const std::optional<std::string>& continuation) {
+  std::string address = api(wiki);
+  address +=
+      "query&format=json&formatversion=2&list=logevents&letype=move&lestart=";
+  address += encode_query_value(start);
+  address += "&ledir=newer&lelimit=";
+  address += std::to_string(MEDIAWIKI_BATCH_SIZE);
+  address += "&leprop=ids|title|timestamp|details";
+  if (continuation) {
+    address += "&lecontinue=";
+    address += encode_query_value(*continuation);
+  }
+  return address;
+}
+
 std::string changes_address(std::string_view wiki, std::string_view name_space,
                             std::string_view start,
                             const std::optional<std::string>& continuation) {

@@ -26,6 +26,16 @@ std::string parse_address(std::string_view wiki, std::string_view page_id);
 // The single oldest entry of the change list, over all namespaces.
 std::string oldest_change_address(std::string_view wiki);
 
+// The single newest entry of the change list, over all namespaces.
+std::string newest_change_address(std::string_view wiki);
+
+// One batch of the move log over all namespaces, oldest first, from `start`
+// on (inclusive). `continuation`, when given, is the previous answer's
+// `continue.lecontinue`.
+std::string move_log_address(
+    std::string_view wiki, std::string_view start,
+    const std::optional<std::string>& continuation = std::nullopt);
+
 // One batch of the change list of a namespace, oldest first, from `start` on
 // (inclusive). `continuation`, when given, is the previous answer's
 // `continue.rccontinue`: the batch then goes on where that answer stopped.

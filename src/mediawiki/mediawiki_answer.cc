@@ -1,0 +1,81 @@
+#include "src/mediawiki/mediawiki_answer.h"
+
+#include <utility>
+
+#include "src/http/json_path.h"
+#include "src/utf8.h"
+
+namespace vornik {
+namespace {
+
+// Codes by which a wiki says the reader may not read: the remedy is a
+// credential, not a change of the request.
+bool is_permission_error(std::string_view code) {
+  return code == "readapidenied" || code == "permissiondenied" ||
+         code == "badaccess-groups" || code.starts_with("mwoauth-");
+}
+
+std::string permission_remedy(bool credential_sent) {
+  if (!credential_sent) {
+    return ". This wiki lets only signed-in users read: give the run a "
+           "credential with `token = \"env:NAME\"` and NAME set in the "
+           "environment";
+  }
+  return ". The wiki did not accept the credential of `token`: check its "
+         "value, and that the wiki has an extension or a server in front of "
+         "it that accepts it (MediaWiki itself reads no Authorization header)";
+}
+
+}  // namespace
+
+std::optional<ApiError> api_error(const JsonValue& answer) {
+  const JsonValue* error = member(answer, "error");
+  if (error == nullptr) return std::nullopt;
+  ApiError found;
+  found.code = text_at(*error, "code").value_or("unknown");
+  found.info = text_at(*error, "info").value_or("");
+  return found;
+}
+
+bool is_vanished_page(const ApiError& error) {
+  return error.code == "nosuchpageid" || error.code == "missingtitle";
+}
+
+Failure refusal_failure(std::string_view address, const ApiError& error,
+                        bool credential_sent) {
+  std::string text(shown_address(address));
+  text += ": the wiki refused the request: ";
+  text += escape_control_characters(error.code);
+  if (!error.info.empty()) {
+    text += " \xE2\x80\x94 ";
+    text += escape_control_characters(error.info);
+  }
+  if (is_permission_error(error.code)) {
+    while (!text.empty() && text.back() == '.') text.pop_back();
+    text += permission_remedy(credential_sent);
+  }
+  return Failure{std::move(text)};
+}
+
+Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
+  Result<JsonValue> answer = get_json(client, address);
+  if (!answer) return answer;
+  if (std::optional<ApiError> error = api_error(*answer)) {
+    return refusal_failure(address, *error, client.authorization().has_value());
+  }
+  return answer;
+}
+
+Result<std::optional<std::string>> first_change_time(HttpClient& client,
+                                                     std::string_view address) {
+  Result<JsonValue> answer = get_api_answer(client, address);
+  if (!answer) return std::move(answer).failure();
+  Result<const JsonValue*> changes =
+      require_path(*answer, "query.recentchanges");
+  if (!changes) return std::move(changes).failure();
+  const JsonArray* list = (*changes)->if_array();
+  if (list == nullptr || list->empty()) return std::optional<std::string>();
+  return text_at(list->front(), "timestamp");
+}
+
+}  // namespace vornik
