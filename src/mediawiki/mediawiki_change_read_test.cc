@@ -172,3 +172,80 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
 
 }  // namespace
 }  // namespace vornik::testing
+
+namespace vornik::testing {
+namespace {
+
+// The change list of namespace 0 does not tell of a page moved into it (its
+// move is listed under the old namespace), nor of the redirect a move leaves
+// behind; a page moved out of it is still listed there. The move log of all
+// namespaces, read after the change list, tells of both.
+TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
+  const std::string t = "2026-12-15T03:38:";
+  FakeApi api;
+  api.on(changes_target(CURSOR_ENCODED),
+         changes_answer({change("log", 50, t + "01Z", log_entry("move", "move")),
+                         change("log", 22, t + "02Z", log_entry("move", "move"))}));
+  // Page 50 moved to User:50: handed as gone from the corpus.
+  api.on(info_target("50"),
+         pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
+  api.on(info_target("22"),
+         pages_answer("[" + page_entry(22, "Mars", t + "02Z") + "]"));
+  api.on(parse_target("22"), parse_answer(22, "mars"));
+  api.on(move_log_target(CURSOR_ENCODED),
+         move_log_answer({move_entry(50, 0, 2, 62, t + "01Z"),   // out, redirect 62 left
+                          move_entry(22, 0, 0, 0, t + "02Z")},   // within, no redirect
+                         "20261215033802|91"));
+  api.on(move_log_target(CURSOR_ENCODED, "&lecontinue=20261215033802%7C91"),
+         move_log_answer({move_entry(60, 2, 0, 63, t + "07Z"),   // in; 63 stays in ns 2
+                          move_entry(64, 2, 4, 65, t + "08Z")}));  // elsewhere: nothing
+  api.on(info_target("62"),
+         pages_answer("[" + page_entry(62, "Fifty", t + "01Z") + "]"));
+  api.on(parse_target("62"), parse_answer(62, "redirect"));
+  api.on(info_target("60"),
+         pages_answer("[" + page_entry(60, "Sixty", t + "07Z") + "]"));
+  api.on(parse_target("60"), parse_answer(60, "sixty"));
+
+  HttpClient client = fast_client();
+  Recorder recorder;
+  ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
+  EXPECT_EQ(api.targets(),
+            (Items{changes_target(CURSOR_ENCODED), info_target("50"), info_target("22"),
+                   parse_target("22"), move_log_target(CURSOR_ENCODED), info_target("62"),
+                   parse_target("62"),
+                   move_log_target(CURSOR_ENCODED, "&lecontinue=20261215033802%7C91"),
+                   info_target("60"), parse_target("60")}));
+  EXPECT_EQ(recorder.items,
+            (Items{"delete 50",
+                   "page 22|Mars|" + t + "02Z|http://wiki.test/wiki/22|mars",
+                   "page 62|Fifty|" + t + "01Z|http://wiki.test/wiki/62|redirect",
+                   "page 60|Sixty|" + t + "07Z|http://wiki.test/wiki/60|sixty",
+                   // the moves' own times do not move the mark
+                   "mark " + t + "02Z"}));
+}
+
+TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
+  struct Case {
+    std::string answer;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"{\"batchcomplete\":true}", "the wiki's answer has no `query.logevents`"},
+      {"{\"query\":{\"logevents\":{}}}", "the wiki's `logevents` is not a list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    FakeApi api;
+    api.on(changes_target(CURSOR_ENCODED), changes_answer({}));
+    api.on(move_log_target(CURSOR_ENCODED), c.answer);
+    HttpClient client = fast_client();
+    Recorder recorder;
+    Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), c.error);
+    EXPECT_TRUE(recorder.items.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vornik::testing

@@ -148,3 +148,54 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
 
 }  // namespace
 }  // namespace vornik::testing
+
+namespace vornik::testing {
+namespace {
+
+// The mark of a full read is the wiki's newest change, asked before the
+// listing: an edit made while the read runs to a page already handed is then
+// after the mark, and the next incremental read hands it.
+TEST(MediaWikiFullRead, MarkIsTheNewestChangeAskedBeforeTheListing) {
+  struct Case {
+    const char* name;
+    std::string newest_answer;
+    std::string mark;
+  };
+  const std::vector<Case> cases = {
+      {"newest change older than a listed revision",
+       changes_answer({"{\"type\":\"edit\",\"ns\":4,\"timestamp\":\"2026-01-01T12:00:00Z\"}"}),
+       "2026-01-01T12:00:00Z"},
+      // An empty namespace of a wiki with changes elsewhere gets a mark too.
+      {"change list purged", changes_answer({}), "2026-01-02T00:00:00Z"},
+      {"newest change without time", changes_answer({"{\"type\":\"edit\"}"}),
+       "2026-01-02T00:00:00Z"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    api.on(NEWEST_TARGET, c.newest_answer);
+    api.on(listing_target(),
+           pages_answer("[" + page_entry(1, "One", "2026-01-02T00:00:00Z") + "]"));
+    api.on(parse_target("1"), parse_answer(1, "x"));
+    HttpClient client = fast_client();
+    Recorder recorder;
+    ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
+    EXPECT_EQ(api.targets(), (Items{NEWEST_TARGET, listing_target(), parse_target("1")}));
+    ASSERT_FALSE(recorder.items.empty());
+    EXPECT_EQ(recorder.items.back(), "mark " + c.mark);
+  }
+}
+
+TEST(MediaWikiFullRead, EmptyNamespaceIsMarkedAtTheNewestChange) {
+  FakeApi api;
+  api.on(NEWEST_TARGET,
+         changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-01-03T00:00:00Z\"}"}));
+  api.on(listing_target("4"), "{\"batchcomplete\":true}");
+  HttpClient client = fast_client();
+  Recorder recorder;
+  ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
+  EXPECT_EQ(recorder.items, Items{"mark 2026-01-03T00:00:00Z"});
+}
+
+}  // namespace
+}  // namespace vornik::testing
