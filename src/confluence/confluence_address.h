@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/result.h"
+
 namespace vornik {
 
 // What every listing and search expands: the rendered body and both times.
@@ -32,12 +34,21 @@ inline constexpr std::size_t CQL_BOUND_BYTES = 16;
 std::string space_listing_address(std::string_view wiki,
                                   std::string_view space);
 
-// The address of the request a `_links.next` text continues with: the wiki
-// address, less a final "/wiki" segment, followed by the link unchanged.
-// Only a "/wiki" that is the address's first such occurrence and its last
-// segment is removed, so a host named wiki.example.org keeps its whole
-// address.
-std::string next_page_address(std::string_view wiki, std::string_view next);
+// The address of the request a `_links.next` text continues with. Real
+// Confluence answers write the link relative to the site's context path
+// ("/rest/api/…", on Cloud as on Data Center): it follows the wiki address as
+// configured. A link that starts with the wiki address's own path and "/"
+// follows the address's origin instead. Any other link follows the wiki
+// address less a final "/wiki" segment (only when that is the address's first
+// "/wiki"), unchanged.
+//
+// Fails with "Confluence's next link \"{link}\" leads away from the wiki…"
+// (the link cut to 200 characters, control characters escaped) when the link
+// starts with "//" or holds "@", "\\" or a control character, or when the
+// address it gives is not an http(s) address of the wiki's own scheme, host
+// and port: no request, and no credential, ever goes anywhere else.
+Result<std::string> next_page_address(std::string_view wiki,
+                                      std::string_view next);
 
 // The CQL date bound for a cursor: 24 hours before it as "YYYY-MM-DD HH:MM".
 // A cursor that is no timestamp is used as it is, every "T" made a space and

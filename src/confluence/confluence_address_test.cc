@@ -19,41 +19,75 @@ TEST(SpaceListingAddress, EncodesTheKeyButNotTheExpansionList) {
                 kExpand);
 }
 
-TEST(NextPageAddress, DropsOnlyAFinalWikiSegmentThatIsItsFirstOccurrence) {
+TEST(NextPageAddress, ContinuesEveryRealSiteShape) {
   struct Case {
     const char* wiki;
     const char* next;
     const char* expected;
   };
   const Case cases[] = {
-      // Cloud: the link is relative to the host.
-      {"https://acme.atlassian.net/wiki", "/wiki/rest/api/content?start=50",
+      // Cloud: links are relative to the context path /wiki.
+      {"https://acme.atlassian.net/wiki", "/rest/api/content?next=true&limit=50&start=50",
+       "https://acme.atlassian.net/wiki/rest/api/content?next=true&limit=50&start=50"},
+      {"https://acme.atlassian.net/wiki//", "/rest/api/content?start=50",
        "https://acme.atlassian.net/wiki/rest/api/content?start=50"},
-      {"https://acme.atlassian.net/wiki//", "/wiki/rest/api/content?start=50",
-       "https://acme.atlassian.net/wiki/rest/api/content?start=50"},
-      // Data Center: the link is relative to the context path.
-      {"https://intra.example.org/confluence", "/rest/api/content?start=50",
-       "https://intra.example.org/confluence/rest/api/content?start=50"},
+      {"https://acme.atlassian.net/wiki",
+       "/rest/api/content/search?next=true&cursor=_f_NTA%3D&cql=a%20b",
+       "https://acme.atlassian.net/wiki/rest/api/content/search?next=true&cursor=_f_NTA%3D"
+       "&cql=a%20b"},
+      // Through Atlassian's API gateway.
+      {"https://api.atlassian.com/ex/confluence/0a1b/wiki", "/rest/api/content?start=50",
+       "https://api.atlassian.com/ex/confluence/0a1b/wiki/rest/api/content?start=50"},
+      // Data Center, under a context path or at the root.
+      {"https://intra.example.org/confluence", "/rest/api/content?limit=50&start=50",
+       "https://intra.example.org/confluence/rest/api/content?limit=50&start=50"},
       {"https://intra.example.org", "/rest/api/content?start=50",
        "https://intra.example.org/rest/api/content?start=50"},
-      // The first "/wiki" is not the last segment: the whole address stays.
-      {"https://wiki.example.org", "/rest/api/content?start=50",
-       "https://wiki.example.org/rest/api/content?start=50"},
-      {"https://wiki.example.org/wiki", "/rest/api/content?start=50",
-       "https://wiki.example.org/wiki/rest/api/content?start=50"},
-      {"https://h/wikis", "/rest/api/content?start=50",
-       "https://h/wikis/rest/api/content?start=50"},
-      {"https://h/wiki/team", "/rest/api/content?start=50",
-       "https://h/wiki/team/rest/api/content?start=50"},
-      // The link goes out exactly as the wiki wrote it.
-      {"https://h/wiki",
-       "/wiki/rest/api/content/search?next=true&cursor=_f_NTA%3D&cql=a%20b",
-       "https://h/wiki/rest/api/content/search?next=true&cursor=_f_NTA%3D"
-       "&cql=a%20b"},
+      {"http://127.0.0.1:8090", "/rest/api/content?start=50",
+       "http://127.0.0.1:8090/rest/api/content?start=50"},
+      // A link that starts with the address's own path joins its origin,
+      // never doubled into /wiki/wiki.
+      {"http://wiki.example/wiki", "/wiki/rest/api/content?start=50",
+       "http://wiki.example/wiki/rest/api/content?start=50"},
+      {"https://h/confluence", "/confluence/rest/api/content?start=50",
+       "https://h/confluence/rest/api/content?start=50"},
+      // Any other link follows the address less a final /wiki.
+      {"https://h/wiki", "/spaces/x?start=50", "https://h/spaces/x?start=50"},
+      {"https://h/wikis", "/x?start=50", "https://h/wikis/x?start=50"},
+      {"https://wiki.example.org", "/x", "https://wiki.example.org/x"},
+      {"https://h:8443/wiki", "/x", "https://h:8443/x"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(next_page_address(c.wiki, c.next), c.expected) << c.wiki;
+    Result<std::string> address = next_page_address(c.wiki, c.next);
+    ASSERT_TRUE(address) << c.wiki << " " << c.next << ": " << address.error();
+    EXPECT_EQ(*address, c.expected) << c.wiki;
   }
+}
+
+// A link that would move the request, Authorization included, to another
+// scheme, host or port is refused before any request.
+TEST(NextPageAddress, RefusesLinksThatLeaveTheWiki) {
+  const char* const wiki = "https://acme.atlassian.net/wiki";
+  const std::string links[] = {
+      "@other.example/x", ".other.example/x", ":8443/x", "//other.example/x",
+      "http://other.example/rest/api/content", "\\\\other.example\\x",
+      "/rest/api/content?x=1@other.example", "/rest/api/content\r\nHost: other",
+      "https://acme.atlassian.net:443@other/x", "/rest/\x7f", "other.example/x",
+  };
+  for (const std::string& link : links) {
+    Result<std::string> address = next_page_address(wiki, link);
+    ASSERT_FALSE(address) << link << " gave " << *address;
+    EXPECT_EQ(address.error().rfind("Confluence's next link \"", 0), 0u) << address.error();
+    EXPECT_NE(address.error().find("\" leads away from the wiki; no request was sent to it"),
+              std::string::npos);
+    EXPECT_EQ(address.error().find_first_of("\r\n"), std::string::npos) << address.error();
+  }
+  // The same port written out, or a host in other case, is the same wiki.
+  EXPECT_TRUE(next_page_address("https://H", "/rest/x"));
+  EXPECT_TRUE(next_page_address("https://h:443/c", "/rest/x"));
+  EXPECT_EQ(next_page_address(wiki, "/rest/api/content\r\nHost: other").error(),
+            "Confluence's next link \"/rest/api/content\\r\\nHost: other\" leads away from "
+            "the wiki; no request was sent to it");
 }
 
 TEST(CqlSince, ADayBeforeTheCursorToTheMinuteOrTheCursorItself) {

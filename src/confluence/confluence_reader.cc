@@ -83,7 +83,9 @@ Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
         read_answer(*answer, wiki, newest, emit);
     if (!next) return next.failure();
     if (!next->has_value()) break;
-    address = next_page_address(wiki, **next);
+    Result<std::string> next_address = next_page_address(wiki, **next);
+    if (!next_address) return next_address.failure();
+    address = std::move(next_address).value();
   }
   if (!newest.empty()) {
     Status marked = emit(MarkItem{newest});

@@ -83,13 +83,16 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     const char* context;
     const char* key;
     const char* encoded_key;
+    bool host_relative_next = false;
   };
-  // Cloud's next links are host-relative and the reader drops "/wiki" to
-  // follow them; Data Center's are relative to the context path, whatever it
-  // is, including one that merely begins with "/wiki".
+  // Next links are relative to the context path, whatever it is, including
+  // one that merely begins with "/wiki"; some answers write them relative to
+  // the host, starting with the context path, which is not doubled.
   const Case cases[] = {
       {ConfluenceFlavor::cloud, "/wiki", "DOC", "DOC"},
+      {ConfluenceFlavor::cloud, "/wiki", "DOC", "DOC", true},
       {ConfluenceFlavor::data_center, "/confluence", "DOC", "DOC"},
+      {ConfluenceFlavor::data_center, "/confluence", "DOC", "DOC", true},
       {ConfluenceFlavor::data_center, "", "R&D", "R%26D"},
       {ConfluenceFlavor::data_center, "/wikis", "DOC", "DOC"},
   };
@@ -99,6 +102,7 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     site.flavor = c.flavor;
     site.context = c.context;
     site.space_key = c.key;
+    site.host_relative_next = c.host_relative_next;
     site.contents = testing::generated_pages(c.flavor, c.key, 120);
     FakeConfluence fake(std::move(site));
     TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
@@ -115,9 +119,13 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     std::string listing = std::string(c.context) +
                           "/rest/api/content?type=page&spaceKey=" +
                           c.encoded_key + kExpand;
+    std::string next = listing;
+    if (c.flavor == ConfluenceFlavor::cloud) {
+      next.replace(next.find('?'), 1, "?next=true&");
+    }
     EXPECT_EQ(server.targets(),
-              (std::vector<std::string>{listing, listing + "&start=50",
-                                        listing + "&start=100"}));
+              (std::vector<std::string>{listing, next + "&start=50",
+                                        next + "&start=100"}));
     std::vector<std::string> expected;
     for (std::size_t n = 1; n <= 120; ++n) {
       expected.push_back(describe_generated(c.flavor, wiki, c.key, n));

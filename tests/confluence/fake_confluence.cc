@@ -149,15 +149,17 @@ std::string link_value(std::string_view value) {
   return encoded;
 }
 
-// The link to the answer that starts at `start`. Cloud links are
-// host-relative and its search links carry an opaque cursor; Data Center
-// links are relative to the context path.
+// The link to the answer that starts at `start`, relative to the context
+// path as real sites write it (or to the host, when the site is set so).
+// Cloud links carry next=true, and its search links an opaque cursor.
 std::string next_link(const FakeSite& site, const Target& target, bool search,
                       std::size_t start) {
   bool cloud = site.flavor == ConfluenceFlavor::cloud;
-  std::string next = (cloud ? site.context : std::string()) + target.path + "?";
+  std::string next =
+      (site.host_relative_next ? site.context : std::string()) + target.path + "?";
+  if (cloud) next += "next=true&";
   if (search && cloud) {
-    next += "next=true&cursor=_f_" + std::to_string(start) + "_sa_WyJ0IiwiIl0&";
+    next += "cursor=_f_" + std::to_string(start) + "_sa_WyJ0IiwiIl0&";
   }
   for (const auto& [key, value] : target.query) {
     if (key == "start" || key == "cursor" || key == "next") continue;

@@ -4,13 +4,14 @@
 // `results`, `start`, `limit`, `size` and `_links` with `base`, `context`,
 // `self`, and `next` on every answer but the last.
 //
-// The two flavours differ where real sites differ: Cloud lives under /wiki,
-// writes times as 2024-01-15T10:30:00.000Z, gives host-relative next links
-// ("/wiki/rest/api/...", search links with an opaque cursor) and webui links
-// of the form /spaces/KEY/pages/ID/Title; Data Center may live at the host
-// root or under any context path, writes times with an offset
-// (2023-11-24T15:35:23.916+09:00), gives next links relative to the context
-// ("/rest/api/...") and webui links of the form /display/KEY/Title.
+// Next links are relative to the context path ("/rest/api/..."), as both
+// flavours write them. The two flavours differ where real sites differ: Cloud
+// lives under /wiki, writes times as 2024-01-15T10:30:00.000Z, puts next=true
+// in its next links (and an opaque cursor in search links) and gives webui
+// links of the form /spaces/KEY/pages/ID/Title; Data Center may live at the
+// host root or under any context path, writes times with an offset
+// (2023-11-24T15:35:23.916+09:00) and gives webui links of the form
+// /display/KEY/Title.
 #ifndef VORNIK_TESTS_CONFLUENCE_FAKE_CONFLUENCE_H_
 #define VORNIK_TESTS_CONFLUENCE_FAKE_CONFLUENCE_H_
 
@@ -43,6 +44,9 @@ struct FakeSite {
   std::size_t generated = 0;
   std::size_t filler_bytes = 0;
   std::size_t max_limit = 50;  // the largest `limit` the site honours
+  // Next links that start with the context path ("/wiki/rest/api/..."), as
+  // some older answers have them.
+  bool host_relative_next = false;
 };
 
 // Page number n (from 1) of a generated space: id "10000n" as a string, title
