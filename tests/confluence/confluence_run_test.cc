@@ -124,5 +124,52 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
   }
 }
 
+// A next link that would send the request, and the credential with it, to
+// another host or port ends the run before that request; the other server,
+// listening on another loopback address, never hears from the program.
+TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
+  TestServer other([](const HttpRequest&) { return testing::json_response("{}"); },
+                   "127.0.0.2");
+  const std::string elsewhere = "127.0.0.2:" + std::to_string(other.port());
+  const std::string links[] = {
+      "@" + elsewhere + "/rest/api/content",
+      "//" + elsewhere + "/rest/api/content",
+      "http://" + elsewhere + "/rest/api/content",
+      ":" + std::to_string(other.port()) + "/rest/api/content",
+      ".example/rest/api/content",
+      "/rest/api/content\r\nHost: " + elsewhere,
+  };
+  for (const std::string& link : links) {
+    SCOPED_TRACE(link);
+    TestServer server([&](const HttpRequest&) {
+      std::string body = R"({"results":[],"size":0,"_links":{"next":")";
+      for (char c : link) {
+        if (c == '\r') body += "\\r";
+        else if (c == '\n') body += "\\n";
+        else body += c;
+      }
+      return testing::json_response(body + "\"}}");
+    });
+    std::string path = ::testing::TempDir() + "/vornik-confluence-away.toml";
+    std::ofstream(path) << "corpus = \"handbook\"\nkind = \"confluence\"\n"
+                        << "url = \"" << server.base_url() << "\"\n"
+                        << "space = \"DOC\"\ntoken = \"env:VORNIK_CONFLUENCE_TOKEN\"\n";
+    ChildRun run;
+    run.program = kProgram;
+    run.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1", "--config", path};
+    run.set_env = {{"VORNIK_CONFLUENCE_TOKEN", "c0nfluence"}};
+    ChildResult result = testing::run_child(run);
+
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.err.rfind("vornik: Confluence's next link \"", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find("leads away from the wiki"), std::string::npos) << result.err;
+    EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
+    EXPECT_EQ(result.out.find(R"("t":"done")"), std::string::npos);
+    EXPECT_EQ(server.requests().size(), 1u);
+  }
+  EXPECT_TRUE(other.requests().empty());
+  EXPECT_EQ(other.connection_count(), 0);
+}
+
 }  // namespace
 }  // namespace vornik

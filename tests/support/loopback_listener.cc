@@ -12,7 +12,8 @@
 
 namespace vornik::testing {
 
-LoopbackListener::LoopbackListener(std::function<void(int, int)> serve)
+LoopbackListener::LoopbackListener(std::function<void(int, int)> serve,
+                                   const char* host)
     : serve_(std::move(serve)) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd_ < 0) throw std::runtime_error("socket failed");
@@ -20,7 +21,10 @@ LoopbackListener::LoopbackListener(std::function<void(int, int)> serve)
   ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::inet_pton(AF_INET, host, &address.sin_addr) != 1) {
+    ::close(listen_fd_);
+    throw std::runtime_error("not an IPv4 address");
+  }
   if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       ::listen(listen_fd_, 64) != 0) {
     ::close(listen_fd_);

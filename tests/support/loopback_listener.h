@@ -1,5 +1,5 @@
-// The listening half of the test servers: a socket on 127.0.0.1 (a free
-// port) whose connections are each served on a thread of their own. Stopping
+// The listening half of the test servers: a socket on 127.0.0.1, or another
+// loopback address, (a free port) whose connections are each served on a thread of their own. Stopping
 // (the destructor) closes the listening socket, shuts down every open
 // connection and joins all threads.
 #ifndef VORNIK_TESTS_SUPPORT_LOOPBACK_LISTENER_H_
@@ -21,7 +21,9 @@ class LoopbackListener {
   // the listener closes the socket when `serve` returns. Throws when no port
   // can be had: a test setup failure. Accepting starts at once, so everything
   // `serve` uses must exist before the listener is made.
-  explicit LoopbackListener(std::function<void(int fd, int connection)> serve);
+  // `host` is a numeric IPv4 address of the loopback range.
+  explicit LoopbackListener(std::function<void(int fd, int connection)> serve,
+                            const char* host = "127.0.0.1");
   ~LoopbackListener();
   LoopbackListener(const LoopbackListener&) = delete;
   LoopbackListener& operator=(const LoopbackListener&) = delete;

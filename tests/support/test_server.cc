@@ -101,14 +101,16 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-TestServer::TestServer(Handler handler)
+TestServer::TestServer(Handler handler, const char* host)
     : handler_(std::move(handler)),
-      listener_([this](int fd, int connection) { serve(fd, connection); }) {}
+      host_(host),
+      listener_([this](int fd, int connection) { serve(fd, connection); },
+                host) {}
 
 TestServer::~TestServer() = default;
 
 std::string TestServer::base_url() const {
-  return "http://127.0.0.1:" + std::to_string(port());
+  return "http://" + host_ + ":" + std::to_string(port());
 }
 
 std::vector<HttpRequest> TestServer::requests() const {

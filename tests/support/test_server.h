@@ -50,13 +50,14 @@ bool write_all(int fd, std::string_view data);
 
 class TestServer {
  public:
-  explicit TestServer(Handler handler);
+  // `host`: the loopback address to listen on.
+  explicit TestServer(Handler handler, const char* host = "127.0.0.1");
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
 
   int port() const { return listener_.port(); }
-  // "http://127.0.0.1:PORT"
+  // "http://HOST:PORT"
   std::string base_url() const;
 
   std::vector<HttpRequest> requests() const;
@@ -73,6 +74,7 @@ class TestServer {
   mutable std::mutex mutex_;
   Handler handler_;
   std::vector<HttpRequest> requests_;
+  std::string host_;
   // Last, so that it stops (and joins its threads) before the rest goes.
   LoopbackListener listener_;
 };
