@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -59,6 +60,38 @@ std::string seed(const std::vector<std::string>& args) {
   return out;
 }
 
+// Runs `seed-wiki edit TITLE` with `text` as the page's new wikitext.
+void seed_edit(const std::string& title, const std::string& text) {
+  std::filesystem::path file = std::filesystem::temp_directory_path() /
+                               ("vornik-mw-edit-" + std::to_string(::getpid()));
+  std::ofstream(file) << text;
+  std::string program = std::string(WIKI_SCRIPTS) + "/seed-wiki";
+  ChildResult result = run_child(
+      {"/bin/sh",
+       std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" < \"$VORNIK_EDIT_TEXT\"",
+                                program, "edit", title, "--dir", WIKI_DIR},
+       {{"VORNIK_EDIT_TEXT", file.string()}},
+       {},
+       false});
+  std::filesystem::remove(file);
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+}
+
+// Re-applies the wiki's settings with `env` (WIKI_PRIVATE, WIKI_BEARER_TOKEN);
+// without them the wiki is public again. The server picks them up at its next
+// request.
+void set_wiki_access(const std::map<std::string, std::string>& env) {
+  std::string program = std::string(WIKI_SCRIPTS) + "/start-wiki";
+  ChildResult result = run_child(
+      {program,
+       std::vector<std::string>{program, "start", "--dir", WIKI_DIR, "--port",
+                                std::to_string(WIKI_PORT)},
+       env,
+       {"WIKI_PRIVATE", "WIKI_BEARER_TOKEN", "WIKI_BASIC_AUTH"},
+       false});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+}
+
 // One run of the program, its messages sorted by kind.
 struct ProgramRun {
   int exit_status = -1;
@@ -70,7 +103,16 @@ struct ProgramRun {
   std::optional<bool> complete;       // done's
 };
 
-ProgramRun run_vornik(const std::optional<std::string>& cursor) {
+// How a run differs from a plain one: more run-file lines, environment, and
+// a watcher of the output as it arrives.
+struct RunOptions {
+  std::string run_file_lines;
+  std::map<std::string, std::string> env;
+  std::function<void(const std::string&)> on_output;
+};
+
+ProgramRun run_vornik(const std::optional<std::string>& cursor,
+                      const RunOptions& options = {}) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() /
                               ("vornik-mw-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -79,14 +121,16 @@ ProgramRun run_vornik(const std::optional<std::string>& cursor) {
     std::ofstream out(run_file);
     out << "corpus = \"x\"\nkind = \"mediawiki\"\nurl = \"" << WIKI << "\"\n";
     if (cursor) out << "cursor = " << json(*cursor).dump() << "\n";
+    out << options.run_file_lines;
   }
   ChildResult child = run_child(
       {VORNIK_PROGRAM,
        std::vector<std::string>{VORNIK_PROGRAM, "--tarvik-interface", "1",
                                 "--config", run_file.string()},
-       {},
+       options.env,
        {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy"},
-       false});
+       false},
+      options.on_output);
   std::filesystem::remove_all(dir);
 
   ProgramRun run;
@@ -187,16 +231,15 @@ void update_view(const ProgramRun& run, View& view) {
   }
 }
 
-// The view holds exactly the wiki's pages, each at its current title and
-// revision time; only a redirect left behind by a move may be missing, as no
-// change-list entry tells of it.
+// The view holds exactly the wiki's pages, redirects included, each at its
+// current title and revision time.
 void expect_view_matches_wiki(const View& view) {
   std::map<std::string, WikiPage> pages = wiki_pages();
   for (const auto& [id, page] : pages) {
     auto found = view.find(id);
     if (found == view.end()) {
-      EXPECT_TRUE(page.redirect) << "page " << id << " (" << page.title
-                                 << ") is missing from the view";
+      ADD_FAILURE() << "page " << id << " (" << page.title
+                    << (page.redirect ? ", a redirect" : "") << ") is missing from the view";
       continue;
     }
     EXPECT_EQ(found->second.value("title", ""), page.title) << "page " << id;
@@ -234,7 +277,11 @@ TEST(MediaWikiWiki, FullReadYieldsEveryPage) {
         << pages[id].title;
   }
   EXPECT_EQ(ids.size(), pages.size());
-  EXPECT_EQ(run.cursor, newest);
+  // The mark is the wiki's newest change of any kind and namespace, never
+  // older than any page handed.
+  ASSERT_TRUE(run.cursor);
+  EXPECT_TRUE(is_canonical_time(*run.cursor)) << *run.cursor;
+  EXPECT_GE(*run.cursor, newest);
 
   // The corpus has a table of contents on Solar System: its headings stay as
   // text, the box listing them does not.
@@ -347,6 +394,163 @@ TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuation) {
   update_view(run, view);
   EXPECT_EQ(run.docs.size(), pages.size());
   EXPECT_EQ(view.size(), pages.size());
+  expect_view_matches_wiki(view);
+}
+
+// Namespace 0's titles in the wiki's listing order (the order of allpages).
+std::vector<std::string> listed_titles() {
+  HttpClient client(std::nullopt, std::nullopt, "",
+                    ClientTimings{std::chrono::milliseconds(0),
+                                  std::chrono::milliseconds(30000)});
+  std::vector<std::string> titles;
+  std::string continuation;
+  while (true) {
+    Result<JsonValue> answer = get_json(
+        client, WIKI + "/api.php?action=query&format=json&formatversion=2"
+                       "&list=allpages&apnamespace=0&aplimit=500" + continuation);
+    EXPECT_TRUE(answer) << answer.error();
+    if (!answer) return titles;
+    for (const JsonValue& page : *find_path(*answer, "query.allpages")->if_array()) {
+      titles.push_back(*text_at(page, "title"));
+    }
+    std::optional<std::string> next = text_at(*answer, "continue.apcontinue");
+    if (!next) return titles;
+    continuation = "&apcontinue=" + encode_query_value(*next);
+  }
+}
+
+// A single "vornik: " line on standard error, no done: a failed run.
+void expect_failed_naming(const ProgramRun& run, const std::string& code) {
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_FALSE(run.complete.has_value()) << "a refused run ended with done";
+  EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
+  EXPECT_EQ(run.err.rfind("vornik: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find(code), std::string::npos) << run.err;
+}
+
+// Pages moved out of namespace 0, into it, and within it leaving a redirect:
+// after each, an incremental read leaves the host's view equal to the wiki.
+TEST(MediaWikiWiki, MovesAcrossNamespacesKeepTheHostInStep) {
+  SKIP_WITHOUT_WIKI();
+  View view;
+  ProgramRun first = run_vornik(std::nullopt);
+  expect_finished(first, true);
+  update_view(first, view);
+  std::optional<std::string> cursor = first.cursor;
+  seed_edit("User:Admin/Draft planet", "'''Draft planet''' is a planet not yet found.\n");
+
+  struct Step {
+    const char* name;
+    std::vector<std::string> move;
+  };
+  const std::vector<Step> steps = {
+      {"out of namespace 0", {"move", "Ceres (dwarf planet)", "User:Admin/Ceres", "--no-redirect"}},
+      {"into namespace 0", {"move", "User:Admin/Draft planet", "Draft planet"}},
+      {"within, leaving a redirect", {"move", "Haumea", "Haumea (dwarf planet)"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    seed(step.move);
+    ProgramRun run = run_vornik(cursor);
+    expect_finished(run, false);
+    update_view(run, view);
+    expect_view_matches_wiki(view);
+    cursor = run.cursor;
+  }
+  EXPECT_EQ(view.count("9"), 0u) << "the page moved out is still in the view";
+}
+
+// A private wiki answers every request with readapidenied: without the right
+// credential the run fails loudly instead of ending as an empty, finished one.
+TEST(MediaWikiWiki, APrivateWikiIsReadOnlyWithItsToken) {
+  SKIP_WITHOUT_WIKI();
+  set_wiki_access({{"WIKI_PRIVATE", "1"}, {"WIKI_BEARER_TOKEN", "reader-t0ken"}});
+  struct Case {
+    const char* name;
+    std::string lines;
+    std::string token;
+  };
+  const std::vector<Case> refused = {
+      {"no token", "", ""},
+      {"wrong token", "token = \"env:VORNIK_WIKI_TOKEN\"\n", "wrong"},
+      {"misspelled token key", "tokn = \"env:VORNIK_WIKI_TOKEN\"\n", "reader-t0ken"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    for (const std::optional<std::string>& cursor :
+         {std::optional<std::string>(), std::optional<std::string>("2020-01-01T00:00:00Z")}) {
+      ProgramRun run = run_vornik(cursor, {c.lines, {{"VORNIK_WIKI_TOKEN", c.token}}, {}});
+      expect_failed_naming(run, "readapidenied");
+      EXPECT_TRUE(run.docs.empty());
+    }
+  }
+
+  RunOptions with_token{"token = \"env:VORNIK_WIKI_TOKEN\"\n",
+                        {{"VORNIK_WIKI_TOKEN", "reader-t0ken"}}, {}};
+  ProgramRun full = run_vornik(std::nullopt, with_token);
+  set_wiki_access({});  // the listing of the wiki's pages below reads as anyone
+  expect_finished(full, true);
+  View view;
+  update_view(full, view);
+  expect_view_matches_wiki(view);
+
+  set_wiki_access({{"WIKI_PRIVATE", "1"}, {"WIKI_BEARER_TOKEN", "reader-t0ken"}});
+  std::string start = seed({"more"});
+  ProgramRun incremental = run_vornik(full.cursor, with_token);
+  set_wiki_access({});
+  expect_finished(incremental, false);
+  EXPECT_FALSE(incremental.docs.empty());
+  EXPECT_GE(incremental.cursor.value_or(""), start);
+  update_view(incremental, view);
+  expect_view_matches_wiki(view);
+}
+
+// A namespace the wiki does not have: its listing answers badvalue.
+TEST(MediaWikiWiki, ANamespaceTheWikiRefusesFailsTheRun) {
+  SKIP_WITHOUT_WIKI();
+  ProgramRun run = run_vornik(std::nullopt, {"space = \"99\"\n", {}, {}});
+  expect_failed_naming(run, "badvalue");
+}
+
+// A full read of more than one listing batch takes long enough on a real wiki
+// for pages to change under it. A page of the first batch edited after it was
+// handed, then a page of the second batch edited before its listing: the next
+// incremental read hands both.
+TEST(MediaWikiWiki, EditsDuringALongFullReadAreReadNext) {
+  SKIP_WITHOUT_WIKI();
+  std::vector<std::string> titles = listed_titles();
+  ASSERT_GT(titles.size(), 500u);
+  const std::string late_title = titles.back();  // listed in the second batch
+  std::string early_id;
+  RunOptions options;
+  options.on_output = [&](const std::string& out) {
+    if (!early_id.empty()) return;
+    for (const std::string& line : lines_of(out)) {
+      json message = json::parse(line);
+      if (message.at("t") != "doc") continue;
+      early_id = message.at("address");
+      seed_edit(message.at("title"), "Edited while the full read ran.\n");
+      // A later second, so that the newest listed revision would have passed
+      // the first edit.
+      ::sleep(1);
+      seed_edit(late_title, "Also edited while the full read ran.\n");
+      return;
+    }
+  };
+  ProgramRun full = run_vornik(std::nullopt, options);
+  expect_finished(full, true);
+  ASSERT_FALSE(early_id.empty());
+  View view;
+  update_view(full, view);
+
+  ProgramRun next = run_vornik(full.cursor);
+  expect_finished(next, false);
+  std::set<std::string> handed;
+  for (const json& doc : next.docs) handed.insert(doc.at("title"));
+  EXPECT_TRUE(handed.count(view.at(early_id).value("title", "")))
+      << "the page edited after it was handed was not read again";
+  EXPECT_TRUE(handed.count(late_title));
+  update_view(next, view);
   expect_view_matches_wiki(view);
 }
 
