@@ -1,7 +1,9 @@
 // The incremental read: the wiki's change list, walked forward from a cursor,
 // then the move log of every namespace since the same cursor.
 
-#include <set>
+#include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "src/http/json_path.h"
@@ -13,11 +15,31 @@ namespace vornik {
 
 namespace {
 
+// When a page was acted on in this run: the list answer it came from
+// (numbered from 1 in the order asked) and the newest time that answer
+// listed.
+struct Acted {
+  int answer = 0;
+  std::string horizon;
+};
+
 struct ChangeWalk {
   std::string_view name_space;
-  std::string newest;          // greatest change time seen, starts at cursor
-  std::set<std::string> seen;  // page ids already acted on in this run
+  std::string newest;                  // greatest change time seen, starts at cursor
+  std::map<std::string, Acted> seen;   // page ids already acted on in this run
+  int answer = 0;                      // the list answer being worked through
+  std::string answer_newest;           // the newest time that answer lists
 };
+
+// Starts work on the next list answer.
+void begin_answer(ChangeWalk& walk, const JsonArray& entries) {
+  ++walk.answer;
+  walk.answer_newest.clear();
+  for (const JsonValue& entry : entries) {
+    std::optional<std::string> time = text_at(entry, "timestamp");
+    if (time && *time > walk.answer_newest) walk.answer_newest = *time;
+  }
+}
 
 // Hands what a changed page is now: a deletion when the wiki reports it
 // missing or in another namespace (moved out of the corpus), otherwise the
@@ -45,12 +67,24 @@ Status read_changed_page(HttpClient& client, std::string_view wiki,
   return {};
 }
 
-// Acts on a page at most once per run.
+// Acts on a page once per run, unless a later answer lists a change of it at
+// or after the newest time of the answer it was acted from: that change may
+// have come after the page was read (a long read on a busy wiki), and the
+// mark would pass it for good, so the page is read again. Within one answer,
+// and for the changes a batch repeats from the one before, a page is read
+// once.
 Status read_page_once(HttpClient& client, std::string_view wiki,
                       const std::optional<std::string>& page_id,
-                      ChangeWalk& walk, const Emit& emit) {
+                      const std::optional<std::string>& time, ChangeWalk& walk,
+                      const Emit& emit) {
   if (!page_id || *page_id == "0") return {};
-  if (!walk.seen.insert(*page_id).second) return {};
+  auto found = walk.seen.find(*page_id);
+  if (found != walk.seen.end()) {
+    bool changed_since = found->second.answer < walk.answer && time &&
+                         *time >= found->second.horizon;
+    if (!changed_since) return {};
+  }
+  walk.seen[*page_id] = Acted{walk.answer, walk.answer_newest};
   return read_changed_page(client, wiki, walk.name_space, *page_id, emit);
 }
 
@@ -61,7 +95,8 @@ Status read_change(HttpClient& client, std::string_view wiki,
   std::optional<std::string> timestamp = text_at(change, "timestamp");
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
-  return read_page_once(client, wiki, text_at(change, "pageid"), walk, emit);
+  return read_page_once(client, wiki, text_at(change, "pageid"), timestamp,
+                        walk, emit);
 }
 
 // One entry of the move log. The change list of the namespace does not tell
@@ -70,14 +105,16 @@ Status read_change(HttpClient& client, std::string_view wiki,
 // without a change of its own).
 Status read_move(HttpClient& client, std::string_view wiki,
                  const JsonValue& move, ChangeWalk& walk, const Emit& emit) {
+  std::optional<std::string> time = text_at(move, "timestamp");
   if (text_at(move, "params.target_ns") == walk.name_space) {
-    Status step =
-        read_page_once(client, wiki, text_at(move, "logpage"), walk, emit);
+    Status step = read_page_once(client, wiki, text_at(move, "logpage"), time,
+                                 walk, emit);
     if (!step) return step;
   }
   if (text_at(move, "ns") == walk.name_space) {
     // `pageid` is the page now at the old title, or 0 when none was left.
-    return read_page_once(client, wiki, text_at(move, "pageid"), walk, emit);
+    return read_page_once(client, wiki, text_at(move, "pageid"), time, walk,
+                          emit);
   }
   return {};
 }
@@ -99,6 +136,7 @@ Status read_moves(HttpClient& client, std::string_view wiki,
     if (list == nullptr) {
       return Failure{"the wiki's `logevents` is not a list"};
     }
+    begin_answer(walk, *list);
     for (const JsonValue& move : *list) {
       Status step = read_move(client, wiki, move, walk, emit);
       if (!step) return step;
@@ -123,6 +161,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
     if (list == nullptr) {
       return Failure{"the wiki's `recentchanges` is not a list"};
     }
+    begin_answer(walk, *list);
     for (const JsonValue& change : *list) {
       Status step = read_change(client, wiki, change, walk, emit);
       if (!step) return step;
@@ -130,7 +169,8 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
     // A short batch is the end of the list.
     if (list->size() != MEDIAWIKI_BATCH_SIZE) return {};
     // The next batch starts at the newest time of this one (rcstart is
-    // inclusive; `seen` makes the repeated changes no-ops).
+    // inclusive; `seen` reads a page again only when it changed at or after
+    // the time this batch ended with).
     if (walk.newest != start) {
       start = walk.newest;
       continuation.reset();
@@ -150,7 +190,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
 Status read_recent_changes(HttpClient& client, std::string_view wiki,
                            std::string_view name_space,
                            std::string_view cursor, const Emit& emit) {
-  ChangeWalk walk{name_space, std::string(cursor), {}};
+  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}};
   Status changes = read_change_batches(client, wiki, walk, emit);
   if (!changes) return changes;
   Status moves = read_moves(client, wiki, cursor, walk, emit);

@@ -185,7 +185,8 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
   FakeApi api;
   api.on(changes_target(CURSOR_ENCODED),
          changes_answer({change("log", 50, t + "01Z", log_entry("move", "move")),
-                         change("log", 22, t + "02Z", log_entry("move", "move"))}));
+                         change("log", 22, t + "02Z", log_entry("move", "move")),
+                         change("log", 0, t + "03Z", log_entry("newusers", "create"))}));
   // Page 50 moved to User:50: handed as gone from the corpus.
   api.on(info_target("50"),
          pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
@@ -221,7 +222,7 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
                    "page 62|Fifty|" + t + "01Z|http://wiki.test/wiki/62|redirect",
                    "page 60|Sixty|" + t + "07Z|http://wiki.test/wiki/60|sixty",
                    // the moves' own times do not move the mark
-                   "mark " + t + "02Z"}));
+                   "mark " + t + "03Z"}));
 }
 
 TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
@@ -245,6 +246,38 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
     EXPECT_EQ(read.error(), c.error);
     EXPECT_TRUE(recorder.items.empty());
   }
+}
+
+// A long incremental read: a page read while working through one batch may
+// change again before a later batch lists that change. The later change is at
+// or after the newest time of the batch the page was read from, and the mark
+// will pass it, so the page is read again; a change before that time was
+// already there when the page was read.
+TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
+  const std::string t = "2026-12-15T03:38:";
+  FakeApi api;
+  std::vector<std::string> first;
+  first.push_back(change("edit", 7, t + "01Z"));
+  first.push_back(change("edit", 8, t + "02Z"));
+  while (first.size() < 500) first.push_back(change("log", 0, t + "05Z"));
+  api.on(changes_target(CURSOR_ENCODED), changes_answer(first));
+  api.on(changes_target("2026-12-15T03%3A38%3A05Z"),
+         changes_answer({change("edit", 7, t + "04Z"),    // before 05: read already
+                         change("edit", 8, t + "06Z")}));  // after: read again
+  for (int id : {7, 8}) {
+    api.on(info_target(std::to_string(id)),
+           pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
+    api.on(parse_target(std::to_string(id)), parse_answer(id, "x"));
+  }
+  HttpClient client = fast_client();
+  Recorder recorder;
+  ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
+  EXPECT_EQ(api.targets(),
+            (Items{changes_target(CURSOR_ENCODED), info_target("7"), parse_target("7"),
+                   info_target("8"), parse_target("8"),
+                   changes_target("2026-12-15T03%3A38%3A05Z"), info_target("8"),
+                   parse_target("8"), move_log_target(CURSOR_ENCODED)}));
+  EXPECT_EQ(recorder.items.back(), "mark " + t + "06Z");
 }
 
 }  // namespace

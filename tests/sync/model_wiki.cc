@@ -1,0 +1,365 @@
+#include "tests/sync/model_wiki.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
+#include <tuple>
+
+#include "tests/confluence/fake_confluence.h"  // percent_decode
+
+namespace vornik::testing {
+namespace {
+
+constexpr std::size_t kBulkPages = 520;
+constexpr std::int64_t kStart = 1767225600;  // 2026-01-01T00:00:00Z
+
+std::string format_time(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  gmtime_r(&t, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+std::map<std::string, std::string> query_of(const std::string& target) {
+  std::map<std::string, std::string> query;
+  std::size_t at = target.find('?');
+  if (at == std::string::npos) return query;
+  std::stringstream parts(target.substr(at + 1));
+  std::string part;
+  while (std::getline(parts, part, '&')) {
+    std::size_t eq = part.find('=');
+    if (eq == std::string::npos) continue;
+    query[part.substr(0, eq)] = percent_decode(part.substr(eq + 1));
+  }
+  return query;
+}
+
+std::string value_or(const std::map<std::string, std::string>& query,
+                     const std::string& key, const std::string& fallback = "") {
+  auto found = query.find(key);
+  return found == query.end() ? fallback : found->second;
+}
+
+// "{timestamp}|{id}": where a continued listing goes on.
+std::string continuation(const std::string& timestamp, long id) {
+  return timestamp + "|" + std::to_string(id);
+}
+
+bool at_or_after(const std::string& timestamp, long id, const std::string& from) {
+  std::size_t bar = from.find('|');
+  std::string from_time = from.substr(0, bar);
+  long from_id = std::stol(from.substr(bar + 1));
+  return std::tie(timestamp, id) >= std::tie(from_time, from_id);
+}
+
+}  // namespace
+
+ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(kStart) {
+  for (int i = 0; i < 12; ++i) create(i % 4 == 3 ? 2 : 0);
+  clock_ += 60;
+}
+
+std::string ModelWiki::now() const { return format_time(clock_); }
+
+std::string ModelWiki::full_title(int ns, const std::string& name) {
+  return ns == 2 ? "User:" + name : name;
+}
+
+ModelWiki::Page* ModelWiki::page_at(int ns, const std::string& name) {
+  for (auto& [id, page] : pages_) {
+    if (page.exists && page.ns == ns && page.name == name) return &page;
+  }
+  return nullptr;
+}
+
+ModelWiki::Page* ModelWiki::pick_page(bool existing) {
+  std::vector<Page*> found;
+  for (auto& [id, page] : pages_) {
+    if (page.exists == existing) found.push_back(&page);
+  }
+  if (found.empty()) return nullptr;
+  return found[random_() % found.size()];
+}
+
+void ModelWiki::log(Page& page, const std::string& what) {
+  page.history.push_back(format_time(clock_) + " " + what + " (now " +
+                         full_title(page.ns, page.name) + ")");
+}
+
+void ModelWiki::add_change(const Page& page, const std::string& type,
+                           const std::string& log_type,
+                           const std::string& log_action) {
+  changes_.push_back({next_rcid_++, format_time(clock_), page.ns,
+                      full_title(page.ns, page.name), page.id, type, log_type,
+                      log_action});
+}
+
+void ModelWiki::create(int ns) {
+  Page page;
+  page.id = next_id_++;
+  page.ns = ns;
+  page.name = "P" + std::to_string(next_name_++);
+  page.revisions.push_back(format_time(clock_));
+  log(page, "created");
+  add_change(page, "new");
+  pages_[page.id] = std::move(page);
+}
+
+void ModelWiki::edit() {
+  Page* page = pick_page(true);
+  if (page == nullptr) return;
+  page->revisions.push_back(format_time(clock_));
+  ++page->content;
+  log(*page, "edited");
+  add_change(*page, "edit");
+}
+
+void ModelWiki::remove() {
+  Page* page = pick_page(true);
+  if (page == nullptr) return;
+  page->exists = false;
+  log(*page, "deleted");
+  add_change(*page, "log", "delete", "delete");
+}
+
+// An undeletion brings the page back with its id and its old revisions; its
+// latest revision keeps its old time, only the log entry is new.
+void ModelWiki::restore() {
+  Page* page = pick_page(false);
+  if (page == nullptr || page_at(page->ns, page->name) != nullptr) return;
+  page->exists = true;
+  log(*page, "restored");
+  add_change(*page, "log", "delete", "restore");
+}
+
+// A move lists its change under the old title's namespace, gives the moved
+// page a null revision at the move's time, and, unless told not to, leaves a
+// new page at the old title with no change of its own.
+void ModelWiki::move() {
+  Page* page = pick_page(true);
+  if (page == nullptr) return;
+  int target_ns = (random_() % 3 == 0) ? 2 : 0;
+  bool redirect = random_() % 2 == 0;
+  Move entry{next_log_id_++, format_time(clock_), page->ns,
+             full_title(page->ns, page->name), 0, page->id, target_ns,
+             full_title(target_ns, "P" + std::to_string(next_name_))};
+  add_change(*page, "log", "move", "move");
+  int old_ns = page->ns;
+  std::string old_name = page->name;
+  page->ns = target_ns;
+  page->name = "P" + std::to_string(next_name_++);
+  page->revisions.push_back(format_time(clock_));
+  log(*page, "moved from " + full_title(old_ns, old_name) +
+                 (redirect ? " leaving a redirect" : ""));
+  if (redirect) {
+    Page left;
+    left.id = next_id_++;
+    left.ns = old_ns;
+    left.name = old_name;
+    left.revisions.push_back(format_time(clock_));
+    log(left, "left by the move of page " + std::to_string(page->id));
+    entry.redirect_id = left.id;
+    pages_[left.id] = std::move(left);
+  }
+  moves_.push_back(std::move(entry));
+}
+
+// Removes the change rows older than a recent second, as MediaWiki's own
+// purge does with rows older than its maximum age; the move log stays.
+void ModelWiki::purge() {
+  std::string keep_from = format_time(clock_ - static_cast<std::int64_t>(random_() % 40));
+  for (const Change& change : changes_) {
+    if (change.timestamp < keep_from) {
+      newest_purged_ = std::max(newest_purged_, change.timestamp);
+    }
+  }
+  std::erase_if(changes_, [&](const Change& c) { return c.timestamp < keep_from; });
+}
+
+void ModelWiki::random_change() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  unsigned roll = static_cast<unsigned>(random_() % 100);
+  if (roll < 20) {
+    create(random_() % 4 == 0 ? 2 : 0);
+  } else if (roll < 50) {
+    edit();
+  } else if (roll < 60) {
+    remove();
+  } else if (roll < 66) {
+    restore();
+  } else if (roll < 88) {
+    move();
+  } else if (roll < 89) {
+    for (std::size_t i = 0; i < kBulkPages; ++i) create(0);
+  } else if (roll < 92) {
+    purge();
+  }
+  // Often several changes fall into one second.
+  unsigned step = static_cast<unsigned>(random_() % 4);
+  if (step > 1) clock_ += step - 1;
+}
+
+std::string ModelWiki::page_json(const Page& page) const {
+  return "{\"pageid\":" + std::to_string(page.id) + ",\"ns\":" +
+         std::to_string(page.ns) + ",\"title\":\"" + full_title(page.ns, page.name) +
+         "\",\"revisions\":[{\"timestamp\":\"" + page.revisions.back() +
+         "\"}],\"contentmodel\":\"wikitext\",\"fullurl\":\"http://model/wiki/" +
+         full_title(page.ns, page.name) + "\"}";
+}
+
+// The allpages generator: existing pages of a namespace by title.
+std::string ModelWiki::listing(const std::map<std::string, std::string>& query) const {
+  int ns = std::stoi(value_or(query, "gapnamespace"));
+  std::size_t limit = std::stoul(value_or(query, "gaplimit"));
+  std::string from = value_or(query, "gapcontinue");
+  std::vector<const Page*> listed;
+  for (const auto& [id, page] : pages_) {
+    if (page.exists && page.ns == ns && page.name >= from) listed.push_back(&page);
+  }
+  std::sort(listed.begin(), listed.end(),
+            [](const Page* a, const Page* b) { return a->name < b->name; });
+  std::string answer = "{\"batchcomplete\":true,";
+  if (listed.size() > limit) {
+    answer += "\"continue\":{\"gapcontinue\":\"" + listed[limit]->name +
+              "\",\"continue\":\"gapcontinue||\"},";
+    listed.resize(limit);
+  }
+  if (listed.empty()) return answer + "\"limits\":{}}";
+  std::string pages;
+  for (const Page* page : listed) pages += (pages.empty() ? "" : ",") + page_json(*page);
+  return answer + "\"query\":{\"pages\":[" + pages + "]}}";
+}
+
+std::string ModelWiki::changes(const std::map<std::string, std::string>& query) const {
+  std::vector<const Change*> rows;
+  for (const Change& change : changes_) rows.push_back(&change);
+  auto older = [](const Change* a, const Change* b) {
+    return std::tie(a->timestamp, a->rcid) < std::tie(b->timestamp, b->rcid);
+  };
+  std::sort(rows.begin(), rows.end(), older);
+  if (value_or(query, "rcdir") == "older") std::reverse(rows.begin(), rows.end());
+  std::string ns = value_or(query, "rcnamespace");
+  std::string start = value_or(query, "rcstart");
+  std::string from = value_or(query, "rccontinue");
+  std::erase_if(rows, [&](const Change* c) {
+    return (!ns.empty() && std::to_string(c->ns) != ns) ||
+           (!start.empty() && c->timestamp < start) ||
+           (!from.empty() && !at_or_after(c->timestamp, c->rcid, from));
+  });
+  std::size_t limit = std::stoul(value_or(query, "rclimit"));
+  std::string answer = "{\"batchcomplete\":true,";
+  if (rows.size() > limit) {
+    answer += "\"continue\":{\"rccontinue\":\"" +
+              continuation(rows[limit]->timestamp, rows[limit]->rcid) +
+              "\",\"continue\":\"-||\"},";
+    rows.resize(limit);
+  }
+  std::string list;
+  for (const Change* c : rows) {
+    list += (list.empty() ? "" : ",");
+    list += "{\"type\":\"" + c->type + "\",\"ns\":" + std::to_string(c->ns) +
+            ",\"title\":\"" + c->title + "\",\"pageid\":" + std::to_string(c->page_id) +
+            ",\"rcid\":" + std::to_string(c->rcid) + ",\"timestamp\":\"" + c->timestamp +
+            "\"";
+    if (!c->log_type.empty()) {
+      list += ",\"logtype\":\"" + c->log_type + "\",\"logaction\":\"" + c->log_action +
+              "\",\"logparams\":{}";
+    }
+    list += "}";
+  }
+  return answer + "\"query\":{\"recentchanges\":[" + list + "]}}";
+}
+
+std::string ModelWiki::moves(const std::map<std::string, std::string>& query) const {
+  std::string start = value_or(query, "lestart");
+  std::string from = value_or(query, "lecontinue");
+  std::vector<const Move*> rows;
+  for (const Move& m : moves_) {
+    if (m.timestamp < start) continue;
+    if (!from.empty() && !at_or_after(m.timestamp, m.log_id, from)) continue;
+    rows.push_back(&m);
+  }
+  std::size_t limit = std::stoul(value_or(query, "lelimit"));
+  std::string answer = "{\"batchcomplete\":true,";
+  if (rows.size() > limit) {
+    answer += "\"continue\":{\"lecontinue\":\"" +
+              continuation(rows[limit]->timestamp, rows[limit]->log_id) +
+              "\",\"continue\":\"-||\"},";
+    rows.resize(limit);
+  }
+  std::string list;
+  for (const Move* m : rows) {
+    list += (list.empty() ? "" : ",");
+    list += "{\"logid\":" + std::to_string(m->log_id) + ",\"ns\":" + std::to_string(m->ns) +
+            ",\"title\":\"" + m->title + "\",\"pageid\":" + std::to_string(m->redirect_id) +
+            ",\"logpage\":" + std::to_string(m->page_id) +
+            ",\"params\":{\"target_ns\":" + std::to_string(m->target_ns) +
+            ",\"target_title\":\"" + m->target_title + "\",\"suppressredirect\":" +
+            (m->redirect_id == 0 ? "true" : "false") +
+            "},\"type\":\"move\",\"action\":\"move\",\"timestamp\":\"" + m->timestamp + "\"}";
+  }
+  return answer + "\"query\":{\"logevents\":[" + list + "]}}";
+}
+
+std::string ModelWiki::info(const std::string& page_id) const {
+  auto found = pages_.find(std::stoi(page_id));
+  std::string entry = found != pages_.end() && found->second.exists
+                          ? page_json(found->second)
+                          : "{\"pageid\":" + page_id + ",\"missing\":true}";
+  return "{\"batchcomplete\":true,\"query\":{\"pages\":[" + entry + "]}}";
+}
+
+HttpResponse ModelWiki::parse(const std::string& page_id) const {
+  auto found = pages_.find(std::stoi(page_id));
+  if (found == pages_.end() || !found->second.exists) {
+    return json_response("{\"error\":{\"code\":\"nosuchpageid\",\"info\":\"There is no page "
+                         "with ID " + page_id + ".\"}}");
+  }
+  const Page& page = found->second;
+  return json_response("{\"parse\":{\"title\":\"" + full_title(page.ns, page.name) +
+                       "\",\"pageid\":" + page_id + ",\"text\":\"<p>page " + page_id +
+                       " version " + std::to_string(page.content) + "</p>\"}}");
+}
+
+HttpResponse ModelWiki::answer(const HttpRequest& request) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::map<std::string, std::string> query = query_of(request.target);
+  std::string action = value_or(query, "action");
+  if (action == "parse") return parse(value_or(query, "pageid"));
+  if (query.count("generator")) return json_response(listing(query));
+  if (value_or(query, "list") == "recentchanges") return json_response(changes(query));
+  if (value_or(query, "list") == "logevents") return json_response(moves(query));
+  if (query.count("pageids")) return json_response(info(value_or(query, "pageids")));
+  return json_response("{\"error\":{\"code\":\"badvalue\",\"info\":\"not modelled\"}}");
+}
+
+std::map<std::string, CorpusPage> ModelWiki::corpus() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::map<std::string, CorpusPage> pages;
+  for (const auto& [id, page] : pages_) {
+    if (!page.exists || page.ns != 0) continue;
+    pages[std::to_string(id)] = {
+        page.name, page.revisions.back(),
+        "<p>page " + std::to_string(id) + " version " + std::to_string(page.content) + "</p>"};
+  }
+  return pages;
+}
+
+bool ModelWiki::change_list_purged_empty(const std::optional<std::string>& since) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!changes_.empty() || newest_purged_.empty()) return false;
+  return !since || newest_purged_ >= *since;
+}
+
+std::string ModelWiki::history(const std::string& page_id) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = pages_.find(std::stoi(page_id));
+  if (found == pages_.end()) return "  (never existed)\n";
+  std::string text;
+  for (const std::string& line : found->second.history) text += "  " + line + "\n";
+  return text;
+}
+
+}  // namespace vornik::testing
