@@ -19,7 +19,7 @@ std::string usage_text(const char* argv0) {
 }
 
 // Both command lines, the run-file keys and where the full reference is.
-std::string help_text(const char* argv0) {
+std::string help_page(const char* argv0) {
   const std::string name = program_name(argv0);
   const std::string flag(INTERFACE_FLAG);
   const std::string protocol = std::to_string(PROTOCOL);
@@ -100,7 +100,7 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
     std::string answer =
         args[0] == "--version"
             ? "vornik " + std::string(program_version()) + "\n"
-            : help_text(argv0);
+            : help_page(argv0);
     if (auto failed = print_answer(out, answer)) return *failed;
     return InformationPrinted{};
   }
