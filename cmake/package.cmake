@@ -7,11 +7,11 @@ set(CPACK_PACKAGE_VENDOR "the vornik developers")
 set(CPACK_PACKAGE_CONTACT "vornik developers <vornik@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "hands the pages of a MediaWiki or Confluence wiki to a content host")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "hands the pages of a MediaWiki or Confluence wiki to a content host
- vornik reads one wiki, a MediaWiki through its api.php or a Confluence space
- through its REST API, and streams its pages as one-line JSON messages to the
- content host that runs it. A cursor lets the next run read only what changed.")
+# The extended description; CPack puts the summary above it.
+set(CPACK_PACKAGE_DESCRIPTION
+    "vornik reads one wiki, a MediaWiki through its api.php or a Confluence space
+through its REST API, and streams its pages as one-line JSON messages to the
+content host that runs it. A cursor lets the next run read only what changed.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
