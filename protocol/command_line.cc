@@ -1,9 +1,14 @@
 #include "protocol/command_line.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "protocol/os_error.h"
 #include "protocol/utf8_validity.h"
+
+#ifndef VORNIK_VERSION
+#error "the build defines VORNIK_VERSION from the project's version"
+#endif
 
 namespace vornik {
 namespace {
@@ -11,6 +16,47 @@ namespace {
 std::string usage_text(const char* argv0) {
   return "usage: " + program_name(argv0) + " " + std::string(INTERFACE_FLAG) +
          " [" + std::to_string(PROTOCOL) + " --config <file>]";
+}
+
+// Both command lines, the run-file keys and where the full reference is.
+std::string help_page(const char* argv0) {
+  const std::string name = program_name(argv0);
+  const std::string flag(INTERFACE_FLAG);
+  const std::string protocol = std::to_string(PROTOCOL);
+  return name +
+         " reads one wiki (a MediaWiki's api.php or a Confluence space) and\n"
+         "writes its pages on standard output as one-line JSON messages for a\n"
+         "content host.\n"
+         "\n"
+         "usage: " + name + " " + flag + "\n"
+         "         print the protocol number (" + protocol + ") and exit\n"
+         "       " + name + " " + flag + " " + protocol + " --config FILE\n"
+         "         read the corpus the run file FILE describes\n"
+         "       " + name + " --version | --help\n"
+         "\n"
+         "The run file is TOML; every key is a top-level string:\n"
+         "  corpus      the corpus name (required)\n"
+         "  kind        mediawiki or confluence (required)\n"
+         "  url         the wiki's http:// or https:// address (required)\n"
+         "  space       Confluence: the space key (required);\n"
+         "              MediaWiki: the namespace number (default 0)\n"
+         "  token       env:NAME, the credential is in the variable NAME\n"
+         "  user_agent  the User-Agent header (default Tarvik)\n"
+         "  cursor      the cursor of the last mark of an earlier run\n"
+         "\n"
+         "Full reference: man 1 vornik. Every text on standard error, with its\n"
+         "cause and remedy: messages.md in vornik's documentation folder\n"
+         "(share/doc/vornik).\n";
+}
+
+// Writes the whole answer and flushes it, so that a failed write is seen.
+std::optional<CommandLineFailed> print_answer(std::FILE* out,
+                                              const std::string& answer) {
+  errno = 0;
+  if (std::fputs(answer.c_str(), out) < 0 || std::fflush(out) != 0) {
+    return CommandLineFailed{describe_os_error(errno != 0 ? errno : EIO)};
+  }
+  return std::nullopt;
 }
 
 bool protocol_accepted(std::string_view asked) {
@@ -30,6 +76,8 @@ std::string program_name(const char* argv0) {
   return std::string(last);
 }
 
+std::string_view program_version() { return VORNIK_VERSION; }
+
 CommandLineOutcome parse_command_line(int argc, const char* const* argv,
                                       std::FILE* out) {
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
@@ -43,12 +91,18 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
   }
 
   if (args.size() == 1 && args[0] == INTERFACE_FLAG) {
-    std::string answer = std::to_string(PROTOCOL) + "\n";
-    errno = 0;
-    if (std::fputs(answer.c_str(), out) < 0 || std::fflush(out) != 0) {
-      return CommandLineFailed{describe_os_error(errno != 0 ? errno : EIO)};
+    if (auto failed = print_answer(out, std::to_string(PROTOCOL) + "\n")) {
+      return *failed;
     }
     return InterfacePrinted{};
+  }
+  if (args.size() == 1 && (args[0] == "--version" || args[0] == "--help")) {
+    std::string answer =
+        args[0] == "--version"
+            ? "vornik " + std::string(program_version()) + "\n"
+            : help_page(argv0);
+    if (auto failed = print_answer(out, answer)) return *failed;
+    return InformationPrinted{};
   }
   if (args.size() == 4 && args[0] == INTERFACE_FLAG && args[2] == "--config") {
     if (!protocol_accepted(args[1])) {

@@ -40,6 +40,58 @@ TEST(ParseCommandLine, InterfaceQuestionPrintsTheProtocol) {
   EXPECT_EQ(parsed.output, "1\n");
 }
 
+TEST(ParseCommandLine, VersionPrintsTheProjectVersion) {
+  Parsed parsed = parse({"/usr/bin/vornik", "--version"});
+  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome))
+      << failure_of(parsed);
+  EXPECT_EQ(parsed.output, std::string("vornik ") + VORNIK_VERSION + "\n");
+  EXPECT_EQ(program_version(), VORNIK_VERSION);
+  // X.Y.Z: three dot-separated numbers, as Debian and people expect.
+  std::string version(program_version());
+  int dots = 0;
+  for (char c : version) {
+    if (c == '.') ++dots;
+    EXPECT_TRUE(c == '.' || (c >= '0' && c <= '9')) << version;
+  }
+  EXPECT_EQ(dots, 2) << version;
+}
+
+TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
+  Parsed parsed = parse({"/opt/adapters/vornik", "--help"});
+  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome))
+      << failure_of(parsed);
+  const std::string& help = parsed.output;
+  for (const char* expected :
+       {"usage: vornik --tarvik-interface\n",
+        "vornik --tarvik-interface 1 --config FILE\n", "vornik --version | --help",
+        "  corpus ", "  kind ", "  url ", "  space ", "  token ", "  user_agent ",
+        "  cursor ", "man 1 vornik", "messages.md"}) {
+    EXPECT_NE(help.find(expected), std::string::npos) << expected;
+  }
+  // A short help: it fits a terminal's width.
+  std::size_t start = 0;
+  while (start < help.size()) {
+    std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the help ends without a line feed";
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
+}
+
+TEST(ParseCommandLine, AFailedAnswerWriteIsReported) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  for (const char* flag : {"--version", "--help", "--tarvik-interface"}) {
+    const char* argv[] = {"vornik", flag};
+    CommandLineOutcome outcome = parse_command_line(2, argv, full);
+    const auto* failed = std::get_if<CommandLineFailed>(&outcome);
+    ASSERT_NE(failed, nullptr) << flag;
+    EXPECT_EQ(failed->text, "No space left on device (os error 28)") << flag;
+    std::clearerr(full);
+  }
+  std::fclose(full);
+}
+
 TEST(ParseCommandLine, AnyOtherShapeIsAUsageError) {
   const std::string usage = "usage: vornik --tarvik-interface [1 --config <file>]";
   std::vector<std::vector<const char*>> shapes = {
@@ -51,6 +103,15 @@ TEST(ParseCommandLine, AnyOtherShapeIsAUsageError) {
       {"vornik", "--tarvik-interface", "--config", "1", "f"},
       {"vornik", "1", "--tarvik-interface", "--config", "f"},
       {"vornik", "--tarvik-interface", "1", "--config", "f", "extra"},
+      // Only "--version" or "--help" alone are answered.
+      {"vornik", "-h"},
+      {"vornik", "-V"},
+      {"vornik", "--Help"},
+      {"vornik", "--version", "--help"},
+      {"vornik", "--help", "--config", "x"},
+      {"vornik", "--version", "1", "--config", "f"},
+      {"vornik", "--tarvik-interface", "--version"},
+      {"vornik", "--help", "1", "--config", "f"},
   };
   for (const auto& argv : shapes) {
     Parsed parsed = parse(argv);

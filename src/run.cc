@@ -85,7 +85,10 @@ int run(int argc, char** argv) {
   std::setvbuf(stdout, stdout_buffer, _IOLBF, sizeof stdout_buffer);
 
   CommandLineOutcome outcome = parse_command_line(argc, argv);
-  if (std::holds_alternative<InterfacePrinted>(outcome)) return kSuccess;
+  if (std::holds_alternative<InterfacePrinted>(outcome) ||
+      std::holds_alternative<InformationPrinted>(outcome)) {
+    return kSuccess;
+  }
   if (auto* failed = std::get_if<CommandLineFailed>(&outcome)) {
     return report_failure(failed->text);
   }

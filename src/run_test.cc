@@ -57,6 +57,31 @@ TEST(Program, AnswersTheInterfaceQuestion) {
   EXPECT_EQ(result.err, "");
 }
 
+TEST(Program, VersionAndHelpAnswerOnStandardOutput) {
+  ChildResult version = run_vornik({"--version"});
+  EXPECT_EQ(version.exit_status, 0);
+  EXPECT_EQ(version.out.rfind("vornik ", 0), 0u) << version.out;
+  EXPECT_EQ(lines_of(version.out).size(), 1u) << version.out;
+  EXPECT_EQ(version.err, "");
+
+  ChildResult help = run_vornik({"--help"});
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_NE(help.out.find("--tarvik-interface 1 --config FILE"), std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.err, "");
+
+  // Anything else around them stays the usage error.
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"-h"}, {"--help", "--config", "x"},
+        {"--version", "--tarvik-interface"}}) {
+    ChildResult refused = run_vornik(args);
+    EXPECT_EQ(refused.exit_status, 1) << args[0];
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n");
+  }
+}
+
 TEST(Program, UsageNamesTheProgramFromArgumentZero) {
   struct Case {
     std::optional<std::vector<std::string>> argv;

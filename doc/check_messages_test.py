@@ -1,0 +1,104 @@
+"""Tests of check-messages: which literals count as failure texts, and that a
+text missing from the reference fails the check, named with its place."""
+
+import contextlib
+import importlib.machinery
+import importlib.util
+import io
+import pathlib
+import tempfile
+import unittest
+
+HERE = pathlib.Path(__file__).resolve().parent
+_loader = importlib.machinery.SourceFileLoader("check_messages", str(HERE / "check-messages"))
+_spec = importlib.util.spec_from_loader("check_messages", _loader)
+check = importlib.util.module_from_spec(_spec)
+_loader.exec_module(check)
+
+
+def pieces_of(code):
+    with tempfile.TemporaryDirectory() as folder:
+        path = pathlib.Path(folder) / "code.cc"
+        path.write_text(code, encoding="utf-8")
+        return [piece for _, piece in check.texts_in_file(path)]
+
+
+class ExtractionTest(unittest.TestCase):
+    CASES = [
+        # (what, code, expected pieces)
+        ("a construction, adjacent literals joined",
+         'return Failure{"`a` is " + x + ", and is "\n  "joined"};',
+         ["`a` is ", ", and is joined"]),
+        ("another failure type, across lines",
+         'return CommandLineFailed{\n "asked for " + a};',
+         ["asked for "]),
+        ("a failing call and a constant it names",
+         'constexpr char kEof[] = "EOF while parsing";\n'
+         'bool f() { return fail_at_end(kEof) || fail("trailing comma", p); }',
+         ["EOF while parsing", "trailing comma"]),
+        ("a describing function's whole body",
+         'std::string describe_fault(int c) {\n'
+         '  if (c) return "host not found";\n  return "io: " + d;\n}',
+         ["host not found", "io: "]),
+        ("assignments to failure and note",
+         'std::string note = "goes back to ";\nnote += " \\xE2\\x80\\x94 read";\n'
+         'failure = "bad uri: no host";',
+         ["goes back to ", " \u2014 read", "bad uri: no host"]),
+        ("pieces without letters, and line feeds",
+         'return Failure{path + ": " + "`" + "frame at\\n  |\\n"};',
+         ["frame at"]),
+        ("comments, other literals and other functions are not texts",
+         '// return Failure{"commented out"};\n/* fail("old") */\n'
+         'std::string html_to_text(int) { return "article"; }\n'
+         'address += "&prop=text";\nif (failure == "x") {}',
+         []),
+        ("a raw literal",
+         'return Failure{R"(say "hi")"};',
+         ['say "hi"']),
+    ]
+
+    def test_cases(self):
+        for what, code, expected in self.CASES:
+            with self.subTest(what):
+                self.assertEqual(pieces_of(code), expected)
+
+
+class CheckTest(unittest.TestCase):
+    def run_check(self, reference_text):
+        with tempfile.TemporaryDirectory() as folder:
+            root = pathlib.Path(folder)
+            (root / "src").mkdir()
+            (root / "src" / "reader.cc").write_text(
+                'Status f() {\n  return Failure{"the wiki\'s `" + key + "` is odd"};\n}\n'
+                'Status g() { return Failure{"connection failed"}; }\n',
+                encoding="utf-8")
+            # Test code is not read.
+            (root / "src" / "reader_test.cc").write_text(
+                'auto x = Failure{"only in a test"};', encoding="utf-8")
+            (root / "src" / "fake_api.h").write_text(
+                'auto x = Failure{"only in a fake"};', encoding="utf-8")
+            reference = root / "messages.md"
+            reference.write_text(reference_text, encoding="utf-8")
+            out = io.StringIO()
+            with contextlib.redirect_stdout(out):
+                status = check.main(["--reference", str(reference), str(root / "src")])
+            return status, out.getvalue()
+
+    def test_complete_reference_passes(self):
+        status, out = self.run_check(
+            "# texts\n\n    vornik: the wiki's `{key}` is odd\n\n"
+            "text\n\n    vornik: {address}: connection failed\n")
+        self.assertEqual(status, 0, out)
+
+    def test_missing_text_is_named_with_its_place(self):
+        # Outside an indented block the text does not count.
+        status, out = self.run_check(
+            "# texts\n\nconnection failed\n\n    vornik: the wiki's `{key}` is odd\n")
+        self.assertEqual(status, 1)
+        self.assertIn("reader.cc:4: 'connection failed'", out)
+        self.assertNotIn("is odd", out)
+        self.assertNotIn("only in a", out)
+
+
+if __name__ == "__main__":
+    unittest.main()

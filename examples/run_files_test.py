@@ -1,0 +1,44 @@
+"""Every example run file is one vornik accepts: it reads it, checks the
+settings, resolves the token variable, writes the hello and fails only at
+the first request, which goes to a proxy on 127.0.0.1 that refuses it.
+
+Usage: run_files_test.py VORNIK"""
+
+import os
+import pathlib
+import re
+import subprocess
+import sys
+import unittest
+
+HERE = pathlib.Path(__file__).resolve().parent
+VORNIK = sys.argv[1] if len(sys.argv) > 1 else "vornik"
+HELLO = ('{"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,'
+         '"address_space":"per-corpus","indexing":{"mode":"full_text"},'
+         '"catalog_version":"wiki-1"}\n')
+
+
+class RunFilesTest(unittest.TestCase):
+    def test_every_example_is_accepted(self):
+        run_files = sorted(HERE.glob("*.toml"))
+        self.assertGreaterEqual(len(run_files), 5)
+        for run_file in run_files:
+            with self.subTest(run_file.name):
+                text = run_file.read_text(encoding="utf-8")
+                env = {k: v for k, v in os.environ.items()
+                       if not k.lower().endswith("_proxy")}
+                # A port nothing listens on: the connection is refused.
+                env["ALL_PROXY"] = "http://127.0.0.1:9"
+                for name in re.findall(r'^token = "env:(\w+)"', text, re.MULTILINE):
+                    env[name] = "user@example.com:example-token" if "CLOUD" in name \
+                        else "example-token"
+                result = subprocess.run(
+                    [VORNIK, "--tarvik-interface", "1", "--config", str(run_file)],
+                    capture_output=True, text=True, env=env, timeout=120)
+                self.assertEqual(result.stdout, HELLO, result.stderr)
+                self.assertRegex(result.stderr, r"^vornik: https://[^ ?]+: connection failed\n$")
+                self.assertEqual(result.returncode, 1)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

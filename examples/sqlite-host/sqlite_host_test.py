@@ -1,0 +1,206 @@
+"""Tests of sqlite-host without a wiki: the protocol check on small recorded
+streams, and what a run does to the database, with a stand-in for vornik
+that writes a recorded stream and exits with a chosen status."""
+
+import importlib.machinery
+import importlib.util
+import os
+import pathlib
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = pathlib.Path(__file__).resolve().parent
+HOST = HERE / "sqlite-host"
+DATA = HERE / "testdata"
+_loader = importlib.machinery.SourceFileLoader("sqlite_host", str(HOST))
+_spec = importlib.util.spec_from_loader("sqlite_host", _loader)
+host = importlib.util.module_from_spec(_spec)
+_loader.exec_module(host)
+
+HELLO = (b'{"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,'
+         b'"divisible":false,"address_space":"per-corpus",'
+         b'"indexing":{"mode":"full_text"},"catalog_version":"wiki-1"}\n')
+
+
+def check_stream(lines):
+    """The protocol fault of a stream, or None when it is a successful run's."""
+    checker = host.StreamChecker()
+    try:
+        for line in lines:
+            checker.feed(line)
+        checker.finish(0)
+    except host.ProtocolError as error:
+        return str(error)
+    return None
+
+
+class ProtocolCheckTest(unittest.TestCase):
+    def test_recorded_streams(self):
+        cases = [
+            ("full.jsonl", None),
+            ("changes.jsonl", None),
+            ("line-after-done.jsonl", "line 4: doc after done"),
+            ("doc-before-hello.jsonl", "line 1: doc before hello"),
+            ("not-json.jsonl", "line 2: the line is not JSON"),
+        ]
+        for name, fault in cases:
+            with self.subTest(name), open(DATA / name, "rb") as stream:
+                found = check_stream(stream.readlines())
+                if fault is None:
+                    self.assertIsNone(found)
+                else:
+                    self.assertTrue(found and found.startswith(fault), found)
+
+    def test_check_command_refuses_and_names_the_line(self):
+        for name, status in [("full.jsonl", 0), ("line-after-done.jsonl", 1),
+                             ("doc-before-hello.jsonl", 1), ("not-json.jsonl", 1)]:
+            with self.subTest(name), open(DATA / name, "rb") as stream:
+                result = subprocess.run([sys.executable, str(HOST), "check"], stdin=stream,
+                                        capture_output=True, text=True)
+                self.assertEqual(result.returncode, status, result.stderr)
+                if status:
+                    self.assertIn("breaks the protocol: line ", result.stderr)
+
+    def test_faulty_lines(self):
+        cases = [
+            (b'{"t":"doc","address":7,"text":""}\n', "'address' is not a text"),
+            (b'{"t":"doc","text":"","address":"7"}\n', "'address' is out of order"),
+            (b'{"t":"doc","address":"7"}\n', "doc lacks 'text'"),
+            (b'{"t":"doc","address":"7","text":"","title":null}\n', "'title' is not a text"),
+            (b'{"t":"doc","address":"7","text":"","extra":{}}\n', "empty extra"),
+            (b'{"t":"doc","address":"7","text":"","size":3}\n', "doc has no member 'size'"),
+            (b'{"address":"7","t":"delete"}\n', 'the first member is not "t"'),
+            (b'{"t":"delete","address":"7","address":"8"}\n', "appears twice"),
+            (b'{"t":"done","complete":1}\n', "'complete' is not a boolean"),
+            (b'{"t":"gone","address":"7"}\n', "unknown message 'gone'"),
+            (b'["t","done"]\n', "not a JSON object"),
+            (b'{"t":"mark","cursor":NaN}\n', "NaN is not JSON"),
+            (b'{"t":"delete","address":"\xff"}\n', "not UTF-8"),
+            (HELLO, "a second hello"),
+            (b'{"t":"done","complete":true}', "no line feed"),
+        ]
+        for line, fault in cases:
+            with self.subTest(line):
+                self.assertIn(fault, check_stream([HELLO, line]) or "")
+
+    def test_hello_is_checked(self):
+        for hello, fault in [
+            (HELLO.replace(b'"interface":1', b'"interface":2'), "interface 2"),
+            (HELLO.replace(b'"interface":1', b'"interface":true'), "'interface' is not a count"),
+            (HELLO.replace(b'"per-corpus"', b'"shared"'), "address_space"),
+            (HELLO.replace(b'{"mode":"full_text"}', b'{"mode":"keywords"}'), "indexing"),
+        ]:
+            with self.subTest(fault):
+                self.assertIn(fault, check_stream([hello]) or "")
+        keywords = HELLO.replace(b'{"mode":"full_text"}', b'{"mode":"keywords","terms":12}')
+        self.assertIsNone(check_stream([keywords, b'{"t":"done","complete":true}\n']))
+
+    def test_end_of_run(self):
+        checker = host.StreamChecker()
+        checker.feed(HELLO)
+        with self.assertRaisesRegex(host.ProtocolError, "without done"):
+            checker.finish(0)
+        self.assertFalse(checker.finish(1))
+        checker.feed(b'{"t":"done","complete":false}\n')
+        with self.assertRaisesRegex(host.ProtocolError, "wrote done but ended with status 1"):
+            checker.finish(1)
+
+
+class HostRunTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.folder.name)
+        self.db = self.root / "pages.db"
+        self.run_file = self.root / "corpus.toml"
+        self.run_file.write_text('corpus = "planets"\nkind = "mediawiki"\n'
+                                 'url = "http://wiki.test/w"\n', encoding="utf-8")
+        self.seen_run_file = self.root / "seen.toml"
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def host(self, *args, stream=None, status=0):
+        env = dict(os.environ, FAKE_VORNIK_STREAM=str(DATA / (stream or "full.jsonl")),
+                   FAKE_VORNIK_STATUS=str(status), FAKE_VORNIK_RUN_FILE=str(self.seen_run_file))
+        return subprocess.run(
+            [sys.executable, str(HOST), "--db", str(self.db),
+             "--vornik", str(DATA / "fake-vornik"), *args],
+            capture_output=True, text=True, env=env)
+
+    def run_stream(self, stream, status=0):
+        return self.host("run", str(self.run_file), stream=stream, status=status)
+
+    def pages(self):
+        with sqlite3.connect(self.db) as db:
+            return dict(db.execute("SELECT address, text FROM pages"))
+
+    def cursor(self):
+        with sqlite3.connect(self.db) as db:
+            return db.execute("SELECT cursor FROM corpora").fetchone()[0]
+
+    def search(self, *words):
+        result = self.host("search", *words)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout
+
+    def test_rounds_of_runs(self):
+        result = self.run_stream("full.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("cursor", self.seen_run_file.read_text())
+        self.assertEqual(set(self.pages()), {"1", "2", "3"})
+        self.assertEqual(self.cursor(), "2024-03-02T10:00:00Z")
+        self.assertEqual(self.search("atmosphere"), "Venus\thttp://wiki.test/wiki/Venus\n")
+        self.assertEqual(sorted(self.search("moon*").splitlines()),
+                         ["(untitled)\tplanets:3", "Mercury\thttp://wiki.test/wiki/Mercury"])
+
+        # Incremental: the stored cursor goes into the run file; a delete
+        # removes, a doc replaces, the rest stays.
+        result = self.run_stream("changes.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(self.seen_run_file.read_text().startswith(
+            'cursor = "2024-03-02T10:00:00Z"\ncorpus = "planets"\n'))
+        self.assertEqual(self.pages(), {"2": "Venus is hot: its atmosphere traps heat.",
+                                        "3": "The Moon orbits the Earth."})
+        self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
+        self.assertEqual(self.search("Mercury"), "")
+        self.assertEqual(self.search("traps"), "Venus\thttp://wiki.test/wiki/Venus\n")
+
+        # A failed run keeps the page it handed; the cursor does not move.
+        result = self.run_stream("failed.jsonl", status=1)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("vornik failed (status 1)", result.stderr)
+        self.assertIn("4", self.pages())
+        self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
+
+        # A stream that breaks the protocol is a failed run too.
+        result = self.run_stream("line-after-done.jsonl")
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("line 4: doc after done", result.stderr)
+        self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
+
+        # A complete run removes every page it did not hand.
+        result = self.run_stream("second-full.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('cursor = "2024-03-05T09:30:00Z"', self.seen_run_file.read_text())
+        self.assertEqual(self.pages(), {"2": "Venus is hot."})
+        self.assertEqual(self.cursor(), "2024-03-06T08:00:00Z")
+        self.assertEqual(self.search("Moon"), "")
+
+    def test_run_file_with_a_cursor_is_refused(self):
+        self.run_file.write_text('corpus = "planets"\ncursor = "2024-01-01T00:00:00Z"\n')
+        result = self.run_stream("full.jsonl")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("the host keeps the cursor", result.stderr)
+        self.assertFalse(self.seen_run_file.exists())
+
+    def test_cursor_text_is_written_as_a_toml_string(self):
+        cursor = 'a "quoted"\\ cursor\twith ä'
+        text = host.run_file_with_cursor('corpus = "c"\n[table]\nkey = "v"\n', cursor)
+        self.assertEqual(host.tomllib.loads(text)["cursor"], cursor)
+
+
+if __name__ == "__main__":
+    unittest.main()
