@@ -222,7 +222,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     Result<std::optional<std::string_view>> space =
         text_setting(run_file, "space", "\"KEY\"");
     if (!space.ok()) return space.failure();
-    if (!*space) return Failure{"this corpus needs a `space`"};
+    if (!*space) return required_setting(run_file, "space").failure();
     settings.space = std::string(**space);
   } else {
     return Failure{"`kind` is " + quoted_form(kind) +
