@@ -79,15 +79,13 @@ class SqliteHostWikiTest(unittest.TestCase):
             cursor = db.execute("SELECT cursor FROM corpora WHERE corpus = 'wiki'").fetchone()[0]
         return pages, cursor
 
-    def expect_database_matches_wiki(self, redirects_may_be_missing):
+    def expect_database_matches_wiki(self):
         pages, _ = self.stored()
         wiki = wiki_pages()
         for page_id, (title, timestamp, redirect) in wiki.items():
             if page_id not in pages:
-                # No change-list entry tells of the redirect a move leaves.
-                self.assertTrue(redirects_may_be_missing and redirect,
-                                f"page {page_id} ({title}) is missing from the database")
-                continue
+                self.fail(f"page {page_id} ({title}{', a redirect' if redirect else ''}) "
+                          "is missing from the database")
             self.assertEqual(pages[page_id][0], title, page_id)
             self.assertEqual(pages[page_id][1], timestamp, f"page {page_id} ({title}) is stale")
             self.assertTrue(pages[page_id][2].startswith(f"http://127.0.0.1:{PORT}/wiki/"))
@@ -98,9 +96,11 @@ class SqliteHostWikiTest(unittest.TestCase):
     def test_full_read_changes_and_incremental_read(self):
         out = self.host("run", str(self.run_file))
         self.assertIn("complete run", out)
-        self.expect_database_matches_wiki(redirects_may_be_missing=False)
+        self.expect_database_matches_wiki()
         pages, first_cursor = self.stored()
-        self.assertEqual(first_cursor, max(published for _, published, _ in pages.values()))
+        # The wiki's newest change, of any kind, when the full read began.
+        self.assertGreaterEqual(first_cursor,
+                                max(published for _, published, _ in pages.values()))
 
         seed = subprocess.run([os.path.join(SCRIPTS, "seed-wiki"), "more", "--dir", WIKI_DIR],
                               capture_output=True, text=True, timeout=900)
@@ -109,7 +109,7 @@ class SqliteHostWikiTest(unittest.TestCase):
 
         out = self.host("run", str(self.run_file))
         self.assertNotIn("complete run", out)
-        self.expect_database_matches_wiki(redirects_may_be_missing=True)
+        self.expect_database_matches_wiki()
         _, cursor = self.stored()
         self.assertGreaterEqual(cursor, round_start)
         self.assertGreater(cursor, first_cursor)
