@@ -92,6 +92,10 @@ class FakeWiki {
   }
 
   std::string answer(const std::string& target) {
+    // The newest change, asked before the listing: none.
+    if (target.find("list=recentchanges") != std::string::npos) {
+      return R"({"batchcomplete":true,"query":{"recentchanges":[]}})";
+    }
     long page = number_after(target, "&pageid=");
     if (page >= 0) return parse_answer(page);
     long batch = number_after(target, "&gapcontinue=");
