@@ -47,3 +47,13 @@ function(vornik_module name)
     vornik_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
   endif()
 endfunction()
+
+# vornik_setting(NAME DEFAULT TYPE DOC)
+# A cache variable whose first value comes from the environment variable of
+# the same name when it is set at configure time, else DEFAULT.
+function(vornik_setting name default type doc)
+  if(DEFINED ENV{${name}})
+    set(default $ENV{${name}})
+  endif()
+  set(${name} ${default} CACHE ${type} "${doc}")
+endfunction()

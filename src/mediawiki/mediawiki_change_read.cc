@@ -31,14 +31,33 @@ struct ChangeWalk {
   std::string answer_newest;           // the newest time that answer lists
 };
 
-// Starts work on the next list answer.
-void begin_answer(ChangeWalk& walk, const JsonArray& entries) {
+// The list at `query.{name}` of an answer. Fails with "the wiki's answer has
+// no `query.{name}`" or "the wiki's `{name}` is not a list".
+Result<const JsonArray*> query_list(const JsonValue& answer,
+                                    const std::string& name) {
+  Result<const JsonValue*> found = require_path(answer, "query." + name);
+  if (!found) return std::move(found).failure();
+  const JsonArray* list = (*found)->if_array();
+  if (list == nullptr) {
+    return Failure{"the wiki's `" + name + "` is not a list"};
+  }
+  return list;
+}
+
+// Works through one list answer, entry by entry, until a step fails.
+template <typename Step>
+Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
   ++walk.answer;
   walk.answer_newest.clear();
   for (const JsonValue& entry : entries) {
     std::optional<std::string> time = text_at(entry, "timestamp");
     if (time && *time > walk.answer_newest) walk.answer_newest = *time;
   }
+  for (const JsonValue& entry : entries) {
+    Status done = step(entry);
+    if (!done) return done;
+  }
+  return {};
 }
 
 // Hands what a changed page is now: a deletion when the wiki reports it
@@ -130,17 +149,12 @@ Status read_moves(HttpClient& client, std::string_view wiki,
     Result<JsonValue> answer =
         get_api_answer(client, move_log_address(wiki, cursor, continuation));
     if (!answer) return std::move(answer).failure();
-    Result<const JsonValue*> moves = require_path(*answer, "query.logevents");
+    Result<const JsonArray*> moves = query_list(*answer, "logevents");
     if (!moves) return std::move(moves).failure();
-    const JsonArray* list = (*moves)->if_array();
-    if (list == nullptr) {
-      return Failure{"the wiki's `logevents` is not a list"};
-    }
-    begin_answer(walk, *list);
-    for (const JsonValue& move : *list) {
-      Status step = read_move(client, wiki, move, walk, emit);
-      if (!step) return step;
-    }
+    Status walked = walk_answer(**moves, walk, [&](const JsonValue& move) {
+      return read_move(client, wiki, move, walk, emit);
+    });
+    if (!walked) return walked;
     continuation = text_at(*answer, "continue.lecontinue");
   } while (continuation);
   return {};
@@ -154,20 +168,14 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
     Result<JsonValue> answer = get_api_answer(
         client, changes_address(wiki, walk.name_space, start, continuation));
     if (!answer) return std::move(answer).failure();
-    Result<const JsonValue*> changes =
-        require_path(*answer, "query.recentchanges");
+    Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
     if (!changes) return std::move(changes).failure();
-    const JsonArray* list = (*changes)->if_array();
-    if (list == nullptr) {
-      return Failure{"the wiki's `recentchanges` is not a list"};
-    }
-    begin_answer(walk, *list);
-    for (const JsonValue& change : *list) {
-      Status step = read_change(client, wiki, change, walk, emit);
-      if (!step) return step;
-    }
+    Status walked = walk_answer(**changes, walk, [&](const JsonValue& change) {
+      return read_change(client, wiki, change, walk, emit);
+    });
+    if (!walked) return walked;
     // A short batch is the end of the list.
-    if (list->size() != MEDIAWIKI_BATCH_SIZE) return {};
+    if ((*changes)->size() != MEDIAWIKI_BATCH_SIZE) return {};
     // The next batch starts at the newest time of this one (rcstart is
     // inclusive; `seen` reads a page again only when it changed at or after
     // the time this batch ended with).

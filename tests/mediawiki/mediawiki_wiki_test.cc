@@ -176,49 +176,61 @@ struct WikiPage {
   bool redirect = false;
 };
 
-// Every page of namespace 0, by page id, from the wiki's own listing.
-std::map<std::string, WikiPage> wiki_pages() {
-  HttpClient client(std::nullopt, std::nullopt, "",
+HttpClient listing_client() {
+  return HttpClient(std::nullopt, std::nullopt, "",
                     ClientTimings{std::chrono::milliseconds(0),
                                   std::chrono::milliseconds(30000)});
-  std::map<std::string, WikiPage> pages;
+}
+
+// The wiki's answer to a query (`parameters` after formatversion=2); a failed
+// request fails the test.
+std::optional<JsonValue> ask_wiki(HttpClient& client, const std::string& parameters) {
+  Result<JsonValue> answer = get_json(
+      client, WIKI + "/api.php?action=query&format=json&formatversion=2" + parameters);
+  EXPECT_TRUE(answer) << answer.error();
+  if (!answer) return std::nullopt;
+  return std::move(answer).value();
+}
+
+// Namespace 0's page ids and titles in the wiki's listing order (allpages).
+std::vector<std::pair<std::string, std::string>> listed_pages(HttpClient& client) {
+  std::vector<std::pair<std::string, std::string>> listed;
   std::string continuation;
   while (true) {
-    Result<JsonValue> answer = get_json(
-        client, WIKI +
-                    "/api.php?action=query&format=json&formatversion=2"
-                    "&list=allpages&apnamespace=0&aplimit=500" +
-                    continuation);
-    EXPECT_TRUE(answer) << answer.error();
-    if (!answer) return pages;
-    std::vector<std::string> ids;
+    std::optional<JsonValue> answer =
+        ask_wiki(client, "&list=allpages&apnamespace=0&aplimit=500" + continuation);
+    if (!answer) return listed;
     for (const JsonValue& page : *find_path(*answer, "query.allpages")->if_array()) {
-      ids.push_back(*text_at(page, "pageid"));
-      pages[ids.back()].title = *text_at(page, "title");
-    }
-    // Revision time and the redirect flag, a few dozen ids at a time.
-    for (std::size_t i = 0; i < ids.size(); i += 50) {
-      std::string list;
-      for (std::size_t j = i; j < ids.size() && j < i + 50; ++j) {
-        list += (list.empty() ? "" : "%7C") + ids[j];
-      }
-      Result<JsonValue> info = get_json(
-          client, WIKI +
-                      "/api.php?action=query&format=json&formatversion=2"
-                      "&prop=revisions|info&rvprop=timestamp&pageids=" +
-                      list);
-      EXPECT_TRUE(info) << info.error();
-      if (!info) return pages;
-      for (const JsonValue& page : *find_path(*info, "query.pages")->if_array()) {
-        WikiPage& known = pages[*text_at(page, "pageid")];
-        known.timestamp = text_at(page, "revisions.0.timestamp").value_or("");
-        known.redirect = find_path(page, "redirect") != nullptr;
-      }
+      listed.emplace_back(*text_at(page, "pageid"), *text_at(page, "title"));
     }
     std::optional<std::string> next = text_at(*answer, "continue.apcontinue");
-    if (!next) return pages;
+    if (!next) return listed;
     continuation = "&apcontinue=" + encode_query_value(*next);
   }
+}
+
+// Every page of namespace 0, by page id, from the wiki's own listing.
+std::map<std::string, WikiPage> wiki_pages() {
+  HttpClient client = listing_client();
+  std::vector<std::pair<std::string, std::string>> listed = listed_pages(client);
+  std::map<std::string, WikiPage> pages;
+  for (const auto& [id, title] : listed) pages[id].title = title;
+  // Revision time and the redirect flag, a few dozen ids at a time.
+  for (std::size_t i = 0; i < listed.size(); i += 50) {
+    std::string list;
+    for (std::size_t j = i; j < listed.size() && j < i + 50; ++j) {
+      list += (list.empty() ? "" : "%7C") + listed[j].first;
+    }
+    std::optional<JsonValue> info =
+        ask_wiki(client, "&prop=revisions|info&rvprop=timestamp&pageids=" + list);
+    if (!info) return pages;
+    for (const JsonValue& page : *find_path(*info, "query.pages")->if_array()) {
+      WikiPage& known = pages[*text_at(page, "pageid")];
+      known.timestamp = text_at(page, "revisions.0.timestamp").value_or("");
+      known.redirect = find_path(page, "redirect") != nullptr;
+    }
+  }
+  return pages;
 }
 
 // The host's view: the pages built from every doc and delete so far.
@@ -397,28 +409,6 @@ TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuation) {
   expect_view_matches_wiki(view);
 }
 
-// Namespace 0's titles in the wiki's listing order (the order of allpages).
-std::vector<std::string> listed_titles() {
-  HttpClient client(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(30000)});
-  std::vector<std::string> titles;
-  std::string continuation;
-  while (true) {
-    Result<JsonValue> answer = get_json(
-        client, WIKI + "/api.php?action=query&format=json&formatversion=2"
-                       "&list=allpages&apnamespace=0&aplimit=500" + continuation);
-    EXPECT_TRUE(answer) << answer.error();
-    if (!answer) return titles;
-    for (const JsonValue& page : *find_path(*answer, "query.allpages")->if_array()) {
-      titles.push_back(*text_at(page, "title"));
-    }
-    std::optional<std::string> next = text_at(*answer, "continue.apcontinue");
-    if (!next) return titles;
-    continuation = "&apcontinue=" + encode_query_value(*next);
-  }
-}
-
 // A single "vornik: " line on standard error, no done: a failed run.
 void expect_failed_naming(const ProgramRun& run, const std::string& code) {
   EXPECT_EQ(run.exit_status, 1);
@@ -518,9 +508,10 @@ TEST(MediaWikiWiki, ANamespaceTheWikiRefusesFailsTheRun) {
 // incremental read hands both.
 TEST(MediaWikiWiki, EditsDuringALongFullReadAreReadNext) {
   SKIP_WITHOUT_WIKI();
-  std::vector<std::string> titles = listed_titles();
-  ASSERT_GT(titles.size(), 500u);
-  const std::string late_title = titles.back();  // listed in the second batch
+  HttpClient client = listing_client();
+  std::vector<std::pair<std::string, std::string>> listed = listed_pages(client);
+  ASSERT_GT(listed.size(), 500u);
+  const std::string late_title = listed.back().second;  // in the second batch
   std::string early_id;
   RunOptions options;
   options.on_output = [&](const std::string& out) {
