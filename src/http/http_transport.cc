@@ -6,21 +6,13 @@
 
 #include "protocol/os_error.h"
 #include "src/http/credentials.h"
+#include "src/http/curl_global.h"
 #include "src/http/http_client.h"
 
 namespace vornik {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// libcurl's global state is set up once per process, before the first handle.
-void ensure_curl_initialised() {
-  static const bool initialised = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return true;
-  }();
-  (void)initialised;
-}
 
 CURL* handle_of(void* p) { return static_cast<CURL*>(p); }
 
