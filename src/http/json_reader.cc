@@ -83,13 +83,14 @@ void append_utf8(std::string& out, std::uint32_t cp) {
 }
 
 // The number of elements (or members) of every array and object of the
-// text, in the order of their opening brackets: one forward pass that skips
-// strings and counts the commas of each open container. The reader sizes
-// each container from it once, so no list is ever grown by copying or built
-// twice. For text that is not valid JSON the counts may be wrong; they are
-// only sizes, and the reader fails before using any count beyond the point
-// where the text stops being valid. Their sum never exceeds the size of the
-// text, so wrong counts cost no more than right ones.
+// text, in the order of their opening brackets, from one forward pass that
+// skips strings. The reader sizes each container from it once, so no list is
+// ever grown by copying or built twice. An array element is counted where a
+// value starts after "[" or ","; an object member where ":" follows a string
+// that came after "{" or ",". For valid JSON the counts are exact. For text
+// that is not, they are only sizes, and never larger than the text allows:
+// each counted element takes at least two bytes ("0,"), each member four
+// ("\"\":" and ","), so wrong counts cost no more than right ones.
 std::vector<std::uint32_t> count_elements(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
@@ -98,25 +99,33 @@ std::vector<std::uint32_t> count_elements(std::string_view text) {
                                           std::count(p, end, '{')));
   struct Open {
     std::size_t index;
-    std::uint32_t commas;
-    bool empty;
+    bool object;
+    bool expecting = true;  // after the bracket or a comma
+    bool have_key = false;  // an object's key, awaiting its ":"
   };
   // Deeper text fails with "recursion limit exceeded" before any container
   // past the limit is read, so counting stops there.
   Open open[JSON_NESTING_LIMIT + 1];
   std::size_t depth = 0;
-  auto mark_content = [&] {
-    if (depth > 0) open[depth - 1].empty = false;
+  auto count = [&](const Open& o) {
+    if (counts[o.index] < UINT32_MAX) ++counts[o.index];
   };
-  auto close = [&] {
-    --depth;
-    const Open& o = open[depth];
-    counts[o.index] = o.empty ? 0 : o.commas + 1;
+  // A byte that starts a value (or, in an object, a key).
+  auto value_starts = [&](bool is_string) {
+    if (depth == 0) return;
+    Open& o = open[depth - 1];
+    if (!o.expecting) return;
+    o.expecting = false;
+    if (!o.object) {
+      count(o);
+    } else if (is_string) {
+      o.have_key = true;
+    }
   };
   while (p < end) {
     char c = *p;
     if (c == '"') {
-      mark_content();
+      value_starts(true);
       ++p;
       for (;;) {
         p = skip_plain_run(p, end);
@@ -124,26 +133,31 @@ std::vector<std::uint32_t> count_elements(std::string_view text) {
         p += (*p == '\\' && end - p > 1) ? 2 : 1;
       }
       if (p < end) ++p;
-    } else if (c == '[' || c == '{') {
-      mark_content();
-      if (depth == JSON_NESTING_LIMIT + 1) break;
-      open[depth++] = Open{counts.size(), 0, true};
-      counts.push_back(0);
-      ++p;
-    } else if (c == ']' || c == '}') {
-      if (depth > 0) close();
-      ++p;
-    } else if (c == ',') {
-      if (depth > 0 && open[depth - 1].commas < UINT32_MAX - 1) {
-        ++open[depth - 1].commas;
+      continue;
+    }
+    ++p;
+    if (is_json_space(c)) continue;
+    if (c == ',') {
+      if (depth > 0) {
+        open[depth - 1].expecting = true;
+        open[depth - 1].have_key = false;
       }
-      ++p;
+    } else if (c == ':') {
+      if (depth > 0 && open[depth - 1].have_key) {
+        open[depth - 1].have_key = false;
+        count(open[depth - 1]);
+      }
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
     } else {
-      if (!is_json_space(c)) mark_content();
-      ++p;
+      value_starts(false);
+      if (c == '[' || c == '{') {
+        if (depth == JSON_NESTING_LIMIT + 1) break;
+        open[depth++] = Open{counts.size(), c == '{', true, false};
+        counts.push_back(0);
+      }
     }
   }
-  while (depth > 0) close();  // unclosed at the end of the text
   return counts;
 }
 
