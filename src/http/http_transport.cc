@@ -331,8 +331,9 @@ Result<TransportAnswer> HttpTransport::perform_hop(
     // way, before sending anything, when it does not fit. The address is
     // what makes it too long, unless the headers are longer (a user agent
     // of most of a megabyte).
-    std::size_t header_bytes = headers.user_agent.size() + headers.accept.size() +
-                               (headers.authorization ? headers.authorization->size() : 0);
+    std::size_t header_bytes =
+        headers.user_agent.size() + headers.accept.size() +
+        (headers.authorization ? headers.authorization->size() : 0);
     if (header_bytes > url.size()) {
       return Failure{"http: the request headers are too long (" +
                      std::to_string(header_bytes) + " bytes)"};
