@@ -39,6 +39,22 @@ std::string replace_form(std::string_view text, std::string_view form) {
   return out;
 }
 
+// The text as a JSON string's content shows it when "/" is escaped too, as
+// PHP's json_encode does by default (a MediaWiki error answer echoing a
+// header writes "Basic dXNl\/..."); empty when that changes nothing.
+std::string json_escaped(std::string_view text) {
+  std::string out;
+  bool changed = false;
+  for (char c : text) {
+    if (c == '/' || c == '"' || c == '\\') {
+      out += '\\';
+      changed = true;
+    }
+    out += c;
+  }
+  return changed ? out : std::string();
+}
+
 }  // namespace
 
 std::vector<std::string> secret_forms(const std::optional<std::string>& token) {
@@ -50,6 +66,11 @@ std::vector<std::string> secret_forms(const std::optional<std::string>& token) {
     forms.push_back(encode_base64(*token));
     std::string password = token->substr(colon + 1);
     if (!password.empty()) forms.push_back(std::move(password));
+  }
+  std::size_t plain = forms.size();
+  for (std::size_t i = 0; i < plain; ++i) {
+    std::string escaped = json_escaped(forms[i]);
+    if (!escaped.empty()) forms.push_back(std::move(escaped));
   }
   return forms;
 }

@@ -18,6 +18,12 @@ TEST(SecretForms, TheTokenAndWhatGoesOutForIt) {
             std::vector<std::string>({"user:pass", "dXNlcjpwYXNz", "pass"}));
   EXPECT_EQ(secret_forms(std::string("user:")),
             std::vector<std::string>({"user:", "dXNlcjo="}));
+  // As a JSON string with "/" escaped shows each form, where that differs.
+  EXPECT_EQ(secret_forms(std::string("bot:pass?>")),
+            std::vector<std::string>({"bot:pass?>", "Ym90OnBhc3M/Pg==", "pass?>",
+                                      "Ym90OnBhc3M\\/Pg=="}));
+  EXPECT_EQ(secret_forms(std::string("a/b\"c")),
+            std::vector<std::string>({"a/b\"c", "a\\/b\\\"c"}));
 }
 
 TEST(RedactSecrets, ReplacesEveryOccurrence) {
@@ -39,6 +45,9 @@ TEST(RedactSecrets, ReplacesEveryOccurrence) {
       {"x", "Bearer x; box x", "Bearer [token]; box [token]"},
       {"a:b", "Basic YTpi, a:b, b, bob", "Basic [token], [token], [token], bob"},
       {"tok", "", ""},
+      // An error answer in JSON, written by PHP, escapes the "/".
+      {"bot:pass?>", R"({"error":{"info":"Basic Ym90OnBhc3M\/Pg== refused"}})",
+       R"({"error":{"info":"Basic [token] refused"}})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(redact_secrets(c.text, secret_forms(c.token)), c.redacted)
