@@ -3,6 +3,7 @@
 #ifndef VORNIK_PROTOCOL_RUN_FILE_H_
 #define VORNIK_PROTOCOL_RUN_FILE_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 
 namespace vornik {
 
+// The largest run file read. A run file is a few hundred bytes; the limit
+// keeps a wrong path (a log, a device) from filling the memory.
+inline constexpr std::size_t MAX_RUN_FILE_BYTES = 1048576;
+
 struct RunFile {
   std::string corpus;
   std::optional<std::string> cursor;
@@ -20,13 +25,18 @@ struct RunFile {
   toml::table settings;
 };
 
-// Reads and parses the file at `path`. Fails with "{path}: {reason}" when the
-// file cannot be read, is not UTF-8 or not TOML (the reason then spans several
-// lines: position, the source line with a caret under the fault, and the
-// reader's wording), and with "{path}: no `corpus`" without a string corpus.
+// Reads and parses the file at `path` (symbolic links followed). Fails with
+// "{path}: {reason}" when the file cannot be opened or read, is not a regular
+// file (a directory, FIFO, device or socket: refused at once, never waited
+// on), is larger than MAX_RUN_FILE_BYTES, is not UTF-8, nests deeper than
+// TOML_NESTING_LIMIT, or is not TOML (the reason then spans several lines:
+// position, the source line with a caret under the fault, and the reader's
+// wording); and with "{path}: no `corpus`" without a string corpus. Every
+// reason but the TOML fault is one line.
 Result<RunFile> load_run_file(std::string_view path);
 
-// Parses run-file text; `path` only names the file in failure texts.
+// Parses run-file text; `path` only names the file in failure texts. Refuses
+// text nesting deeper than TOML_NESTING_LIMIT before parsing it.
 Result<RunFile> parse_run_file(std::string_view text, std::string_view path);
 
 // The string value of a top-level setting, or

@@ -1,9 +1,11 @@
 #include "protocol/run_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -90,6 +92,93 @@ TEST(LoadRunFile, UnreadableFiles) {
   std::string latin1 = write_temp("latin1.toml", "corpus = \"caf\xe9\"\n");
   EXPECT_EQ(load_run_file(latin1).error(),
             latin1 + ": stream did not contain valid UTF-8");
+}
+
+std::string repeat(const std::string& piece, std::size_t times) {
+  std::string out;
+  out.reserve(piece.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+// Anything but a small regular file is refused at once, with one line.
+TEST(LoadRunFile, ReadsOnlySmallRegularFiles) {
+  std::string dir = ::testing::TempDir() + "/vornik-run-file-kinds";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string fifo = dir + "/fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string pad = "corpus = \"c\"\n#";
+  std::string largest = write_temp(
+      "largest.toml", pad + std::string(MAX_RUN_FILE_BYTES - pad.size(), 'x'));
+  std::string too_large = write_temp(
+      "too-large.toml", pad + std::string(MAX_RUN_FILE_BYTES + 1 - pad.size(), 'x'));
+  std::string huge = write_temp("huge.toml", std::string(2 << 20, '#'));
+  std::string target = write_temp("target.toml", "corpus = \"linked\"\n");
+  std::string link = dir + "/link.toml";
+  std::filesystem::create_symlink(target, link);
+  std::string link_to_fifo = dir + "/link-to-fifo.toml";
+  std::filesystem::create_symlink(fifo, link_to_fifo);
+
+  const std::string larger = ": is larger than the limit for a run file, 1048576 bytes";
+  struct Case {
+    std::string path;
+    std::string error;  // after the path; empty when it loads
+  } cases[] = {
+      {"/dev/zero", ": is not a regular file"},
+      {"/dev/null", ": is not a regular file"},
+      {fifo, ": is not a regular file"},
+      {link_to_fifo, ": is not a regular file"},
+      {dir, ": Is a directory (os error 21)"},
+      {too_large, larger},
+      {huge, larger},
+      {largest, ""},
+      {link, ""},
+  };
+  for (const Case& c : cases) {
+    Result<RunFile> run_file = load_run_file(c.path);
+    if (c.error.empty()) {
+      EXPECT_TRUE(run_file.ok()) << c.path << ": " << run_file.error();
+    } else {
+      ASSERT_FALSE(run_file.ok()) << c.path;
+      EXPECT_EQ(run_file.error(), c.path + c.error);
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Nesting that would exhaust the TOML parser's stack is refused before it
+// parses; nesting up to the limit still parses.
+TEST(LoadRunFile, RefusesDeepNestingBeforeParsing) {
+  const std::size_t deep = 40000;
+  const std::string refused = ": keys or tables nest more than 64 levels deep at line ";
+  const std::string corpus = "corpus = \"c\"\n";
+  struct Case {
+    std::string text;
+    std::string error;  // after "f"; empty when it loads
+  } cases[] = {
+      {corpus + repeat("x.", deep) + "x = 1\n", refused + "2"},
+      {corpus + "[" + repeat("x.", deep) + "x]\n", refused + "2"},
+      {corpus + "[[" + repeat("x.", deep) + "x]]\n", refused + "2"},
+      {corpus + "a = " + repeat("[", deep) + "\n", refused + "2"},
+      {corpus + "a = " + repeat("{b=", deep) + "1\n", refused + "2"},
+      {corpus + repeat("\"q\" . ", deep) + "x = 1\n", refused + "2"},
+      {corpus + repeat("x.", 63) + "x = 1\n", ""},
+      {corpus + "a = " + repeat("[", 64) + repeat("]", 64) + "\n", ""},
+      // Dots in strings and comments are not nesting.
+      {"corpus = \"" + repeat(".", 200) + "\"\n# " + repeat(".", 200) +
+           "\nb = '''\n" + repeat(".", 200) + "'''\n",
+       ""},
+  };
+  for (const Case& c : cases) {
+    Result<RunFile> run_file = parse_run_file(c.text, "f");
+    if (c.error.empty()) {
+      EXPECT_TRUE(run_file.ok()) << run_file.error();
+    } else {
+      ASSERT_FALSE(run_file.ok()) << c.text.substr(0, 40);
+      EXPECT_EQ(run_file.error(), "f" + c.error);
+    }
+  }
 }
 
 TEST(Settings, RequiredAndOptionalLookups) {

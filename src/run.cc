@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/command_line.h"
 #include "protocol/record.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/emit.h"
+#include "src/http/control_escape.h"
 #include "src/http/http_client.h"
+#include "src/http/redaction.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/wiki_settings.h"
 
@@ -28,6 +31,21 @@ void print_diagnostic(std::string_view text) {
 
 int report_failure(std::string_view text) {
   print_diagnostic(text);
+  return kFailure;
+}
+
+// Once the run file is loaded, every text is printed through here: whatever
+// part of it came from a wiki, the token never shows and the text stays one
+// line. (A fault in the run file itself is framed over several lines, and is
+// printed before this point.)
+void print_run_diagnostic(std::string_view text,
+                          const std::vector<std::string>& secrets) {
+  print_diagnostic(escape_control_characters(redact_secrets(text, secrets)));
+}
+
+int report_run_failure(std::string_view text,
+                       const std::vector<std::string>& secrets) {
+  print_run_diagnostic(text, secrets);
   return kFailure;
 }
 
@@ -56,20 +74,21 @@ Result<ReadOutcome> read_wiki(HttpClient& client, const WikiSettings& settings,
 
 int run_corpus(const RunFile& run_file) {
   Result<WikiSettings> settings = read_wiki_settings(run_file);
-  if (!settings.ok()) return report_failure(settings.error());
+  if (!settings.ok()) return report_run_failure(settings.error(), {});
+  const std::vector<std::string> secrets = secret_forms(settings->token);
 
   if (Status written = write_record(adapter_hello()); !written.ok()) {
-    return report_failure(written.error());
+    return report_run_failure(written.error(), secrets);
   }
   HttpClient client =
       build_http_client(settings->token, settings->user_agent);
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
-  if (!outcome.ok()) return report_failure(outcome.error());
+  if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 
-  if (outcome->note) print_diagnostic(*outcome->note);
+  if (outcome->note) print_run_diagnostic(*outcome->note, secrets);
   if (Status written = write_record(DoneRecord{outcome->complete});
       !written.ok()) {
-    return report_failure(written.error());
+    return report_run_failure(written.error(), secrets);
   }
   return kSuccess;
 }

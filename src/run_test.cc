@@ -1,10 +1,12 @@
 // End-to-end: the built program, its standard output, standard error and exit
 // status, against a local fake MediaWiki where a wiki is needed.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -158,6 +160,86 @@ TEST(Program, ClosedStandardOutputIsReportedNotDiedOf) {
   EXPECT_EQ(result.signal, 0);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "vornik: Broken pipe (os error 32)\n");
+}
+
+// Whatever the run file is, a refusal is one "vornik: " line and nothing on
+// standard output; nothing waits on a FIFO or reads a device.
+TEST(Program, RefusesRunFilesItCannotSafelyRead) {
+  std::string dir = ::testing::TempDir() + "/vornik-e2e-run-files";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::string fifo = dir + "/fifo.toml";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::string large = write_run_file("large.toml", std::string(2 << 20, '#'));
+  std::string dotted = "x";
+  std::string header = "[x";
+  for (int i = 0; i < 40000; ++i) dotted += ".x";
+  header += dotted.substr(1) + "]";
+  std::string deep_key = write_run_file("deep-key.toml", dotted + " = 1\n");
+  std::string deep_table = write_run_file("deep-table.toml", header + "\n");
+  struct Case {
+    std::string path;
+    std::string reason;
+  } cases[] = {
+      {"/dev/zero", "is not a regular file"},
+      {fifo, "is not a regular file"},
+      {dir, "Is a directory (os error 21)"},
+      {large, "is larger than the limit for a run file, 1048576 bytes"},
+      {deep_key, "keys or tables nest more than 64 levels deep at line 1"},
+      {deep_table, "keys or tables nest more than 64 levels deep at line 1"},
+  };
+  for (const Case& c : cases) {
+    ChildResult result = run_vornik({"--tarvik-interface", "1", "--config", c.path});
+    EXPECT_EQ(result.signal, 0) << c.path;
+    EXPECT_EQ(result.exit_status, 1) << c.path;
+    EXPECT_EQ(result.out, "") << c.path;
+    EXPECT_EQ(result.err, "vornik: " + c.path + ": " + c.reason + "\n");
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A url with user information is refused before anything else looks at it,
+// whatever its form, and the credential is never shown.
+TEST(Program, RefusesCredentialsInTheUrlWithoutShowingThem) {
+  const std::string refusal =
+      "vornik: `url` carries a user name or password. Put the credential in the "
+      "environment and write `token = \"env:NAME\"`\n";
+  for (std::string url : {"http:///user:pw@127.0.0.1:8080/wiki", "http://user@host",
+                          "HTTP://u:p@host", "https://user:pw@host/wiki",
+                          "http:user:pw@host/wiki", "https://u:p@bad host/"}) {
+    ChildResult result =
+        run_with("corpus = \"c\"\nkind = \"wiki\"\nurl = \"" + url + "\"\n");
+    EXPECT_EQ(result.exit_status, 1) << url;
+    EXPECT_EQ(result.out, "") << url;
+    EXPECT_EQ(result.err, refusal) << url;
+  }
+}
+
+// A wiki whose error page echoes the request: the token shows nowhere, in
+// either form, and the page's lines cannot forge a line of the program's.
+TEST(Program, EchoedCredentialsNeverReachTheOutput) {
+  TestServer server([](const HttpRequest& request) {
+    return json_response("<html>\r\n<pre>GET " + request.target +
+                             "\nAuthorization: " + request.header("Authorization") +
+                             "\nvornik: forged line\n</pre></html>",
+                         401);
+  });
+  for (std::string token : {"s3cret-bearer-value", "robot:s3cret-basic-value"}) {
+    ChildRun options;
+    options.set_env = {{"VORNIK_E2E_TOKEN", token}};
+    ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
+                                      server.base_url() +
+                                      "/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+                                  options);
+    EXPECT_EQ(result.exit_status, 1);
+    std::string all = result.out + result.err;
+    EXPECT_EQ(all.find("s3cret"), std::string::npos) << all;
+    // The Base64 form of the Basic token.
+    EXPECT_EQ(all.find("cm9ib3Q6czNjcmV0LWJhc2ljLXZhbHVl"), std::string::npos) << all;
+    EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
+    EXPECT_NE(result.err.find("Authorization: "), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("[token]"), std::string::npos) << result.err;
+  }
 }
 
 // A two-page MediaWiki namespace; the second page's parse request fails when

@@ -79,49 +79,4 @@ std::string_view first_characters(std::string_view s, std::size_t count) {
   return s.substr(0, i);
 }
 
-namespace {
-
-void append_hex_escape(std::string& out, char32_t c) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[c & 0xF]);
-    c >>= 4;
-  } while (c != 0);
-  out += "\\u{" + digits + "}";
-}
-
-}  // namespace
-
-std::string escape_control_characters(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '\n') {
-      out += "\\n";
-    } else if (c == '\r') {
-      out += "\\r";
-    } else if (c == '\t') {
-      out += "\\t";
-    } else if (c < 0x20 || c == 0x7F) {
-      append_hex_escape(out, c);
-    } else if (c == 0xC2 && i + 1 < s.size() &&
-               static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-      // U+0080..U+009F, U+0085 (next line) among them.
-      append_hex_escape(out, static_cast<unsigned char>(s[++i]));
-    } else if (c == 0xE2 && i + 2 < s.size() &&
-               static_cast<unsigned char>(s[i + 1]) == 0x80 &&
-               (static_cast<unsigned char>(s[i + 2]) == 0xA8 ||
-                static_cast<unsigned char>(s[i + 2]) == 0xA9)) {
-      append_hex_escape(out, 0x2000 + (static_cast<unsigned char>(s[i + 2]) - 0x80));
-      i += 2;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 }  // namespace vornik

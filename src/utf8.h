@@ -7,7 +7,6 @@
 #define VORNIK_SRC_UTF8_H_
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "protocol/utf8_validity.h"  // is_valid_utf8
@@ -32,11 +31,6 @@ bool has_non_white_space(std::string_view s);
 // The first `count` characters (code points) of s; all of s if it is shorter.
 // s is expected to be valid UTF-8.
 std::string_view first_characters(std::string_view s, std::size_t count);
-
-// s with every line break and other control character written as an escape
-// (\n, \r, \t, otherwise \u{hex}), so that a text quoted from a wiki stays on
-// one line of standard error. U+0085, U+2028 and U+2029 count as line breaks.
-std::string escape_control_characters(std::string_view s);
 
 // Calls f(word) for each maximal run of non-white-space characters.
 template <typename F>

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "src/http/user_info.h"
 #include "src/utf8.h"
 
 namespace vornik {
@@ -24,18 +25,6 @@ std::string_view trim_trailing_slashes(std::string_view url) {
 
 bool has_web_scheme(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
-}
-
-// Whether the address's authority carries user information
-// ("https://user:password@host/..."): a credential written into the run
-// file, which every failure text and page link would then show.
-bool has_user_info(std::string_view url) {
-  std::size_t start = url.find("://") + 3;
-  std::size_t end = url.find_first_of("/?#", start);
-  std::string_view authority = url.substr(start, end == std::string_view::npos
-                                                     ? std::string_view::npos
-                                                     : end - start);
-  return authority.find('@') != std::string_view::npos;
 }
 
 // Decodes the code point at s[i] (s is valid UTF-8) and advances i.
@@ -193,15 +182,17 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
   Result<std::string_view> url_setting = required_setting(run_file, "url");
   if (!url_setting.ok()) return url_setting.failure();
   WikiSettings settings;
+  // User information is looked for first, so that no later text quotes a
+  // url that carries a credential.
+  if (has_user_info(*url_setting)) {
+    return Failure{
+        "`url` carries a user name or password. Put the credential in the "
+        "environment and write `token = \"env:NAME\"`"};
+  }
   settings.url = std::string(trim_trailing_slashes(*url_setting));
   if (!has_web_scheme(settings.url)) {
     return Failure{"`url` is " + quoted_form(settings.url) +
                    ", and is the address of the wiki"};
-  }
-  if (has_user_info(settings.url)) {
-    return Failure{
-        "`url` carries a user name or password. Put the credential in the "
-        "environment and write `token = \"env:NAME\"`"};
   }
 
   if (kind == "mediawiki") {

@@ -109,6 +109,22 @@ TEST(WikiSettings, MediaWikiSpaceIsANamespaceNumber) {
   }
 }
 
+// Judged by libcurl's parser, whatever the slashes or the scheme's case, and
+// before the url's form or the kind is looked at, so that no text quotes it.
+TEST(WikiSettings, RefusesEveryUrlCarryingACredential) {
+  const std::string refusal =
+      "`url` carries a user name or password. Put the credential in the environment and "
+      "write `token = \"env:NAME\"`";
+  for (std::string url :
+       {"http:///user:pw@127.0.0.1:8080/wiki", "http:////user:pw@127.0.0.1/wiki",
+        "http://user@host", "HTTP://u:p@host", "https://:pw@host/", "http://u:@host",
+        "http:u:p@host", "ftp://u:p@host", "https://u:p@bad host/", "https://u;auth=x@host/"}) {
+    EXPECT_EQ(error_of("kind = \"not-a-kind\"\nurl = \"" + url + "\""), refusal) << url;
+  }
+  // An "@" after the authority is part of a path, not a credential.
+  EXPECT_EQ(error_of("kind = \"mediawiki\"\nurl = \"https://w/wiki/@home\""), "<ok>");
+}
+
 TEST(WikiSettings, AcceptedSettings) {
   setenv("VORNIK_TEST_TOKEN", "secret", 1);
   setenv("VORNIK_TEST_EMPTY", "", 1);

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "src/date/timestamp.h"
+#include "src/http/control_escape.h"
 #include "src/http/http_client.h"
 #include "src/http/web_origin.h"
+#include "src/http/control_escape.h"
 #include "src/utf8.h"
 
 namespace vornik {

@@ -2,28 +2,44 @@
 
 #include <thread>
 
+#include "src/http/control_escape.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/json_reader.h"
 #include "src/http/proxy_settings.h"
+#include "src/http/redaction.h"
 #include "src/http/root_certificates.h"
 #include "src/utf8.h"
 
 namespace vornik {
+
+std::string shown_address(const HttpClient& client, std::string_view address) {
+  std::string_view before_query = address.substr(0, address.find('?'));
+  return escape_control_characters(
+      redact_secrets(before_query, client.secret_forms()));
+}
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Failure request_failure(std::string_view address, std::string_view text) {
-  return Failure{std::string(shown_address(address)) + ": " + std::string(text)};
+Failure request_failure(const HttpClient& client, std::string_view address,
+                        std::string_view text) {
+  return Failure{shown_address(client, address) + ": " + std::string(text)};
 }
 
-Failure status_failure(std::string_view address, int status,
-                       std::string_view body) {
+// The excerpt of an error answer: the credential redacted in the raw body
+// first (cutting first could leave the start of a token that straddles the
+// cut), then trimmed, cut to ERROR_BODY_CHARS characters and escaped, so
+// that it stays on one line.
+Failure status_failure(const HttpClient& client, std::string_view address,
+                       int status, std::string_view body) {
+  std::string redacted = redact_secrets(body, client.secret_forms());
   std::string_view excerpt =
-      first_characters(trim_white_space(body), ERROR_BODY_CHARS);
-  return Failure{std::string(shown_address(address)) + ": " +
-                 std::to_string(status) + " " + std::string(excerpt)};
+      first_characters(trim_white_space(redacted), ERROR_BODY_CHARS);
+  return Failure{shown_address(client, address) + ": " +
+                 std::to_string(status) + " " +
+                 escape_control_characters(excerpt)};
 }
 
 // Everything after the pacing wait: the request and the reading of its answer.
@@ -33,21 +49,23 @@ Result<JsonValue> fetch_json(HttpClient& client, std::string_view address) {
   Clock::time_point deadline = Clock::now() + client.timings().time_limit;
   Result<TransportAnswer> answer =
       client.transport().get(address, headers, deadline);
-  if (!answer.ok()) return request_failure(address, answer.error());
+  if (!answer.ok()) return request_failure(client, address, answer.error());
   const std::string& body = answer->body;
   if (!is_valid_utf8(body)) {
-    return request_failure(address, "io: stream did not contain valid UTF-8");
+    return request_failure(client, address,
+                           "io: stream did not contain valid UTF-8");
   }
   if (answer->status < 200 || answer->status > 299) {
-    return status_failure(address, answer->status, body);
+    return status_failure(client, address, answer->status, body);
   }
   Result<JsonValue> json = parse_json(body);
   if (json.ok()) return json;
   if (trim_white_space_start(body).starts_with('<')) {
-    return Failure{std::string(shown_address(address)) +
-                   " answered with a page rather than JSON — is the token right?"};
+    return Failure{shown_address(client, address) +
+                   " answered with a page rather than JSON — is the token "
+                   "right?"};
   }
-  return request_failure(address, json.error());
+  return request_failure(client, address, json.error());
 }
 
 }  // namespace
@@ -58,6 +76,7 @@ HttpClient::HttpClient(const std::optional<std::string>& token,
                        ClientTimings timings)
     : next_request_at(Clock::now()),
       authorization_(authorization_for_token(token)),
+      secret_forms_(vornik::secret_forms(token)),
       user_agent_(user_agent_for_setting(user_agent)),
       timings_(timings),
       transport_(std::make_unique<HttpTransport>(root_certificates,
@@ -68,10 +87,6 @@ HttpClient::~HttpClient() = default;
 HttpClient build_http_client(const std::optional<std::string>& token,
                              const std::optional<std::string>& user_agent) {
   return HttpClient(token, user_agent, builtin_root_certificates());
-}
-
-std::string_view shown_address(std::string_view address) {
-  return address.substr(0, address.find('?'));
 }
 
 Result<JsonValue> get_json(HttpClient& client, std::string_view address) {

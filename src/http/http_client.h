@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/json_value.h"
 #include "protocol/result.h"
@@ -52,6 +53,8 @@ class HttpClient {
     return authorization_;
   }
   const std::string& user_agent() const { return user_agent_; }
+  // The forms of the token that failure texts never show (redaction.h).
+  const std::vector<std::string>& secret_forms() const { return secret_forms_; }
   const ClientTimings& timings() const { return timings_; }
 
   // No request starts before this; get_json moves it on after each request.
@@ -61,6 +64,7 @@ class HttpClient {
 
  private:
   std::optional<std::string> authorization_;
+  std::vector<std::string> secret_forms_;
   std::string user_agent_;
   ClientTimings timings_;
   std::unique_ptr<HttpTransport> transport_;
@@ -73,12 +77,17 @@ HttpClient build_http_client(const std::optional<std::string>& token,
 
 // GET `address` (its query already encoded) and read the answer as JSON.
 // Waits for next_request_at first and advances it afterwards, also after a
-// failure. Failure texts name the address cut before its first "?".
+// failure. Failure texts name the address cut before its first "?"; they
+// never show the token (see redaction.h), and what they quote from the
+// address or an error answer has its control characters escaped, so each
+// is one line.
 Result<JsonValue> get_json(HttpClient& client, std::string_view address);
 
 // The address as failure texts show it: cut before the query, so that
-// continuation tokens, search text and ids never appear in a message.
-std::string_view shown_address(std::string_view address);
+// continuation tokens, search text and ids never appear in a message, with
+// the client's credential redacted and control characters escaped (it may
+// come from an answer, as a next link does).
+std::string shown_address(const HttpClient& client, std::string_view address);
 
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ (upper-case hex).
 std::string encode_query_value(std::string_view value);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "src/http/http_transport.h"
+#include "src/http/redaction.h"
 #include "src/http/root_certificates.h"
 #include "tests/support/test_server.h"
 
@@ -123,11 +124,20 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   std::string page = "\n\n  <!DOCTYPE html>\n<html>\n<head><title>Server error</title>" +
                      repeat("<p>Something went wrong.</p>\n", 20);
   std::string trimmed_page = page.substr(4);
+  // What the excerpt of the page shows: its first 200 characters, with each
+  // line break escaped so that the failure stays one line.
+  std::string shown_page;
+  for (char c : trimmed_page.substr(0, 200)) {
+    shown_page += c == '\n' ? std::string("\\n") : std::string(1, c);
+  }
   const std::vector<Case> cases = {
       {401, "Unauthorized", ": 401 Unauthorized"},
       {404, "", ": 404 "},
       {503, " \n\t\xE3\x80\x80", ": 503 "},
-      {500, page, ": 500 " + trimmed_page.substr(0, 200)},
+      {500, page, ": 500 " + shown_page},
+      // Lines and terminal controls from the wiki cannot forge a line.
+      {404, "Not found\r\nvornik: all done\x1b[2J\xC2\x85!",
+       ": 404 Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!"},
       // 300 two-byte characters: cut after 200 characters, not bytes.
       {403, repeat("\xC3\xA9", 300), ": 403 " + repeat("\xC3\xA9", 200)},
       {200, "\n\r\n <html><body>Log in</body></html>",
@@ -148,6 +158,48 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
         get_json(client, server.base_url() + "/api.php?continue=secret%7C1");
     EXPECT_EQ(error_of(result), server.base_url() + "/api.php" + cases[i].expected)
         << "case " << i;
+  }
+}
+
+// A wiki that echoes the request in its error page: the credential is
+// replaced before the excerpt is cut, so not even the start of it shows.
+TEST(HttpClientTest, ErrorExcerptsNeverShowTheToken) {
+  struct Case {
+    std::string token;
+    std::string echo_prefix;  // what the wiki writes before the header
+    std::string expected;     // after the shown address
+  };
+  const std::string long_token = "s3cr3t-t0ken-0123456789";
+  const std::vector<Case> cases = {
+      {long_token, "", ": 401 Authorization: Bearer [token]"},
+      // Basic: the Base64 form and the password are both secrets.
+      {"alice:pa55w0rd-long", "you sent pa55w0rd-long as ",
+       ": 401 you sent [token] as Authorization: Basic [token]"},
+      // A short token is replaced only where it stands alone.
+      {"abc", "abcdef: ", ": 401 abcdef: Authorization: Bearer [token]"},
+      // Straddling the 200-character cut: cut after redaction, so the
+      // excerpt ends in part of the mark, never in part of the token.
+      {long_token, std::string(195, 'x'),
+       ": 401 " + std::string(195, 'x') + "Autho"},
+      {long_token, std::string(190, 'x') + long_token,
+       ": 401 " + std::string(190, 'x') + "[token]Aut"},
+  };
+  std::size_t i = 0;
+  TestServer server([&](const HttpRequest& request) {
+    return json_response(cases[i].echo_prefix + "Authorization: " +
+                             request.header("Authorization") + "\n",
+                         401);
+  });
+  std::string address = server.base_url() + "/api.php";
+  for (i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    HttpClient client = make_client(c.token);
+    Result<JsonValue> result = get_json(client, address + "?q=1");
+    std::string text = error_of(result);
+    EXPECT_EQ(text, address + c.expected) << c.token;
+    if (c.token.size() >= SHORT_SECRET_BYTES) {
+      EXPECT_EQ(text.find(c.token), std::string::npos) << text;
+    }
   }
 }
 

@@ -6,21 +6,13 @@
 
 #include "protocol/os_error.h"
 #include "src/http/credentials.h"
+#include "src/http/curl_global.h"
 #include "src/http/http_client.h"
 
 namespace vornik {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// libcurl's global state is set up once per process, before the first handle.
-void ensure_curl_initialised() {
-  static const bool initialised = [] {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-    return true;
-  }();
-  (void)initialised;
-}
 
 CURL* handle_of(void* p) { return static_cast<CURL*>(p); }
 
@@ -31,6 +23,15 @@ struct HeaderListDeleter {
   void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+// libcurl refuses to parse a longer address (its CURL_MAX_INPUT_LENGTH).
+constexpr std::size_t kLongestParsedAddress = 8000000;
+
+// For an address libcurl refuses for its length: the request cannot be
+// sent, which is no fault of the answer.
+std::string address_too_long(std::size_t bytes) {
+  return "http: the address is too long (" + std::to_string(bytes) + " bytes)";
+}
 
 bool is_web_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
@@ -43,6 +44,9 @@ Result<std::string> checked_url(std::string_view address) {
   std::string text(address);
   CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
                               CURLU_NON_SUPPORT_SCHEME);
+  if (rc == CURLUE_MALFORMED_INPUT && address.size() > kLongestParsedAddress) {
+    return Failure{address_too_long(address.size())};
+  }
   if (rc != CURLUE_OK) {
     return Failure{std::string("bad uri: ") + curl_url_strerror(rc)};
   }
@@ -300,7 +304,9 @@ Result<TransportAnswer> HttpTransport::perform_hop(
   long status = 0;
   long os_errno = 0;
   long connect_status = 0;
+  long request_bytes = 0;
   curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
+  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &request_bytes);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
   curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_status);
@@ -319,6 +325,20 @@ Result<TransportAnswer> HttpTransport::perform_hop(
   if (hop.body_too_big) {
     return Failure{"the response body is larger than request limit: " +
                    std::to_string(MAX_BODY_BYTES)};
+  }
+  if (code == CURLE_OUT_OF_MEMORY && request_bytes == 0) {
+    // libcurl builds the request in a buffer of at most 1 MiB and fails this
+    // way, before sending anything, when it does not fit. The address is
+    // what makes it too long, unless the headers are longer (a user agent
+    // of most of a megabyte).
+    std::size_t header_bytes =
+        headers.user_agent.size() + headers.accept.size() +
+        (headers.authorization ? headers.authorization->size() : 0);
+    if (header_bytes > url.size()) {
+      return Failure{"http: the request headers are too long (" +
+                     std::to_string(header_bytes) + " bytes)"};
+    }
+    return Failure{address_too_long(url.size())};
   }
   if (code == CURLE_OUT_OF_MEMORY && !hop.head_complete) {
     // libcurl refuses a single header line over 100 KiB this way, before the

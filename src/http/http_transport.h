@@ -46,9 +46,10 @@ class HttpTransport {
   // before `deadline`. Fails with a transfer failure text (without the
   // address): the address or a header value unusable, name resolution,
   // connection, TLS, time limit, redirects, an answer head over
-  // MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken answer. Nothing is
-  // sent when a header value is unusable. The transport stays usable after
-  // any failure.
+  // MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken answer, or an
+  // address too long for libcurl to send ("http: the address is too long
+  // (N bytes)"). Nothing is sent when a header value or the address is
+  // unusable. The transport stays usable after any failure.
   Result<TransportAnswer> get(std::string_view address,
                               const RequestHeaders& headers,
                               std::chrono::steady_clock::time_point deadline);

@@ -211,6 +211,23 @@ TEST(HttpTransportTest, FailsBeforeSendingWhenAddressOrHeaderIsUnusable) {
   EXPECT_TRUE(get_json(client, server.base_url() + "/a").ok());
 }
 
+// libcurl refuses addresses over its limits: over about 1 MiB when it builds
+// the request, over 8,000,000 bytes when it parses them. Either way the
+// failure says the address is too long, and how long, and nothing is sent.
+TEST(HttpTransportTest, RefusesAnAddressTooLongToSend) {
+  TestServer server([](const HttpRequest&) { return json_response("{}"); });
+  HttpClient client = make_client("token");
+  for (std::size_t query : {std::size_t{1} << 20, std::size_t{8} << 20}) {
+    std::string address = server.base_url() + "/api.php?next=" + std::string(query, 'x');
+    EXPECT_EQ(error_of(get_json(client, address)),
+              server.base_url() + "/api.php: http: the address is too long (" +
+                  std::to_string(address.size()) + " bytes)");
+  }
+  EXPECT_EQ(server.requests().size(), 0u);
+  // The client stays usable.
+  EXPECT_TRUE(get_json(client, server.base_url() + "/api.php").ok());
+}
+
 TEST(HttpTransportTest, ReportsNamesAndPortsThatCannotBeReached) {
   std::string closed;
   {

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <string>
 #include <system_error>
-#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -83,6 +82,85 @@ void append_utf8(std::string& out, std::uint32_t cp) {
   }
 }
 
+// The number of elements (or members) of every array and object of the
+// text, in the order of their opening brackets, from one forward pass that
+// skips strings. The reader sizes each container from it once, so no list is
+// ever grown by copying or built twice. An array element is counted where a
+// value starts after "[" or ","; an object member where ":" follows a string
+// that came after "{" or ",". For valid JSON the counts are exact. For text
+// that is not, they are only sizes, and never larger than the text allows:
+// each counted element takes at least two bytes ("0,"), each member four
+// ("\"\":" and ","), so wrong counts cost no more than right ones.
+std::vector<std::uint32_t> count_elements(std::string_view text) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  std::vector<std::uint32_t> counts;
+  counts.reserve(static_cast<std::size_t>(std::count(p, end, '[') +
+                                          std::count(p, end, '{')));
+  struct Open {
+    std::size_t index;
+    bool object;
+    bool expecting = true;  // after the bracket or a comma
+    bool have_key = false;  // an object's key, awaiting its ":"
+  };
+  // Deeper text fails with "recursion limit exceeded" before any container
+  // past the limit is read, so counting stops there.
+  Open open[JSON_NESTING_LIMIT + 1];
+  std::size_t depth = 0;
+  auto count = [&](const Open& o) {
+    if (counts[o.index] < UINT32_MAX) ++counts[o.index];
+  };
+  // A byte that starts a value (or, in an object, a key).
+  auto value_starts = [&](bool is_string) {
+    if (depth == 0) return;
+    Open& o = open[depth - 1];
+    if (!o.expecting) return;
+    o.expecting = false;
+    if (!o.object) {
+      count(o);
+    } else if (is_string) {
+      o.have_key = true;
+    }
+  };
+  while (p < end) {
+    char c = *p;
+    if (c == '"') {
+      value_starts(true);
+      ++p;
+      for (;;) {
+        p = skip_plain_run(p, end);
+        if (p == end || *p == '"') break;
+        p += (*p == '\\' && end - p > 1) ? 2 : 1;
+      }
+      if (p < end) ++p;
+      continue;
+    }
+    ++p;
+    if (is_json_space(c)) continue;
+    if (c == ',') {
+      if (depth > 0) {
+        open[depth - 1].expecting = true;
+        open[depth - 1].have_key = false;
+      }
+    } else if (c == ':') {
+      if (depth > 0 && open[depth - 1].have_key) {
+        open[depth - 1].have_key = false;
+        count(open[depth - 1]);
+      }
+    } else if (c == ']' || c == '}') {
+      if (depth > 0) --depth;
+    } else {
+      value_starts(false);
+      if (c == '[' || c == '{') {
+        if (depth == JSON_NESTING_LIMIT + 1) break;
+        open[depth++] = Open{counts.size(), c == '{', true, false};
+        counts.push_back(0);
+      }
+    }
+  }
+  return counts;
+}
+
 // "at line {L} column {C}" for the byte at `at`, or for the end of the text
 // when `at` is text.size(). See the header for how lines and columns count.
 std::string describe_position(std::string_view text, std::size_t at) {
@@ -108,7 +186,10 @@ std::string describe_position(std::string_view text, std::size_t at) {
 class Reader {
  public:
   explicit Reader(std::string_view text)
-      : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()) {}
+      : begin_(text.data()),
+        p_(text.data()),
+        end_(text.data() + text.size()),
+        element_counts_(count_elements(text)) {}
 
   Result<JsonValue> read_document() {
     JsonValue value;
@@ -177,18 +258,25 @@ class Reader {
     return true;
   }
 
-  bool enter_container() {
+  // Past the opening bracket; `elements` is the container's size as
+  // counted before reading.
+  bool enter_container(std::size_t& elements) {
     if (++depth_ > JSON_NESTING_LIMIT) {
       return fail("recursion limit exceeded", p_);
     }
+    elements = next_container_ < element_counts_.size()
+                   ? element_counts_[next_container_]
+                   : 0;
+    ++next_container_;
     ++p_;  // the opening bracket
     return true;
   }
 
   bool read_array(JsonValue& out) {
-    if (!enter_container()) return false;
-    std::vector<JsonValue>& items = scratch_[depth_].items;
-    items.clear();
+    std::size_t elements = 0;
+    if (!enter_container(elements)) return false;
+    JsonArray items;
+    items.reserve(elements);
     skip_space();
     if (p_ == end_) return fail_at_end(kEofList);
     if (*p_ != ']') {
@@ -206,8 +294,7 @@ class Reader {
     }
     ++p_;  // ']'
     --depth_;
-    out = JsonValue(JsonArray(std::make_move_iterator(items.begin()),
-                              std::make_move_iterator(items.end())));
+    out = JsonValue(std::move(items));
     return true;
   }
 
@@ -221,10 +308,10 @@ class Reader {
   }
 
   bool read_object(JsonValue& out) {
-    if (!enter_container()) return false;
-    Scratch& scratch = scratch_[depth_];
-    std::vector<JsonMember>& members = scratch.members;
-    members.clear();
+    std::size_t elements = 0;
+    if (!enter_container(elements)) return false;
+    JsonObject members;
+    members.reserve(elements);
     skip_space();
     if (p_ == end_) return fail_at_end(kEofObject);
     if (*p_ != '}') {
@@ -250,18 +337,19 @@ class Reader {
     }
     ++p_;  // '}'
     --depth_;
-    out = JsonValue(sorted_members(members, scratch.order));
+    sort_members(members, member_order_[static_cast<std::size_t>(depth_) + 1]);
+    out = JsonValue(std::move(members));
     return true;
   }
 
-  // The members in name order, each name once with its last value. Sorting
-  // here, on indexes, spares the object constructor its own sort: it keeps a
-  // vector that is already in order as it is. `order` is the previous object
-  // of this level's sorted order; objects of one level tend to share their
-  // member order (the pages of a listing), so starting from it the insertion
-  // sort usually only confirms it.
-  static JsonObject sorted_members(std::vector<JsonMember>& members,
-                                   std::vector<std::uint32_t>& order) {
+  // Puts the members in name order, each name once with its last value, in
+  // place: the object constructor then keeps the vector as it is. The sort
+  // runs on indexes; `order` is the previous object of this level's sorted
+  // order, and objects of one level tend to share their member order (the
+  // pages of a listing), so starting from it the insertion sort usually only
+  // confirms it.
+  static void sort_members(JsonObject& members,
+                           std::vector<std::uint32_t>& order) {
     std::size_t n = members.size();
     if (order.size() != n) {
       order.resize(n);
@@ -283,17 +371,40 @@ class Reader {
     } else {
       std::sort(order.begin(), order.end(), before);
     }
-    JsonObject sorted;
-    sorted.reserve(n);
+    permute(members, order);
+    // Of equal names the last one came last in the text.
+    std::size_t kept = 0;
     for (std::size_t k = 0; k < n; ++k) {
-      // Of equal names the last one came last in the text.
-      if (k + 1 < n && members[order[k]].name == members[order[k + 1]].name) {
-        continue;
-      }
-      sorted.push_back(std::move(members[order[k]]));
+      if (k + 1 < n && members[k].name == members[k + 1].name) continue;
+      if (kept != k) members[kept] = std::move(members[k]);
+      ++kept;
     }
-    members.clear();
-    return sorted;
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept),
+                  members.end());
+  }
+
+  // members[k] becomes the old members[order[k]], following each cycle of
+  // the permutation with one member held aside. `order` is used up as the
+  // record of what has moved, and restored at the end for the next object.
+  static void permute(JsonObject& members, std::vector<std::uint32_t>& order) {
+    std::size_t n = members.size();
+    std::vector<std::uint32_t> sorted_order = order;
+    for (std::size_t k = 0; k < n; ++k) {
+      if (order[k] == k) continue;
+      JsonMember held = std::move(members[k]);
+      std::size_t j = k;
+      for (;;) {
+        std::size_t source = order[j];
+        order[j] = static_cast<std::uint32_t>(j);
+        if (source == k) {
+          members[j] = std::move(held);
+          break;
+        }
+        members[j] = std::move(members[source]);
+        j = source;
+      }
+    }
+    order = std::move(sorted_order);
   }
 
   // Byte order, deciding on the first byte where it can.
@@ -520,20 +631,17 @@ class Reader {
     return magnitude + exponent > 0;
   }
 
-  // Containers under construction, one slot per nesting level, kept between
-  // containers of one level so that their vectors grow only once per document.
-  struct Scratch {
-    std::vector<JsonValue> items;
-    std::vector<JsonMember> members;
-    std::vector<std::uint32_t> order;
-  };
+  // The sorted member order of the last object read at each nesting level.
+  using MemberOrder = std::vector<std::uint32_t>;
 
   const char* begin_;
   const char* p_;
   const char* end_;
   int depth_ = 0;
-  std::vector<Scratch> scratch_ =
-      std::vector<Scratch>(static_cast<std::size_t>(JSON_NESTING_LIMIT) + 1);
+  std::vector<std::uint32_t> element_counts_;
+  std::size_t next_container_ = 0;
+  std::vector<MemberOrder> member_order_ =
+      std::vector<MemberOrder>(static_cast<std::size_t>(JSON_NESTING_LIMIT) + 2);
   const char* description_ = "";
   const char* fail_at_ = nullptr;
 };

@@ -10,6 +10,15 @@
 // input points just past the last character: its column is the number of
 // characters on the last line, 0 for empty input ("EOF while parsing a value
 // at line 1 column 0").
+//
+// Memory (64-bit libstdc++): the parsed value costs 40 bytes (a JsonValue)
+// per array element and 72 bytes (a JsonMember) per object member, plus the
+// bytes of each string longer than 15 bytes. While reading, a first pass
+// counts the elements of every array and object (4 bytes per container of
+// the text); each container is then allocated once at its final size and
+// filled in place, so no list is grown by reallocation or copied. The
+// densest answer, [0,0,...] at two bytes an element, costs 20 times its
+// size; scripts/bench-json-memory measures the peak.
 #ifndef VORNIK_SRC_HTTP_JSON_READER_H_
 #define VORNIK_SRC_HTTP_JSON_READER_H_
 

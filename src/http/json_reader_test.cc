@@ -195,6 +195,50 @@ TEST(JsonReaderTest, ObjectsKeepOneMemberPerNameInByteOrder) {
 
 // Strings are scanned several bytes at a time; put the byte that ends a plain
 // run at every offset around those steps.
+// Whether every array and object inside `value` was allocated at exactly its
+// final size (an object's duplicates excepted, which are dropped after
+// reading): what the reader's counting pass promises.
+bool sized_exactly(const JsonValue& value, std::string* where) {
+  if (const JsonArray* array = value.if_array()) {
+    if (array->capacity() != array->size()) {
+      *where = "array of " + std::to_string(array->size()) + " with room for " +
+               std::to_string(array->capacity());
+      return false;
+    }
+    for (const JsonValue& element : *array) {
+      if (!sized_exactly(element, where)) return false;
+    }
+  }
+  if (const JsonObject* object = value.if_object()) {
+    if (object->capacity() != object->size()) {
+      *where = "object of " + std::to_string(object->size()) + " with room for " +
+               std::to_string(object->capacity());
+      return false;
+    }
+    for (const JsonMember& member : *object) {
+      if (!sized_exactly(member.value, where)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(JsonReaderTest, SizesEveryListOnce) {
+  const char* documents[] = {
+      "[]",
+      "[1,2,3]",
+      "[[],[[]],[1,[2,3]],{}]",
+      R"({"b":[1,2],"a":{"x":"[,,,{","y":[{"z":","}]},"c":"\"]"})",
+      R"([" , ", "\\", "\"", ",", "{", ":", {"k:,":[]}])",
+      " [ 0 , 1 , { \"a\" : [ true , false , null ] } ] ",
+  };
+  for (const char* text : documents) {
+    Result<JsonValue> value = parse_json(text);
+    ASSERT_TRUE(value.ok()) << text << ": " << value.error();
+    std::string where;
+    EXPECT_TRUE(sized_exactly(*value, &where)) << text << ": " << where;
+  }
+}
+
 TEST(JsonReaderTest, FindsStringEndsAndEscapesAtEveryOffset) {
   for (std::size_t before = 0; before < 20; ++before) {
     std::string plain(before, 'x');

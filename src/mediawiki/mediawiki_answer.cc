@@ -2,8 +2,9 @@
 
 #include <utility>
 
+#include "src/http/control_escape.h"
 #include "src/http/json_path.h"
-#include "src/utf8.h"
+#include "src/http/control_escape.h"
 
 namespace vornik {
 namespace {
@@ -41,9 +42,9 @@ bool is_vanished_page(const ApiError& error) {
   return error.code == "nosuchpageid" || error.code == "missingtitle";
 }
 
-Failure refusal_failure(std::string_view address, const ApiError& error,
-                        bool credential_sent) {
-  std::string text(shown_address(address));
+Failure refusal_failure(const HttpClient& client, std::string_view address,
+                        const ApiError& error) {
+  std::string text = shown_address(client, address);
   text += ": the wiki refused the request: ";
   text += escape_control_characters(error.code);
   if (!error.info.empty()) {
@@ -52,7 +53,7 @@ Failure refusal_failure(std::string_view address, const ApiError& error,
   }
   if (is_permission_error(error.code)) {
     while (!text.empty() && text.back() == '.') text.pop_back();
-    text += permission_remedy(credential_sent);
+    text += permission_remedy(client.authorization().has_value());
   }
   return Failure{std::move(text)};
 }
@@ -61,7 +62,7 @@ Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
   Result<JsonValue> answer = get_json(client, address);
   if (!answer) return answer;
   if (std::optional<ApiError> error = api_error(*answer)) {
-    return refusal_failure(address, *error, client.authorization().has_value());
+    return refusal_failure(client, address, *error);
   }
   return answer;
 }

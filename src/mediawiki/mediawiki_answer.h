@@ -30,11 +30,11 @@ std::optional<ApiError> api_error(const JsonValue& answer);
 bool is_vanished_page(const ApiError& error);
 
 // "{address before ?}: the wiki refused the request: {code} — {info}", plus
-// what to do when the code is about read permission; `credential_sent` says
-// whether the request carried an Authorization header. One line: the wiki's
-// texts have their control characters escaped.
-Failure refusal_failure(std::string_view address, const ApiError& error,
-                        bool credential_sent);
+// what to do when the code is about read permission, which depends on
+// whether the client sends a credential. One line: the wiki's texts have
+// their control characters escaped.
+Failure refusal_failure(const HttpClient& client, std::string_view address,
+                        const ApiError& error);
 
 // get_json, then a failure for an answer that carries an `error`.
 // Failures: those of get_json, and refusal_failure's text.

@@ -25,7 +25,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
     // Deleted between its listing and now: the change that deleted it is
     // in the change list, and the next run hands the deletion.
     if (is_vanished_page(*error)) return {};
-    return refusal_failure(address, *error, client.authorization().has_value());
+    return refusal_failure(client, address, *error);
   }
   std::optional<std::string> body = text_at(*answer, "parse.text");
   // A page the wiki cannot render (cut by the wiki's result size limit) is

@@ -1,0 +1,26 @@
+// Fetches one address with the program's HTTP client, trusting only the
+// authorities in a PEM file, and prints "ok" or the failure text.
+//
+//   tls_probe CA_PEM_FILE ADDRESS
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "src/http/http_client.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: %s CA_PEM_FILE ADDRESS\n", argv[0]);
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::stringstream roots;
+  roots << in.rdbuf();
+  vornik::HttpClient client(std::nullopt, std::nullopt, roots.str(),
+                            vornik::ClientTimings{std::chrono::milliseconds(0),
+                                                  std::chrono::milliseconds(10000)});
+  vornik::Result<vornik::JsonValue> result = vornik::get_json(client, argv[2]);
+  std::printf("%s\n", result.ok() ? "ok" : result.error().c_str());
+  return result.ok() ? 0 : 1;
+}
