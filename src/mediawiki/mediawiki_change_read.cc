@@ -2,6 +2,7 @@
 // then the move log of every namespace since the same cursor.
 
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <utility>
@@ -29,6 +30,7 @@ struct ChangeWalk {
   std::map<std::string, Acted> seen;   // page ids already acted on in this run
   int answer = 0;                      // the list answer being worked through
   std::string answer_newest;           // the newest time that answer lists
+  std::set<std::string> moves_listed;  // log ids of moves the change list held
 };
 
 // The list at `query.{name}` of an answer. Fails with "the wiki's answer has
@@ -114,6 +116,11 @@ Status read_change(HttpClient& client, std::string_view wiki,
   std::optional<std::string> timestamp = text_at(change, "timestamp");
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
+  if (text_at(change, "logtype") == "move") {
+    if (std::optional<std::string> log_id = text_at(change, "logid")) {
+      walk.moves_listed.insert(*log_id);
+    }
+  }
   return read_page_once(client, wiki, text_at(change, "pageid"), timestamp,
                         walk, emit);
 }
@@ -125,7 +132,11 @@ Status read_change(HttpClient& client, std::string_view wiki,
 Status read_move(HttpClient& client, std::string_view wiki,
                  const JsonValue& move, ChangeWalk& walk, const Emit& emit) {
   std::optional<std::string> time = text_at(move, "timestamp");
-  if (text_at(move, "params.target_ns") == walk.name_space) {
+  // A move within the namespace is in its change list too, and the moved
+  // page was read for it there.
+  std::optional<std::string> log_id = text_at(move, "logid");
+  bool moved_page_read = log_id && walk.moves_listed.count(*log_id) != 0;
+  if (text_at(move, "params.target_ns") == walk.name_space && !moved_page_read) {
     Status step = read_page_once(client, wiki, text_at(move, "logpage"), time,
                                  walk, emit);
     if (!step) return step;
@@ -198,7 +209,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
 Status read_recent_changes(HttpClient& client, std::string_view wiki,
                            std::string_view name_space,
                            std::string_view cursor, const Emit& emit) {
-  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}};
+  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
   Status changes = read_change_batches(client, wiki, walk, emit);
   if (!changes) return changes;
   Status moves = read_moves(client, wiki, cursor, walk, emit);

@@ -14,9 +14,10 @@ using Items = std::vector<std::string>;
 const std::string CURSOR = "2026-12-15T03:38:00Z";
 const std::string CURSOR_ENCODED = "2026-12-15T03%3A38%3A00Z";
 
-std::string log_entry(const std::string& type, const std::string& action) {
-  return ",\"logid\":8,\"logtype\":\"" + type + "\",\"logaction\":\"" + action +
-         "\",\"logparams\":{}";
+std::string log_entry(const std::string& type, const std::string& action,
+                      int log_id = 8) {
+  return ",\"logid\":" + std::to_string(log_id) + ",\"logtype\":\"" + type +
+         "\",\"logaction\":\"" + action + "\",\"logparams\":{}";
 }
 
 TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
@@ -184,9 +185,9 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
   const std::string t = "2026-12-15T03:38:";
   FakeApi api;
   api.on(changes_target(CURSOR_ENCODED),
-         changes_answer({change("log", 50, t + "01Z", log_entry("move", "move")),
-                         change("log", 22, t + "02Z", log_entry("move", "move")),
-                         change("log", 0, t + "03Z", log_entry("newusers", "create"))}));
+         changes_answer({change("log", 50, t + "01Z", log_entry("move", "move", 500)),
+                         // the same move as the log's entry 220: read once
+                         change("log", 22, t + "02Z", log_entry("move", "move", 220))}));
   // Page 50 moved to User:50: handed as gone from the corpus.
   api.on(info_target("50"),
          pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
@@ -222,7 +223,7 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
                    "page 62|Fifty|" + t + "01Z|http://wiki.test/wiki/62|redirect",
                    "page 60|Sixty|" + t + "07Z|http://wiki.test/wiki/60|sixty",
                    // the moves' own times do not move the mark
-                   "mark " + t + "03Z"}));
+                   "mark " + t + "02Z"}));
 }
 
 TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {

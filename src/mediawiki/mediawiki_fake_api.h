@@ -106,10 +106,12 @@ inline std::string changes_answer(const std::vector<std::string>& changes) {
 }
 
 // A move-log entry as MediaWiki 1.39 gives it: `ns`/`title` the old title,
-// `pageid` the redirect left there (0 without one), `logpage` the moved page.
+// `pageid` the redirect left there (0 without one), `logpage` the moved page;
+// its `logid` is ten times `logpage`.
 inline std::string move_entry(int logpage, int from_ns, int target_ns,
                               int redirect_id, const std::string& timestamp) {
-  return "{\"logid\":90,\"ns\":" + std::to_string(from_ns) +
+  return "{\"logid\":" + std::to_string(logpage * 10) + ",\"ns\":" +
+         std::to_string(from_ns) +
          ",\"title\":\"Old\",\"pageid\":" + std::to_string(redirect_id) +
          ",\"logpage\":" + std::to_string(logpage) +
          ",\"params\":{\"target_ns\":" + std::to_string(target_ns) +
