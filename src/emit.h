@@ -6,7 +6,7 @@
 
 #include "protocol/record.h"
 #include "protocol/result.h"
-#include "src/read_item.h"
+#include "src/reader/read_item.h"
 
 namespace vornik {
 

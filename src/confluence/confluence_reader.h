@@ -15,7 +15,7 @@
 #include "protocol/result.h"
 #include "src/confluence/confluence_address.h"
 #include "src/http/http_client.h"
-#include "src/read_item.h"
+#include "src/reader/read_item.h"
 
 namespace vornik {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "src/mediawiki/mediawiki_fake_api.h"
-#include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik::testing {
 namespace {

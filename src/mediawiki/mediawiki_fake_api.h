@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "src/http/http_client.h"
-#include "src/read_item.h"
+#include "src/reader/read_item.h"
 #include "tests/support/test_server.h"
 
 namespace vornik::testing {

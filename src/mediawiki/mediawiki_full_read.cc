@@ -4,8 +4,8 @@
 
 #include "src/http/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
-#include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik {
 

@@ -5,6 +5,7 @@
 
 #include "src/mediawiki/mediawiki_fake_api.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik::testing {
 namespace {

@@ -5,11 +5,15 @@
 
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_steps.h"
 #include "src/mediawiki/mediawiki_requests.h"
 
 namespace vornik {
 
 namespace {
+
+// The namespace read when the corpus names no `space`: the articles.
+constexpr std::string_view DEFAULT_MEDIAWIKI_NAMESPACE = "0";
 
 std::string fallback_note(std::string_view oldest, std::string_view cursor) {
   std::string note = "the wiki's change list goes back only to ";

@@ -23,22 +23,15 @@
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_READER_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_READER_H_
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "protocol/json_value.h"
 #include "protocol/result.h"
 #include "src/http/http_client.h"
-#include "src/read_item.h"
+#include "src/reader/read_item.h"
 
 namespace vornik {
-
-// Entries per listing request (gaplimit) and changes per batch (rclimit).
-inline constexpr std::size_t MEDIAWIKI_BATCH_SIZE = 500;
-// The namespace read when the corpus names no `space`.
-inline constexpr std::string_view DEFAULT_MEDIAWIKI_NAMESPACE = "0";
 
 // `wiki` is the wiki's base address without trailing slashes (api.php is
 // appended); `space` is the namespace number as text, used unencoded.
@@ -49,30 +42,6 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
                                    const std::optional<std::string>& space,
                                    const std::optional<std::string>& cursor,
                                    const Emit& emit);
-
-// Every page of `name_space`, then a mark: the time of the wiki's newest
-// change (any namespace) asked before the listing, or, when the change list
-// is empty, the greatest revision time of all listed entries (none when no
-// entry has one).
-Status read_all_pages(HttpClient& client, std::string_view wiki,
-                      std::string_view name_space, const Emit& emit);
-
-// Fetches the rendered HTML of one listing entry and hands it as a page.
-// An entry without `pageid`, or whose parse answer has no `parse.text`, is
-// passed over without any item. `entry` is borrowed for the call.
-Status read_one_page(HttpClient& client, std::string_view wiki,
-                     const JsonValue& entry,
-                     const std::optional<std::string>& timestamp,
-                     const Emit& emit);
-
-// Walks the change list of `name_space` from `cursor` on, then the move log
-// of every namespace from `cursor` on (pages moved into `name_space`, and the
-// redirects moves left in it), acts once per page (a page, or a deletion when
-// the wiki reports it missing or in another namespace), and ends with a mark
-// holding the newest change time of `name_space` seen (at least the cursor).
-Status read_recent_changes(HttpClient& client, std::string_view wiki,
-                           std::string_view name_space,
-                           std::string_view cursor, const Emit& emit);
 
 }  // namespace vornik
 

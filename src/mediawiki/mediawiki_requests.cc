@@ -2,7 +2,6 @@
 
 #include "src/http/http_client.h"
 #include "src/http/json_path.h"
-#include "src/mediawiki/mediawiki_reader.h"
 
 namespace vornik {
 

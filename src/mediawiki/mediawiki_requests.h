@@ -5,6 +5,7 @@
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "protocol/json_value.h"
 
 namespace vornik {
+
+// Entries per listing request (gaplimit), changes per batch (rclimit) and
+// move-log entries per request (lelimit).
+inline constexpr std::size_t MEDIAWIKI_BATCH_SIZE = 500;
 
 // One batch of the allpages generator with revision time and page address;
 // `continuation` is the previous answer's `continue.gapcontinue`.

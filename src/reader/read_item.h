@@ -1,8 +1,8 @@
 // What a wiki reader hands over, and what it returns. A reader builds each
 // ReadItem and passes it by value to the Emit callback, which writes one
 // message before it returns; the reader keeps nothing of it.
-#ifndef VORNIK_SRC_READ_ITEM_H_
-#define VORNIK_SRC_READ_ITEM_H_
+#ifndef VORNIK_SRC_READER_READ_ITEM_H_
+#define VORNIK_SRC_READER_READ_ITEM_H_
 
 #include <functional>
 #include <optional>
@@ -45,4 +45,4 @@ using Emit = std::function<Status(ReadItem)>;
 
 }  // namespace vornik
 
-#endif  // VORNIK_SRC_READ_ITEM_H_
+#endif  // VORNIK_SRC_READER_READ_ITEM_H_

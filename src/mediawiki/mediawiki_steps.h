@@ -1,0 +1,49 @@
+// The steps of the MediaWiki reader, shared inside the module: the full read,
+// the page step, and the incremental read. Outside the module only
+// read_mediawiki (mediawiki_reader.h) is used; the module's tests call these
+// directly.
+//
+// Failures and borrowing are as for read_mediawiki: the first failure is
+// returned unchanged, items handed before stay handed and no mark follows;
+// `client`, `entry` and `emit` are borrowed for the duration of the call.
+#ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
+#define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/json_value.h"
+#include "protocol/result.h"
+#include "src/http/http_client.h"
+#include "src/reader/read_item.h"
+
+namespace vornik {
+
+// Every page of `name_space`, then a mark: the time of the wiki's newest
+// change (any namespace) asked before the listing, or, when the change list
+// is empty, the greatest revision time of all listed entries (none when no
+// entry has one).
+Status read_all_pages(HttpClient& client, std::string_view wiki,
+                      std::string_view name_space, const Emit& emit);
+
+// Fetches the rendered HTML of one listing entry and hands it as a page.
+// An entry without `pageid`, or whose parse answer has no `parse.text`, is
+// passed over without any item. `entry` is borrowed for the call.
+Status read_one_page(HttpClient& client, std::string_view wiki,
+                     const JsonValue& entry,
+                     const std::optional<std::string>& timestamp,
+                     const Emit& emit);
+
+// Walks the change list of `name_space` from `cursor` on, then the move log
+// of every namespace from `cursor` on (pages moved into `name_space`, and the
+// redirects moves left in it), acts once per page (a page, or a deletion when
+// the wiki reports it missing or in another namespace), and ends with a mark
+// holding the newest change time of `name_space` seen (at least the cursor).
+Status read_recent_changes(HttpClient& client, std::string_view wiki,
+                           std::string_view name_space,
+                           std::string_view cursor, const Emit& emit);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
