@@ -50,11 +50,11 @@ std::string help_page(const char* argv0) {
 }
 
 // Writes the whole answer and flushes it, so that a failed write is seen.
-std::optional<CommandLineFailed> print_answer(std::FILE* out,
+std::optional<Failure> print_answer(std::FILE* out,
                                               const std::string& answer) {
   errno = 0;
   if (std::fputs(answer.c_str(), out) < 0 || std::fflush(out) != 0) {
-    return CommandLineFailed{describe_os_error(errno != 0 ? errno : EIO)};
+    return Failure{describe_os_error(errno != 0 ? errno : EIO)};
   }
   return std::nullopt;
 }
@@ -85,7 +85,7 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
   for (int i = 1; i < argc; ++i) {
     args.emplace_back(argv[i]);
     if (!is_valid_utf8(args.back())) {
-      return CommandLineFailed{"argument " + std::to_string(i) +
+      return Failure{"argument " + std::to_string(i) +
                                " is not valid UTF-8 text"};
     }
   }
@@ -106,15 +106,14 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
   }
   if (args.size() == 4 && args[0] == INTERFACE_FLAG && args[2] == "--config") {
     if (!protocol_accepted(args[1])) {
-      return CommandLineFailed{"asked for protocol " + std::string(args[1]) +
-                               "; this adapter speaks " +
-                               std::to_string(PROTOCOL)};
+      return Failure{"asked for protocol " + std::string(args[1]) +
+                     "; this adapter speaks " + std::to_string(PROTOCOL)};
     }
     Result<RunFile> run_file = load_run_file(args[3]);
-    if (!run_file.ok()) return CommandLineFailed{run_file.error()};
+    if (!run_file.ok()) return std::move(run_file).failure();
     return std::move(run_file).value();
   }
-  return CommandLineFailed{usage_text(argv0)};
+  return Failure{usage_text(argv0)};
 }
 
 }  // namespace vornik

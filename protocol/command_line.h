@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {
@@ -22,19 +23,16 @@ inline constexpr std::string_view INTERFACE_FLAG = "--tarvik-interface";
 struct InterfacePrinted {};
 // The version or the help has been written; the process ends successfully.
 struct InformationPrinted {};
-struct CommandLineFailed {
-  std::string text;
-};
+// A failed command line is the program's one failure type, Failure.
 using CommandLineOutcome =
-    std::variant<RunFile, InterfacePrinted, InformationPrinted,
-                 CommandLineFailed>;
+    std::variant<RunFile, InterfacePrinted, InformationPrinted, Failure>;
 
 // The program's version, "X.Y.Z", as the build set it.
 std::string_view program_version();
 
 // Acts on the process's arguments (argv[0] may be missing: argc 0). For the
 // interface question, "--version" and "--help" it writes the answer on `out`
-// itself; a failed write is a CommandLineFailed with the system's description.
+// itself; a failed write is a Failure with the system's description.
 // A run file is loaded only once the protocol number has been accepted.
 CommandLineOutcome parse_command_line(int argc, const char* const* argv,
                                       std::FILE* out = stdout);

@@ -28,7 +28,7 @@ Parsed parse(std::vector<const char*> argv) {
 }
 
 std::string failure_of(const Parsed& parsed) {
-  if (const auto* failed = std::get_if<CommandLineFailed>(&parsed.outcome)) {
+  if (const auto* failed = std::get_if<Failure>(&parsed.outcome)) {
     return failed->text;
   }
   return "<no failure>";
@@ -84,7 +84,7 @@ TEST(ParseCommandLine, AFailedAnswerWriteIsReported) {
   for (const char* flag : {"--version", "--help", "--tarvik-interface"}) {
     const char* argv[] = {"vornik", flag};
     CommandLineOutcome outcome = parse_command_line(2, argv, full);
-    const auto* failed = std::get_if<CommandLineFailed>(&outcome);
+    const auto* failed = std::get_if<Failure>(&outcome);
     ASSERT_NE(failed, nullptr) << flag;
     EXPECT_EQ(failed->text, "No space left on device (os error 28)") << flag;
     std::clearerr(full);

@@ -108,7 +108,7 @@ int run(int argc, char** argv) {
       std::holds_alternative<InformationPrinted>(outcome)) {
     return kSuccess;
   }
-  if (auto* failed = std::get_if<CommandLineFailed>(&outcome)) {
+  if (auto* failed = std::get_if<Failure>(&outcome)) {
     return report_failure(failed->text);
   }
   return run_corpus(std::get<RunFile>(outcome));
