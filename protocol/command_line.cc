@@ -86,7 +86,7 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
     args.emplace_back(argv[i]);
     if (!is_valid_utf8(args.back())) {
       return Failure{"argument " + std::to_string(i) +
-                               " is not valid UTF-8 text"};
+                     " is not valid UTF-8 text"};
     }
   }
 
