@@ -53,7 +53,8 @@ class [[nodiscard]] Status {
   explicit operator bool() const { return ok(); }
   // Only meaningful when !ok().
   const std::string& error() const { return error_; }
-  Failure failure() const { return Failure{error_}; }
+  Failure failure() && { return Failure{std::move(error_)}; }
+  Failure failure() const& { return Failure{error_}; }
 
  private:
   std::string error_;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "src/http/user_info.h"
 #include "src/utf8.h"
@@ -176,11 +177,11 @@ Result<std::string> resolve_token(std::string_view setting) {
 
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
   Result<std::string_view> kind_setting = required_setting(run_file, "kind");
-  if (!kind_setting.ok()) return kind_setting.failure();
+  if (!kind_setting.ok()) return std::move(kind_setting).failure();
   std::string kind = ascii_lower(*kind_setting);
 
   Result<std::string_view> url_setting = required_setting(run_file, "url");
-  if (!url_setting.ok()) return url_setting.failure();
+  if (!url_setting.ok()) return std::move(url_setting).failure();
   WikiSettings settings;
   // User information is looked for first, so that no later text quotes a
   // url that carries a credential.
@@ -199,7 +200,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     settings.kind = WikiKind::mediawiki;
     Result<std::optional<std::string_view>> space =
         text_setting(run_file, "space", "\"0\"");
-    if (!space.ok()) return space.failure();
+    if (!space.ok()) return std::move(space).failure();
     if (*space) {
       if (!is_namespace_number(**space)) {
         return Failure{"`space` is " + quoted_form(**space) +
@@ -212,7 +213,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     settings.kind = WikiKind::confluence;
     Result<std::optional<std::string_view>> space =
         text_setting(run_file, "space", "\"KEY\"");
-    if (!space.ok()) return space.failure();
+    if (!space.ok()) return std::move(space).failure();
     if (!*space) return required_setting(run_file, "space").failure();
     settings.space = std::string(**space);
   } else {
@@ -222,15 +223,15 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
 
   Result<std::optional<std::string_view>> token_setting =
       text_setting(run_file, "token", "\"env:NAME\"");
-  if (!token_setting.ok()) return token_setting.failure();
+  if (!token_setting.ok()) return std::move(token_setting).failure();
   if (*token_setting) {
     Result<std::string> token = resolve_token(**token_setting);
-    if (!token.ok()) return token.failure();
+    if (!token.ok()) return std::move(token).failure();
     settings.token = std::move(token).value();
   }
   Result<std::optional<std::string_view>> user_agent =
       text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
-  if (!user_agent.ok()) return user_agent.failure();
+  if (!user_agent.ok()) return std::move(user_agent).failure();
   if (*user_agent) settings.user_agent = std::string(**user_agent);
   return settings;
 }

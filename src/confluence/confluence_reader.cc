@@ -53,14 +53,14 @@ Result<std::optional<std::string>> read_answer(const JsonValue& answer,
                                                std::string& newest,
                                                const Emit& emit) {
   Result<const JsonValue*> results = require_path(answer, "results");
-  if (!results) return results.failure();
+  if (!results) return std::move(results).failure();
   const JsonArray* elements = (*results)->if_array();
   if (elements == nullptr) {
     return Failure{"Confluence's `results` is not a list"};
   }
   for (const JsonValue& element : *elements) {
     Status handed = read_element(element, wiki, newest, emit);
-    if (!handed) return handed.failure();
+    if (!handed) return std::move(handed).failure();
   }
   return text_at(answer, "_links.next");
 }
@@ -78,18 +78,18 @@ Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
     // Each answer lives for one turn of the loop only, so a space of any size
     // is read with one answer in memory at a time.
     Result<JsonValue> answer = get_json(client, address);
-    if (!answer) return answer.failure();
+    if (!answer) return std::move(answer).failure();
     Result<std::optional<std::string>> next =
         read_answer(*answer, wiki, newest, emit);
-    if (!next) return next.failure();
+    if (!next) return std::move(next).failure();
     if (!next->has_value()) break;
     Result<std::string> next_address = next_page_address(wiki, **next);
-    if (!next_address) return next_address.failure();
+    if (!next_address) return std::move(next_address).failure();
     address = std::move(next_address).value();
   }
   if (!newest.empty()) {
     Status marked = emit(MarkItem{newest});
-    if (!marked) return marked.failure();
+    if (!marked) return std::move(marked).failure();
   }
   ReadOutcome outcome;
   outcome.complete = !cursor.has_value();

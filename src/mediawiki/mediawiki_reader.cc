@@ -34,7 +34,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
       space ? std::string_view(*space) : DEFAULT_MEDIAWIKI_NAMESPACE;
   if (!cursor) {
     Status read = read_all_pages(client, wiki, name_space, emit);
-    if (!read) return read.failure();
+    if (!read) return std::move(read).failure();
     return ReadOutcome{std::nullopt, true};
   }
 
@@ -44,12 +44,12 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
     // Changes between the cursor and the oldest listed one are lost to the
     // change list; only reading every page again is sure to catch them.
     Status read = read_all_pages(client, wiki, name_space, emit);
-    if (!read) return read.failure();
+    if (!read) return std::move(read).failure();
     return ReadOutcome{fallback_note(**oldest, *cursor), true};
   }
 
   Status read = read_recent_changes(client, wiki, name_space, *cursor, emit);
-  if (!read) return read.failure();
+  if (!read) return std::move(read).failure();
   return ReadOutcome{std::nullopt, false};
 }
 

@@ -15,6 +15,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
@@ -55,7 +56,7 @@ Status run_reader(const std::string& wiki, HostView& view) {
   };
   Result<ReadOutcome> outcome =
       read_mediawiki(client, wiki, std::string("0"), view.cursor, emit);
-  if (!outcome) return outcome.failure();
+  if (!outcome) return std::move(outcome).failure();
   if (mark) view.cursor = mark;
   if (outcome->complete) {
     std::erase_if(view.pages, [&](const auto& entry) { return !handed.count(entry.first); });
