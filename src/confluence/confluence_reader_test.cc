@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/confluence/fake_confluence.h"
+#include "tests/support/percent_decode.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
