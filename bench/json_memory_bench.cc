@@ -1,5 +1,5 @@
 // One JSON reading of an 8 MiB answer of the densest shapes, for
-// scripts/bench-json-memory, which runs this under /usr/bin/time -v once per
+// scripts/bench-memory json, which runs this under /usr/bin/time -v once per
 // shape and once with --body-only (the answer built, not read) and takes the
 // difference of the peak resident sizes as the reader's own memory.
 //

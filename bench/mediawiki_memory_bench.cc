@@ -1,9 +1,9 @@
 // A full read of a fake MediaWiki of N pages (500 per listing answer, one parse
 // answer per page), through the real client over loopback with the request gap
 // set to 0. The fake makes every answer on the fly and keeps nothing, so the
-// process's peak resident memory is the reader's own: scripts/
-// bench-mediawiki-memory runs this under /usr/bin/time -v for 500 and for
-// 20,000 pages and compares the peaks.
+// process's peak resident memory is the reader's own: scripts/bench-memory
+// mediawiki runs this under /usr/bin/time -v for 500 and for 20,000 pages
+// and compares the peaks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/output_capture.h"
 
 namespace vornik {
 namespace {
@@ -16,15 +19,11 @@ struct Parsed {
 };
 
 Parsed parse(std::vector<const char*> argv) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  CommandLineOutcome outcome =
-      parse_command_line(static_cast<int>(argv.size()), argv.data(), out);
-  std::fclose(out);
-  Parsed parsed{std::move(outcome), std::string(buffer, size)};
-  std::free(buffer);
-  return parsed;
+  std::optional<CommandLineOutcome> outcome;
+  std::string output = testing::captured_output([&](std::FILE* out) {
+    outcome = parse_command_line(static_cast<int>(argv.size()), argv.data(), out);
+  });
+  return Parsed{std::move(*outcome), std::move(output)};
 }
 
 std::string failure_of(const Parsed& parsed) {

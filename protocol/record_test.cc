@@ -9,17 +9,15 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/output_capture.h"
+
 namespace vornik {
 namespace {
 
 std::string line_of(const Record& record) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  Status status = write_record(record, out);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
+  Status status;
+  std::string text = testing::captured_output(
+      [&](std::FILE* out) { status = write_record(record, out); });
   EXPECT_TRUE(status.ok()) << status.error();
   return text;
 }

@@ -5,17 +5,15 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/output_capture.h"
+
 namespace vornik {
 namespace {
 
 std::string line_of(ReadItem item) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  std::FILE* out = open_memstream(&buffer, &size);
-  Status status = emit(std::move(item), out);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
+  Status status;
+  std::string text = testing::captured_output(
+      [&](std::FILE* out) { status = emit(std::move(item), out); });
   EXPECT_TRUE(status.ok());
   return text;
 }

@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -23,10 +22,11 @@ using testing::HttpRequest;
 using testing::HttpResponse;
 using testing::json_response;
 using testing::lines_of;
+using testing::OutputMonitor;
 using testing::run_child;
+using testing::run_program;
 using testing::TestServer;
 
-const std::string kProgram = VORNIK_BINARY_DIR "/src/vornik";
 const std::string kHello =
     R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,"address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-1"})";
 
@@ -39,34 +39,26 @@ std::string write_run_file(const std::string& name, const std::string& text) {
   return path;
 }
 
-ChildResult run_vornik(std::vector<std::string> args, ChildRun options = {}) {
-  options.program = kProgram;
-  std::vector<std::string> argv = {"vornik"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  options.argv = argv;
-  return run_child(options);
-}
-
 ChildResult run_with(const std::string& run_file_text, ChildRun options = {}) {
   std::string path = write_run_file("run.toml", run_file_text);
-  return run_vornik({"--tarvik-interface", "1", "--config", path}, std::move(options));
+  return run_program({"--tarvik-interface", "1", "--config", path}, std::move(options));
 }
 
 TEST(Program, AnswersTheInterfaceQuestion) {
-  ChildResult result = run_vornik({"--tarvik-interface"});
+  ChildResult result = run_program({"--tarvik-interface"});
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.out, "1\n");
   EXPECT_EQ(result.err, "");
 }
 
 TEST(Program, VersionAndHelpAnswerOnStandardOutput) {
-  ChildResult version = run_vornik({"--version"});
+  ChildResult version = run_program({"--version"});
   EXPECT_EQ(version.exit_status, 0);
   EXPECT_EQ(version.out.rfind("vornik ", 0), 0u) << version.out;
   EXPECT_EQ(lines_of(version.out).size(), 1u) << version.out;
   EXPECT_EQ(version.err, "");
 
-  ChildResult help = run_vornik({"--help"});
+  ChildResult help = run_program({"--help"});
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_NE(help.out.find("--tarvik-interface 1 --config FILE"), std::string::npos)
       << help.out;
@@ -76,7 +68,7 @@ TEST(Program, VersionAndHelpAnswerOnStandardOutput) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"-h"}, {"--help", "--config", "x"},
         {"--version", "--tarvik-interface"}}) {
-    ChildResult refused = run_vornik(args);
+    ChildResult refused = run_program(args);
     EXPECT_EQ(refused.exit_status, 1) << args[0];
     EXPECT_EQ(refused.out, "");
     EXPECT_EQ(refused.err,
@@ -99,7 +91,7 @@ TEST(Program, UsageNamesTheProgramFromArgumentZero) {
   };
   for (const auto& c : cases) {
     ChildRun options;
-    options.program = kProgram;
+    options.program = testing::program_path();
     options.argv = c.argv;
     ChildResult result = run_child(options);
     EXPECT_EQ(result.exit_status, 1);
@@ -110,16 +102,16 @@ TEST(Program, UsageNamesTheProgramFromArgumentZero) {
 
 TEST(Program, RefusesBadInputWithoutWritingAHello) {
   std::string latin1 = write_run_file("latin1.toml", "corpus = \"caf\xe9\"\n");
-  ChildResult not_utf8 = run_vornik({"--tarvik-interface", "1", "--config", latin1});
+  ChildResult not_utf8 = run_program({"--tarvik-interface", "1", "--config", latin1});
   EXPECT_EQ(not_utf8.err, "vornik: " + latin1 + ": stream did not contain valid UTF-8\n");
 
   ChildResult missing =
-      run_vornik({"--tarvik-interface", "1", "--config", "/nonexistent/run.toml"});
+      run_program({"--tarvik-interface", "1", "--config", "/nonexistent/run.toml"});
   EXPECT_EQ(missing.err,
             "vornik: /nonexistent/run.toml: No such file or directory (os error 2)\n");
 
   ChildResult protocol =
-      run_vornik({"--tarvik-interface", "2.0", "--config", "/nonexistent/run.toml"});
+      run_program({"--tarvik-interface", "2.0", "--config", "/nonexistent/run.toml"});
   EXPECT_EQ(protocol.err, "vornik: asked for protocol 2.0; this adapter speaks 1\n");
 
   struct Case {
@@ -189,7 +181,7 @@ TEST(Program, RefusesRunFilesItCannotSafelyRead) {
       {deep_table, "keys or tables nest more than 64 levels deep at line 1"},
   };
   for (const Case& c : cases) {
-    ChildResult result = run_vornik({"--tarvik-interface", "1", "--config", c.path});
+    ChildResult result = run_program({"--tarvik-interface", "1", "--config", c.path});
     EXPECT_EQ(result.signal, 0) << c.path;
     EXPECT_EQ(result.exit_status, 1) << c.path;
     EXPECT_EQ(result.out, "") << c.path;
@@ -247,30 +239,21 @@ TEST(Program, EchoedCredentialsNeverReachTheOutput) {
 class FakeWiki {
  public:
   std::atomic<bool> fail_second_parse{false};
+  // When set, the program's standard output: the program has written every
+  // doc of the answers before when it asks again, but the pipe may not have
+  // been read yet, so each request waits (a while) for the lines it expects
+  // and notes the lines there are.
+  OutputMonitor* output = nullptr;
   std::mutex mutex;
-  std::condition_variable output_grew;
-  std::string output_seen;  // the program's standard output so far
-  // Lines of output seen at each request: the program has written every doc
-  // of the answers before when it asks again, but the pipe may not have been
-  // read yet, so each request waits (a while) for the lines it expects.
   std::vector<std::size_t> lines_at_request;
   std::vector<std::size_t> lines_expected = {1, 1, 1, 2};
-  bool track_output = false;
-
-  void saw_output(const std::string& out) {
-    std::lock_guard<std::mutex> lock(mutex);
-    output_seen = out;
-    output_grew.notify_all();
-  }
 
   HttpResponse answer(const HttpRequest& request) {
-    if (track_output) {
-      std::unique_lock<std::mutex> lock(mutex);
+    if (output != nullptr) {
+      std::lock_guard<std::mutex> lock(mutex);
       std::size_t index = lines_at_request.size();
       std::size_t expected = index < lines_expected.size() ? lines_expected[index] : 0;
-      output_grew.wait_for(lock, std::chrono::seconds(10),
-                           [&] { return lines_of(output_seen).size() >= expected; });
-      lines_at_request.push_back(lines_of(output_seen).size());
+      lines_at_request.push_back(output->lines_once_there(expected));
     }
     const std::string& target = request.target;
     if (target.find("list=recentchanges&rcdir=older") != std::string::npos) {
@@ -296,17 +279,16 @@ class FakeWiki {
 
 TEST(Program, FullReadStreamsEveryMessageInOrder) {
   FakeWiki wiki;
-  wiki.track_output = true;
+  OutputMonitor output;
+  wiki.output = &output;
   TestServer server([&](const HttpRequest& r) { return wiki.answer(r); });
   ChildRun options;
-  options.program = kProgram;
   std::string path = write_run_file(
       "stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.base_url() +
                          "/w/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
-  options.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1", "--config", path};
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
-  ChildResult result =
-      run_child(options, [&](const std::string& out) { wiki.saw_output(out); });
+  ChildResult result = run_program({"--tarvik-interface", "1", "--config", path}, options,
+                                   output.follow());
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   std::vector<std::string> lines = lines_of(result.out);

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "tests/confluence/fake_confluence.h"
+#include "tests/support/percent_decode.h"
+#include "tests/support/recorder.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -19,6 +21,7 @@ using testing::FakeContent;
 using testing::FakeSite;
 using testing::HttpRequest;
 using testing::HttpResponse;
+using testing::Recorder;
 using testing::TestServer;
 
 constexpr char kExpand[] =
@@ -30,12 +33,6 @@ HttpClient test_client() {
                                   std::chrono::milliseconds(5000)});
 }
 
-// "address|title|body|timestamp|url", absent fields as "-".
-std::string describe(const PageRecord& page) {
-  return page.address + "|" + page.title.value_or("-") + "|" + page.body +
-         "|" + page.timestamp.value_or("-") + "|" + page.url.value_or("-");
-}
-
 std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
                                const std::string& key, std::size_t n) {
   std::string id = testing::generated_id(n);
@@ -43,30 +40,10 @@ std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
   std::string webui = flavor == ConfluenceFlavor::cloud
                           ? "/spaces/" + key + "/pages/" + id + "/" + slug
                           : "/display/" + key + "/" + slug;
-  return id + "|Page " + std::to_string(n) + "|<p>Body of page " +
-         std::to_string(n) + ".</p>|" + testing::generated_canonical_time(n) +
-         "|" + wiki + webui;
+  return id + "|Page " + std::to_string(n) + "|" +
+         testing::generated_canonical_time(n) + "|" + wiki + webui +
+         "|<p>Body of page " + std::to_string(n) + ".</p>";
 }
-
-// Everything a read handed over, in order.
-struct Handed {
-  std::vector<std::string> pages;  // described
-  std::vector<std::string> marks;
-  std::size_t other = 0;
-
-  Emit emit() {
-    return [this](ReadItem item) {
-      if (auto* page = std::get_if<PageRecord>(&item)) {
-        pages.push_back(describe(*page));
-      } else if (auto* mark = std::get_if<MarkItem>(&item)) {
-        marks.push_back(mark->cursor);
-      } else {
-        ++other;
-      }
-      return Status();
-    };
-  }
-};
 
 // The query of the first request's CQL, decoded.
 std::string first_cql(const TestServer& server) {
@@ -108,10 +85,10 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
     std::string wiki = server.base_url() + c.context;
     HttpClient client = test_client();
-    Handed handed;
+    Recorder recorder;
 
     Result<ReadOutcome> outcome =
-        read_confluence(client, wiki, c.key, std::nullopt, handed.emit());
+        read_confluence(client, wiki, c.key, std::nullopt, recorder.emit());
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_TRUE(outcome->complete);
@@ -130,10 +107,10 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     for (std::size_t n = 1; n <= 120; ++n) {
       expected.push_back(describe_generated(c.flavor, wiki, c.key, n));
     }
-    EXPECT_EQ(handed.pages, expected);
-    EXPECT_EQ(handed.marks, std::vector<std::string>{
+    EXPECT_EQ(recorder.of_kind("page"), expected);
+    EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{
                                 testing::generated_canonical_time(120)});
-    EXPECT_EQ(handed.other, 0u);
+    EXPECT_TRUE(recorder.of_kind("delete").empty());
   }
 }
 
@@ -211,20 +188,20 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
   TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
   std::string wiki = server.base_url() + "/wiki";
   HttpClient client = test_client();
-  Handed handed;
+  Recorder recorder;
 
   Result<ReadOutcome> outcome =
-      read_confluence(client, wiki, "DOC", std::nullopt, handed.emit());
+      read_confluence(client, wiki, "DOC", std::nullopt, recorder.emit());
 
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(handed.pages,
+  EXPECT_EQ(recorder.of_kind("page"),
             (std::vector<std::string>{
-                "11|Release notes|<p>a</p>|2024-01-15T10:30:00Z|" + wiki +
-                    "/spaces/DOC/pages/11/Release+notes",
-                "12||<p>b</p>|2023-11-24T06:35:23Z|-",
-                "13|  ||-|-",
+                "11|Release notes|2024-01-15T10:30:00Z|" + wiki +
+                    "/spaces/DOC/pages/11/Release+notes|<p>a</p>",
+                "12||2023-11-24T06:35:23Z|-|<p>b</p>",
+                "13|  |-|-|",
             }));
-  EXPECT_EQ(handed.marks, std::vector<std::string>{"2025-05-31T22:00:00Z"});
+  EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{"2025-05-31T22:00:00Z"});
 }
 
 TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
@@ -305,11 +282,11 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
     FakeConfluence fake(std::move(site));
     TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
     HttpClient client = test_client();
-    Handed handed;
+    Recorder recorder;
 
     Result<ReadOutcome> outcome =
         read_confluence(client, server.base_url() + c.context, "\"DOC\"",
-                        std::string("2024-01-16T10:30:00Z"), handed.emit());
+                        std::string("2024-01-16T10:30:00Z"), recorder.emit());
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     std::vector<std::string> targets = server.targets();
@@ -320,8 +297,8 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
               0u);
     EXPECT_EQ(targets[1].rfind(c.next_start, 0), 0u) << targets[1];
     EXPECT_NE(targets[2].find("start=100"), std::string::npos) << targets[2];
-    EXPECT_EQ(handed.pages.size(), 120u);
-    EXPECT_EQ(handed.marks, std::vector<std::string>{"2024-01-16T10:30:00Z"});
+    EXPECT_EQ(recorder.of_kind("page").size(), 120u);
+    EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{"2024-01-16T10:30:00Z"});
   }
 }
 
@@ -342,15 +319,15 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
     TestServer server(
         [&](const HttpRequest&) { return testing::json_response(c.body); });
     HttpClient client = test_client();
-    Handed handed;
+    Recorder recorder;
 
     Result<ReadOutcome> outcome = read_confluence(
-        client, server.base_url(), "DOC", std::nullopt, handed.emit());
+        client, server.base_url(), "DOC", std::nullopt, recorder.emit());
 
     ASSERT_FALSE(outcome.ok()) << c.body;
     EXPECT_EQ(outcome.error(), c.error);
-    EXPECT_TRUE(handed.pages.empty());
-    EXPECT_TRUE(handed.marks.empty());
+    EXPECT_TRUE(recorder.of_kind("page").empty());
+    EXPECT_TRUE(recorder.of_kind("mark").empty());
   }
 }
 
@@ -367,10 +344,10 @@ TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
     return fake.answer(r);
   });
   HttpClient client = test_client();
-  Handed handed;
+  Recorder recorder;
 
   Result<ReadOutcome> outcome = read_confluence(
-      client, server.base_url() + "/wiki", "DOC", std::nullopt, handed.emit());
+      client, server.base_url() + "/wiki", "DOC", std::nullopt, recorder.emit());
 
   ASSERT_FALSE(outcome.ok());
   // The request is named without its query.
@@ -379,8 +356,8 @@ TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
                                   0),
             0u)
       << outcome.error();
-  EXPECT_EQ(handed.pages.size(), 100u);
-  EXPECT_TRUE(handed.marks.empty());
+  EXPECT_EQ(recorder.of_kind("page").size(), 100u);
+  EXPECT_TRUE(recorder.of_kind("mark").empty());
   EXPECT_EQ(server.targets().size(), 3u);
 }
 
@@ -390,11 +367,11 @@ TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
   FakeConfluence fake(std::move(site));
   TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
   HttpClient client = test_client();
-  Handed handed;
+  Recorder recorder;
 
   Result<ReadOutcome> outcome =
       read_confluence(client, server.base_url() + "/wiki", "DOC",
-                      std::string("last Tuesday"), handed.emit());
+                      std::string("last Tuesday"), recorder.emit());
 
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(first_cql(server),
@@ -405,7 +382,7 @@ TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
                                   0),
             0u)
       << outcome.error();
-  EXPECT_TRUE(handed.marks.empty());
+  EXPECT_TRUE(recorder.of_kind("mark").empty());
 }
 
 TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {

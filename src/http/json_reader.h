@@ -18,7 +18,7 @@
 // the text); each container is then allocated once at its final size and
 // filled in place, so no list is grown by reallocation or copied. The
 // densest answer, [0,0,...] at two bytes an element, costs 20 times its
-// size; scripts/bench-json-memory measures the peak.
+// size; scripts/bench-memory json measures the peak.
 #ifndef VORNIK_SRC_HTTP_JSON_READER_H_
 #define VORNIK_SRC_HTTP_JSON_READER_H_
 

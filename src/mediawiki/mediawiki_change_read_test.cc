@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "src/mediawiki/mediawiki_fake_api.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "tests/mediawiki/fake_api.h"
+#include "tests/support/recorder.h"
 
 namespace vornik::testing {
 namespace {

@@ -3,9 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "src/mediawiki/mediawiki_fake_api.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "tests/mediawiki/fake_api.h"
+#include "tests/support/recorder.h"
 
 namespace vornik::testing {
 namespace {

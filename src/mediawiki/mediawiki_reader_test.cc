@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "src/mediawiki/mediawiki_fake_api.h"
+#include "tests/mediawiki/fake_api.h"
+#include "tests/support/recorder.h"
 
 namespace vornik::testing {
 namespace {

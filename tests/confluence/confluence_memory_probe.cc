@@ -1,6 +1,6 @@
 // Reads a generated space of N pages (argument 1) from a fake Cloud site with
 // the Confluence reader and writes one line per handed item on standard
-// output. Run under /usr/bin/time -v by scripts/bench-confluence-memory to
+// output. Run under /usr/bin/time -v by scripts/bench-memory confluence to
 // compare the peak memory of a small and a large space: the reader holds one
 // answer at a time, so the peak should not grow with the number of pages.
 #include <cstdio>

@@ -2,8 +2,6 @@
 // stream and exit status.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "tests/confluence/fake_confluence.h"
 #include "tests/support/child_process.h"
+#include "tests/support/program_run.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -22,35 +21,19 @@ using testing::FakeConfluence;
 using testing::FakeSite;
 using testing::HttpRequest;
 using testing::lines_of;
+using testing::OutputMonitor;
+using testing::run_program;
 using testing::TestServer;
 
-const std::string kProgram = VORNIK_BINARY_DIR "/src/vornik";
+bool is_doc(const std::string& line) { return line.rfind(R"({"t":"doc")", 0) == 0; }
 
 std::size_t count_docs(const std::string& out) {
   std::size_t docs = 0;
   for (const std::string& line : lines_of(out)) {
-    if (line.rfind(R"({"t":"doc")", 0) == 0) ++docs;
+    if (is_doc(line)) ++docs;
   }
   return docs;
 }
-
-// The program's standard output as far as it has arrived, shared between the
-// thread running the program and the fake site's handler.
-struct Output {
-  std::mutex mutex;
-  std::condition_variable arrived;
-  std::string text;
-
-  // Waits until `docs` doc lines have arrived, and gives the number there is
-  // then. The wait only ends early when the program holds its output back,
-  // which is the fault this looks for.
-  std::size_t docs_once_there(std::size_t docs) {
-    std::unique_lock<std::mutex> lock(mutex);
-    arrived.wait_for(lock, std::chrono::seconds(20),
-                     [&] { return count_docs(text) >= docs; });
-    return count_docs(text);
-  }
-};
 
 TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
   struct Case {
@@ -70,7 +53,7 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
     FakeSite site;
     site.generated = 120;
     FakeConfluence fake(std::move(site));
-    Output output;
+    OutputMonitor output;
     std::mutex mutex;
     std::vector<std::size_t> docs_at_request;
     TestServer server([&](const HttpRequest& request) {
@@ -79,7 +62,7 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
         std::lock_guard<std::mutex> lock(mutex);
         expected = 50 * docs_at_request.size();
       }
-      std::size_t docs = output.docs_once_there(expected);
+      std::size_t docs = output.lines_once_there(expected, is_doc);
       {
         std::lock_guard<std::mutex> lock(mutex);
         docs_at_request.push_back(docs);
@@ -93,16 +76,10 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
                         << "space = \"DOC\"\n"
                         << "token = \"env:VORNIK_CONFLUENCE_TOKEN\"\n";
     ChildRun run;
-    run.program = kProgram;
-    run.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1",
-                                        "--config", path};
     run.set_env = {{"VORNIK_CONFLUENCE_TOKEN", "c0nfluence"}};
 
-    ChildResult result = testing::run_child(run, [&](const std::string& out) {
-      std::lock_guard<std::mutex> lock(output.mutex);
-      output.text = out;
-      output.arrived.notify_all();
-    });
+    ChildResult result = run_program({"--tarvik-interface", "1", "--config", path},
+                                     run, output.follow());
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -155,10 +132,8 @@ TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
                         << "url = \"" << server.base_url() << "\"\n"
                         << "space = \"DOC\"\ntoken = \"env:VORNIK_CONFLUENCE_TOKEN\"\n";
     ChildRun run;
-    run.program = kProgram;
-    run.argv = std::vector<std::string>{"vornik", "--tarvik-interface", "1", "--config", path};
     run.set_env = {{"VORNIK_CONFLUENCE_TOKEN", "c0nfluence"}};
-    ChildResult result = testing::run_child(run);
+    ChildResult result = run_program({"--tarvik-interface", "1", "--config", path}, run);
 
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err.rfind("vornik: Confluence's next link \"", 0), 0u) << result.err;

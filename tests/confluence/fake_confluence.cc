@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "protocol/json_writer.h"
+#include "tests/support/percent_decode.h"
 
 namespace vornik::testing {
 namespace {
@@ -178,26 +179,6 @@ std::string filler_paragraph(std::size_t bytes) {
 }
 
 }  // namespace
-
-std::string percent_decode(std::string_view text) {
-  auto hex = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-  };
-  std::string decoded;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
-        hex(text[i + 2]) >= 0) {
-      decoded += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
-      i += 2;
-    } else {
-      decoded += text[i];
-    }
-  }
-  return decoded;
-}
 
 std::string generated_id(std::size_t n) { return std::to_string(100000 + n); }
 

@@ -82,9 +82,6 @@ class FakeConfluence {
   FakeSite site_;
 };
 
-// Decodes %XX sequences (and nothing else) of a query value.
-std::string percent_decode(std::string_view text);
-
 }  // namespace vornik::testing
 
 #endif  // VORNIK_TESTS_CONFLUENCE_FAKE_CONFLUENCE_H_

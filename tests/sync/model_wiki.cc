@@ -5,7 +5,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "tests/confluence/fake_confluence.h"  // percent_decode
+#include "tests/support/percent_decode.h"
 
 namespace vornik::testing {
 namespace {

@@ -1,9 +1,9 @@
 // Test helpers for the MediaWiki reader: a fake api.php on 127.0.0.1 that
-// answers exact request targets from a table, builders for answers shaped like
-// a real MediaWiki 1.39's, and an emit that records what it is handed.
-// Header-only, for the *_test.cc files of this directory.
-#ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_FAKE_API_H_
-#define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_FAKE_API_H_
+// answers exact request targets from a table, and builders for answers shaped
+// like a real MediaWiki 1.39's. Header-only, for the reader's tests; the
+// FakeApi owns its answers and its server, which stops when it goes.
+#ifndef VORNIK_TESTS_MEDIAWIKI_FAKE_API_H_
+#define VORNIK_TESTS_MEDIAWIKI_FAKE_API_H_
 
 #include <chrono>
 #include <map>
@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "src/http/http_client.h"
-#include "src/reader/read_item.h"
 #include "tests/support/test_server.h"
 
 namespace vornik::testing {
@@ -180,38 +179,6 @@ inline HttpClient fast_client() {
                                   std::chrono::milliseconds(5000)});
 }
 
-// "page ID|TITLE|TIMESTAMP|URL|BODY" ("-" for an absent field), "delete ID",
-// or "mark CURSOR".
-inline std::string describe(const ReadItem& item) {
-  auto field = [](const std::optional<std::string>& text) {
-    return text ? *text : std::string("-");
-  };
-  if (const auto* page = std::get_if<PageRecord>(&item)) {
-    return "page " + page->address + "|" + field(page->title) + "|" +
-           field(page->timestamp) + "|" + field(page->url) + "|" + page->body;
-  }
-  if (const auto* gone = std::get_if<DeleteItem>(&item)) {
-    return "delete " + gone->address;
-  }
-  return "mark " + std::get<MarkItem>(item).cursor;
-}
-
-// Records each item handed; fails on the item numbered `fail_at` (from 0).
-struct Recorder {
-  std::vector<std::string> items;
-  std::optional<std::size_t> fail_at;
-
-  Emit emit() {
-    return [this](ReadItem item) -> Status {
-      if (fail_at && items.size() == *fail_at) {
-        return Failure{"Broken pipe (os error 32)"};
-      }
-      items.push_back(describe(item));
-      return {};
-    };
-  }
-};
-
 }  // namespace vornik::testing
 
-#endif  // VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_FAKE_API_H_
+#endif  // VORNIK_TESTS_MEDIAWIKI_FAKE_API_H_
