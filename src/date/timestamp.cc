@@ -3,6 +3,7 @@
 #include <array>
 
 #include "src/date/civil.h"
+#include "src/date/timestamp_fields.h"
 #include "src/utf8.h"
 
 namespace vornik {
