@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_check.h"
 #include "src/html/html_to_text.h"
 #include "src/html/skip.h"
+#include "src/html/text_runs.h"
 #include "src/utf8.h"
 
 namespace {

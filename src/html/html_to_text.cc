@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "src/html/converter.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"
 #include "src/xml/ascii_case.h"

@@ -1,6 +1,5 @@
 #include "src/html/text_runs.h"
 
-#include "src/html/html_to_text.h"
 #include "src/utf8.h"
 #include "src/xml/white_space.h"
 
