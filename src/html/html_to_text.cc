@@ -4,10 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "src/ascii.h"
 #include "src/html/converter.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"
-#include "src/xml/ascii_case.h"
 #include "src/xml/entities.h"
 #include "src/xml/markup.h"
 

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "src/xml/ascii_case.h"
-#include "src/xml/white_space.h"
+#include "src/ascii.h"
+#include "src/utf8.h"
 
 namespace vornik {
 namespace {
@@ -26,7 +26,7 @@ std::string_view inner_tag_name(std::string_view inner) {
   if (first == std::string_view::npos) return inner.substr(inner.size());
   std::size_t last = inner.find_last_not_of('/');
   std::string_view name = inner.substr(first, last + 1 - first);
-  return name.substr(0, find_space(name));
+  return name.substr(0, find_white_space(name));
 }
 
 }  // namespace
