@@ -36,6 +36,11 @@ inline bool equals_ignoring_ascii_case(std::string_view a,
   return a.size() == b.size() && starts_with_ignoring_ascii_case(a, b);
 }
 
+inline bool is_ascii_alphanumeric(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
+         (c >= 'A' && c <= 'Z');
+}
+
 // The value of a hex digit (0-9, a-f, A-F), or -1 for any other byte.
 inline int hex_digit_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';

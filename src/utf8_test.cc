@@ -91,6 +91,11 @@ TEST(Ascii, FoldsOnlyAToZ) {
   EXPECT_TRUE(equals_ignoring_ascii_case("Article", "aRTICLE"));
   EXPECT_FALSE(equals_ignoring_ascii_case("article", "articles"));
   EXPECT_TRUE(starts_with_ignoring_ascii_case("</SCRIPT>", "</script"));
+  EXPECT_TRUE(is_ascii_alphanumeric('z'));
+  EXPECT_TRUE(is_ascii_alphanumeric('Q'));
+  EXPECT_TRUE(is_ascii_alphanumeric('0'));
+  EXPECT_FALSE(is_ascii_alphanumeric('-'));
+  EXPECT_FALSE(is_ascii_alphanumeric('\xc3'));
   EXPECT_EQ(hex_digit_value('7'), 7);
   EXPECT_EQ(hex_digit_value('b'), 11);
   EXPECT_EQ(hex_digit_value('F'), 15);

@@ -16,11 +16,6 @@ constexpr std::string_view kBoilerplateMarkers[] = {
     "catlinks",      "printfooter",   "mw-jump-link",
     "mw-editsection", "expand-control", "pagesectionheader"};
 
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-         (c >= 'A' && c <= 'Z');
-}
-
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
 bool is_marker_attribute(std::string_view name) {
@@ -59,7 +54,7 @@ std::string_view converter_tag_name(std::string_view inner) {
   std::size_t start = 0;
   while (start < inner.size() && inner[start] == '/') ++start;
   std::size_t end = start;
-  while (end < inner.size() && is_ascii_alnum(inner[end])) ++end;
+  while (end < inner.size() && is_ascii_alphanumeric(inner[end])) ++end;
   return inner.substr(start, end - start);
 }
 

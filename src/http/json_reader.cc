@@ -153,7 +153,7 @@ std::string describe_position(std::string_view text, std::size_t at) {
   std::size_t stop = at < text.size() ? at + 1 : text.size();
   std::size_t column = 0;
   for (std::size_t i = line_start; i < stop; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+    if (!is_continuation_byte(text[i])) ++column;
   }
   return " at line " + std::to_string(line) + " column " +
          std::to_string(column);
