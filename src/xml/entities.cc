@@ -1,7 +1,6 @@
 #include "src/xml/entities.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
 
 #include "src/ascii.h"
@@ -75,11 +74,8 @@ std::size_t append_reference(std::string& out, std::string_view text,
 void append_decoded_entities(std::string& out, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const void* found =
-        std::memchr(text.data() + pos, '&', text.size() - pos);
-    if (found == nullptr) break;
-    std::size_t amp = static_cast<std::size_t>(
-        static_cast<const char*>(found) - text.data());
+    std::size_t amp = text.find('&', pos);  // a memchr
+    if (amp == std::string_view::npos) break;
     out.append(text.substr(pos, amp - pos));
     pos = append_reference(out, text, amp);
   }

@@ -1,7 +1,5 @@
 #include "src/xml/markup.h"
 
-#include <cstring>
-
 #include "src/ascii.h"
 #include "src/utf8.h"
 
@@ -38,11 +36,9 @@ bool may_contain_element(std::string_view text, std::string_view wanted) {
   for (char name_start : {'<', ':'}) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-      const void* found =
-          std::memchr(text.data() + pos, name_start, text.size() - pos);
-      if (found == nullptr) break;
-      pos = static_cast<std::size_t>(static_cast<const char*>(found) -
-                                     text.data()) + 1;
+      pos = text.find(name_start, pos);  // a memchr
+      if (pos == std::string_view::npos) break;
+      ++pos;
       if (starts_with_ignoring_ascii_case(text.substr(pos), wanted)) {
         return true;
       }
