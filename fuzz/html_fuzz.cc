@@ -8,8 +8,10 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "src/ascii.h"
 #include "src/html/html_to_text.h"
 #include "src/html/skip.h"
+#include "src/html/text_runs.h"
 #include "src/utf8.h"
 
 namespace {
@@ -30,10 +32,7 @@ void check_page_text(std::string_view text) {
 // The skip of a dropped element the plain way: search a lower-cased copy.
 std::size_t skip_in_lower_case_copy(std::string_view html,
                                     std::string_view name) {
-  std::string lower(html);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  std::string lower = vornik::ascii_lower(html);
   std::size_t open = lower.find("</" + std::string(name));
   if (open == std::string::npos) return html.size();
   std::size_t gt = lower.find('>', open + 2);

@@ -48,25 +48,6 @@ JsonValue::JsonValue(JsonObject members) {
   storage_ = std::move(unique);
 }
 
-JsonValue::Kind JsonValue::kind() const {
-  switch (storage_.index()) {
-    case 0:
-      return Kind::null;
-    case 1:
-      return Kind::boolean;
-    case 2:
-    case 3:
-    case 4:
-      return Kind::number;
-    case 5:
-      return Kind::string;
-    case 6:
-      return Kind::array;
-    default:
-      return Kind::object;
-  }
-}
-
 const JsonValue* JsonValue::find(std::string_view name) const {
   const JsonObject* object = if_object();
   if (object == nullptr) return nullptr;

@@ -24,13 +24,6 @@ using JsonObject = std::vector<JsonMember>;
 
 class JsonValue {
  public:
-  enum class Kind { null, boolean, number, string, array, object };
-  // A number is exactly one of these: u64 for non-negative integers, i64 only
-  // for negative ones, double for everything else.
-  using Storage = std::variant<std::nullptr_t, bool, std::uint64_t,
-                               std::int64_t, double, std::string, JsonArray,
-                               JsonObject>;
-
   // The inline constructors are defined below JsonMember: the variant can
   // only be built once all its alternatives are complete types.
   JsonValue();
@@ -48,7 +41,6 @@ class JsonValue {
   // Sorts the members by name; of two members with one name the later wins.
   JsonValue(JsonObject members);
 
-  Kind kind() const;
   bool is_null() const { return storage_.index() == 0; }
   bool is_bool() const { return storage_.index() == 1; }
   bool is_number() const {
@@ -59,7 +51,9 @@ class JsonValue {
   bool is_array() const { return storage_.index() == 6; }
   bool is_object() const { return storage_.index() == 7; }
 
-  // Each returns nullptr when the value is of another kind.
+  // Each returns nullptr when the value is of another kind. A number is
+  // exactly one of u64 (non-negative integers), i64 (negative integers only)
+  // and double (everything else).
   const bool* if_bool() const { return std::get_if<bool>(&storage_); }
   const std::uint64_t* if_u64() const {
     return std::get_if<std::uint64_t>(&storage_);
@@ -82,11 +76,13 @@ class JsonValue {
   // not an object or has no such member.
   const JsonValue* find(std::string_view name) const;
 
-  const Storage& storage() const { return storage_; }
-
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
  private:
+  using Storage = std::variant<std::nullptr_t, bool, std::uint64_t,
+                               std::int64_t, double, std::string, JsonArray,
+                               JsonObject>;
+
   Storage storage_;
 };
 

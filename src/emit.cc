@@ -11,7 +11,7 @@ namespace vornik {
 Doc page_to_doc(const PageRecord& page) {
   Doc doc;
   doc.address = page.address;
-  doc.text = tidy_text(html_to_text(page.body));
+  doc.text = html_to_text(page.body);
   if (page.title && has_non_white_space(*page.title)) doc.title = page.title;
   if (page.timestamp) doc.published = normalize_timestamp(*page.timestamp);
   doc.url = page.url;

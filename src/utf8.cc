@@ -2,16 +2,80 @@
 
 namespace vornik {
 
-bool is_white_space(char32_t c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 ||
-         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 ||
-         c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+std::size_t decode_utf8_at(std::string_view s, std::size_t i, char32_t& code) {
+  auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char lead = byte(i);
+  if (lead < 0x80) {
+    code = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    code = lead & 0x1F;
+    least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    code = lead & 0x0F;
+    least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    code = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if (!is_continuation_byte(s[i + k])) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  if (code < least || code > 0x10FFFF || surrogate) return 0;
+  return length;
 }
 
-std::size_t white_space_length_at(std::string_view s, std::size_t i) {
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+std::string_view first_characters(std::string_view s, std::size_t count) {
+  std::size_t i = 0;
+  while (i < s.size() && count > 0) {
+    ++i;
+    while (i < s.size() && is_continuation_byte(s[i])) ++i;
+    --count;
+  }
+  return s.substr(0, i);
+}
+
+std::string_view cut_at_character(std::string_view s, std::size_t limit) {
+  if (s.size() <= limit) return s;
+  std::size_t end = limit;
+  while (end > 0 && is_continuation_byte(s[end])) --end;
+  return s.substr(0, end);
+}
+
+std::size_t non_ascii_white_space_length_at(std::string_view s,
+                                            std::size_t i) {
   if (i >= s.size()) return 0;
   unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) return ((c >= 0x09 && c <= 0x0D) || c == 0x20) ? 1 : 0;
+  if (c < 0x80) return is_ascii_white_space(c) ? 1 : 0;
   auto byte = [&](std::size_t k) -> unsigned char {
     return i + k < s.size() ? static_cast<unsigned char>(s[i + k]) : 0;
   };
@@ -39,10 +103,8 @@ std::size_t white_space_length_at(std::string_view s, std::size_t i) {
   return 0;
 }
 
-std::size_t white_space_length_before(std::string_view s, std::size_t end) {
-  if (end == 0) return 0;
-  unsigned char last = static_cast<unsigned char>(s[end - 1]);
-  if (last < 0x80) return white_space_length_at(s, end - 1);
+std::size_t non_ascii_white_space_length_before(std::string_view s,
+                                                std::size_t end) {
   for (std::size_t len : {std::size_t{2}, std::size_t{3}}) {
     if (end >= len && white_space_length_at(s, end - len) == len) return len;
   }
@@ -64,19 +126,6 @@ std::string_view trim_white_space(std::string_view s) {
 
 bool has_non_white_space(std::string_view s) {
   return !trim_white_space_start(s).empty();
-}
-
-std::string_view first_characters(std::string_view s, std::size_t count) {
-  std::size_t i = 0;
-  while (i < s.size() && count > 0) {
-    ++i;
-    while (i < s.size() &&
-           (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) {
-      ++i;
-    }
-    --count;
-  }
-  return s.substr(0, i);
 }
 
 }  // namespace vornik

@@ -1,23 +1,15 @@
 #include "src/wiki_settings.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
+#include "src/ascii.h"
 #include "src/http/user_info.h"
 #include "src/utf8.h"
 
 namespace vornik {
 namespace {
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 std::string_view trim_trailing_slashes(std::string_view url) {
   while (!url.empty() && url.back() == '/') url.remove_suffix(1);
@@ -26,21 +18,6 @@ std::string_view trim_trailing_slashes(std::string_view url) {
 
 bool has_web_scheme(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
-}
-
-// Decodes the code point at s[i] (s is valid UTF-8) and advances i.
-char32_t next_code_point(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  std::size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-  char32_t code = length == 1 ? c
-                  : length == 2 ? (c & 0x1F)
-                  : length == 3 ? (c & 0x0F)
-                                : (c & 0x07);
-  for (std::size_t k = 1; k < length && i + k < s.size(); ++k) {
-    code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-  }
-  i += length;
-  return code;
 }
 
 // Control (Cc) and format (Cf) characters, line and paragraph separators,
@@ -65,16 +42,6 @@ bool is_non_printing(char32_t c) {
   }
   if (c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F)) return true;
   return c >= 0xF0000;  // supplementary private use
-}
-
-std::string hex(char32_t c) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), kDigits[c & 0xF]);
-    c >>= 4;
-  } while (c != 0);
-  return digits;
 }
 
 std::string_view toml_type_name(toml::node_type type) {
@@ -139,7 +106,13 @@ std::string quoted_form(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
     std::size_t start = i;
-    char32_t c = next_code_point(text, i);
+    char32_t c = 0;
+    std::size_t length = decode_utf8_at(text, i, c);
+    if (length == 0) {  // not UTF-8: never from a run file, copied as it is
+      quoted += text[i++];
+      continue;
+    }
+    i += length;
     switch (c) {
       case '"': quoted += "\\\""; break;
       case '\\': quoted += "\\\\"; break;
@@ -149,7 +122,7 @@ std::string quoted_form(std::string_view text) {
       case '\0': quoted += "\\0"; break;
       default:
         if (is_non_printing(c)) {
-          quoted += "\\u{" + hex(c) + "}";
+          quoted += "\\u{" + lower_hex(c) + "}";
         } else {
           quoted.append(text.substr(start, i - start));
         }

@@ -38,7 +38,9 @@ Result<std::string> resolve_token(std::string_view setting);
 
 // The text in double quotes, with `"` and `\` escaped, \t \r \n \0 for those
 // characters, and \u{hex} for other control, format and non-printing
-// characters; used to show setting values in messages.
+// characters; used to show setting values in messages. text is expected to
+// be valid UTF-8, as every run-file value is; a byte that is not part of a
+// well-formed character is copied as it is.
 std::string quoted_form(std::string_view text);
 
 }  // namespace vornik

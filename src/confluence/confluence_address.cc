@@ -7,24 +7,10 @@
 #include "src/http/control_escape.h"
 #include "src/http/http_client.h"
 #include "src/http/web_origin.h"
-#include "src/http/control_escape.h"
 #include "src/utf8.h"
 
 namespace vornik {
 namespace {
-
-bool is_continuation_byte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
-// The first `limit` bytes of s, shortened further so that no UTF-8 character
-// is split: the cut moves back to the start of the character it would split.
-std::string_view cut_at_character(std::string_view s, std::size_t limit) {
-  if (s.size() <= limit) return s;
-  std::size_t end = limit;
-  while (end > 0 && is_continuation_byte(s[end])) --end;
-  return s.substr(0, end);
-}
 
 // The bound's two parts are the date and the clock; CQL wants a blank between
 // them, never the ISO "T".

@@ -2,7 +2,9 @@
 
 #include <array>
 
+#include "src/ascii.h"
 #include "src/date/civil.h"
+#include "src/date/timestamp_fields.h"
 #include "src/utf8.h"
 
 namespace vornik {
@@ -70,14 +72,8 @@ constexpr std::string_view kMonthNames[] = {"jan", "feb", "mar", "apr",
                                             "sep", "oct", "nov", "dec"};
 
 std::optional<std::uint32_t> month_from_name(std::string_view word) {
-  if (word.size() < 3) return std::nullopt;
-  char prefix[3];
-  for (std::size_t i = 0; i < 3; ++i) {
-    char c = word[i];
-    prefix[i] = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-  }
   for (std::uint32_t m = 0; m < 12; ++m) {
-    if (kMonthNames[m] == std::string_view(prefix, 3)) return m + 1;
+    if (starts_with_ignoring_ascii_case(word, kMonthNames[m])) return m + 1;
   }
   return std::nullopt;
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "src/date/timestamp_fields.h"
+
 namespace vornik {
 namespace {
 

@@ -4,9 +4,10 @@
 #include <optional>
 #include <vector>
 
+#include "src/ascii.h"
+#include "src/html/converter.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"
-#include "src/xml/ascii_case.h"
 #include "src/xml/entities.h"
 #include "src/xml/markup.h"
 
@@ -95,11 +96,8 @@ struct Converter {
   void run() {
     out.reserve(html.size() / 2);
     while (pos < html.size()) {
-      const void* found =
-          std::memchr(html.data() + pos, '<', html.size() - pos);
-      if (found == nullptr) break;
-      std::size_t lt = static_cast<std::size_t>(
-          static_cast<const char*>(found) - html.data());
+      std::size_t lt = html.find('<', pos);  // a memchr
+      if (lt == std::string_view::npos) break;
       append_text(html.substr(pos, lt - pos));
       pos = lt;
       if (!handle_markup(lt)) break;

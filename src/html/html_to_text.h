@@ -22,21 +22,6 @@ namespace vornik {
 // spaces; there is no blank line and no white space at either end.
 std::string html_to_text(std::string_view html);
 
-// The converter proper, on the whole of its input.
-std::string convert_html(std::string_view html);
-
-// Each line's words joined by single spaces, at most one blank line in a
-// row, no white space at either end. Idempotent.
-std::string tidy_text(std::string_view text);
-
-// A text run with every run of white space replaced by one space (so a run
-// of only white space becomes " ", and an empty run stays empty).
-std::string collapse_whitespace(std::string_view run);
-
-// Ends the current line of out: drops trailing U+0020 spaces, then appends
-// "\n" unless out is empty or already ends with one.
-void end_line(std::string& out);
-
 }  // namespace vornik
 
 #endif  // VORNIK_SRC_HTML_HTML_TO_TEXT_H_

@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "src/html/converter.h"
+#include "src/html/text_runs.h"
+
 namespace vornik {
 namespace {
 

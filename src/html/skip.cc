@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
+#include "src/ascii.h"
 #include "src/utf8.h"
-#include "src/xml/ascii_case.h"
-#include "src/xml/white_space.h"
 
 namespace vornik {
 namespace {
@@ -16,11 +15,6 @@ constexpr std::string_view kBoilerplateMarkers[] = {
     "toc",           "navbox",        "aui-nav",
     "catlinks",      "printfooter",   "mw-jump-link",
     "mw-editsection", "expand-control", "pagesectionheader"};
-
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-         (c >= 'A' && c <= 'Z');
-}
 
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
@@ -39,7 +33,7 @@ bool is_boilerplate_marker(std::string_view word) {
 
 bool has_marker_word(std::string_view value) {
   bool found = false;
-  for_each_space_separated(value, [&](std::string_view word) {
+  for_each_word(value, [&](std::string_view word) {
     found = found || is_boilerplate_marker(word);
   });
   return found;
@@ -48,9 +42,9 @@ bool has_marker_word(std::string_view value) {
 // The last word of text, or an empty slice when it has none.
 std::string_view last_word(std::string_view text) {
   std::size_t end = text.size();
-  while (std::size_t n = space_length_before(text, end)) end -= n;
+  while (std::size_t n = white_space_length_before(text, end)) end -= n;
   std::size_t start = end;
-  while (start > 0 && space_length_before(text, start) == 0) --start;
+  while (start > 0 && white_space_length_before(text, start) == 0) --start;
   return text.substr(start, end - start);
 }
 
@@ -60,7 +54,7 @@ std::string_view converter_tag_name(std::string_view inner) {
   std::size_t start = 0;
   while (start < inner.size() && inner[start] == '/') ++start;
   std::size_t end = start;
-  while (end < inner.size() && is_ascii_alnum(inner[end])) ++end;
+  while (end < inner.size() && is_ascii_alphanumeric(inner[end])) ++end;
   return inner.substr(start, end - start);
 }
 
@@ -84,7 +78,7 @@ bool has_boilerplate_marker(std::string_view inner) {
       while (!v.empty() && is_quote(v.front())) v.remove_prefix(1);
       std::size_t value_end =
           quoted ? std::min(v.find_first_of("'\""), v.size())
-                 : find_space(v);
+                 : find_white_space(v);
       value = v.substr(0, value_end);
     }
     if (is_marker_attribute(attribute) && has_marker_word(value)) return true;

@@ -1,8 +1,6 @@
 #include "src/html/text_runs.h"
 
-#include "src/html/html_to_text.h"
 #include "src/utf8.h"
-#include "src/xml/white_space.h"
 
 namespace vornik {
 
@@ -12,12 +10,12 @@ void append_collapsed(std::string& out, std::string_view run) {
   while (i < n) {
     std::size_t word_start = i;
     std::size_t space = 0;
-    while (i < n && (space = space_length_at(run, i)) == 0) ++i;
+    while (i < n && (space = white_space_length_at(run, i)) == 0) ++i;
     out.append(run.data() + word_start, i - word_start);
     if (i == n) break;
     out += ' ';
     i += space;
-    while (i < n && (space = space_length_at(run, i)) > 0) i += space;
+    while (i < n && (space = white_space_length_at(run, i)) > 0) i += space;
   }
 }
 

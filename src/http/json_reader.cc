@@ -10,6 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "src/ascii.h"
+#include "src/utf8.h"
+
 namespace vornik {
 namespace {
 
@@ -55,31 +58,6 @@ const char* skip_plain_run(const char* p, const char* end) {
   }
   while (p < end && !ends_plain_run(*p)) ++p;
   return p;
-}
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-void append_utf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // The number of elements (or members) of every array and object of the
@@ -175,7 +153,7 @@ std::string describe_position(std::string_view text, std::size_t at) {
   std::size_t stop = at < text.size() ? at + 1 : text.size();
   std::size_t column = 0;
   for (std::size_t i = line_start; i < stop; ++i) {
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) ++column;
+    if (!is_continuation_byte(text[i])) ++column;
   }
   return " at line " + std::to_string(line) + " column " +
          std::to_string(column);
@@ -481,7 +459,7 @@ class Reader {
     unit = 0;
     for (int i = 0; i < 4; ++i) {
       if (p_ == end_) return fail_at_end(kEofString);
-      int h = hex_value(*p_);
+      int h = hex_digit_value(*p_);
       if (h < 0) return fail("unexpected end of hex escape", p_);
       unit = unit * 16 + static_cast<std::uint32_t>(h);
       ++p_;

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
+#include "src/ascii.h"
 #include "src/http/credentials.h"
 
 namespace vornik {
 namespace {
-
-bool is_ascii_alphanumeric(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-         (c >= '0' && c <= '9');
-}
 
 // Whether the occurrence of `length` bytes at `at` stands alone.
 bool stands_alone(std::string_view text, std::size_t at, std::size_t length) {

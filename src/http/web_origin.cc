@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "src/ascii.h"
+
 namespace vornik {
 namespace {
 
@@ -20,13 +22,6 @@ std::optional<std::string> url_part(CURLU* url, CURLUPart part,
   std::string value(text);
   curl_free(text);
   return value;
-}
-
-std::string ascii_lower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return text;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "src/xml/entities.h"
 
 #include <cstdint>
-#include <cstring>
 #include <optional>
+
+#include "src/ascii.h"
+#include "src/utf8.h"
 
 namespace vornik {
 namespace {
@@ -20,18 +22,6 @@ std::optional<char> named_reference(std::string_view name) {
   return std::nullopt;
 }
 
-int digit_value(char c, unsigned base) {
-  int v = -1;
-  if (c >= '0' && c <= '9') {
-    v = c - '0';
-  } else if (base == 16 && c >= 'a' && c <= 'f') {
-    v = c - 'a' + 10;
-  } else if (base == 16 && c >= 'A' && c <= 'F') {
-    v = c - 'A' + 10;
-  }
-  return v;
-}
-
 // The scalar value of a numeric reference's name ("#65", "#x41", "#+65"),
 // or nothing when it does not name a Unicode scalar value.
 std::optional<std::uint32_t> numeric_reference(std::string_view name) {
@@ -46,8 +36,8 @@ std::optional<std::uint32_t> numeric_reference(std::string_view name) {
   if (digits.empty()) return std::nullopt;
   std::uint64_t value = 0;
   for (char c : digits) {
-    int d = digit_value(c, base);
-    if (d < 0) return std::nullopt;
+    int d = hex_digit_value(c);
+    if (d < 0 || static_cast<unsigned>(d) >= base) return std::nullopt;
     value = value * base + static_cast<unsigned>(d);
     if (value > UINT32_MAX) return std::nullopt;
   }
@@ -55,24 +45,6 @@ std::optional<std::uint32_t> numeric_reference(std::string_view name) {
     return std::nullopt;
   }
   return static_cast<std::uint32_t>(value);
-}
-
-void append_utf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
 }
 
 // Writes the reference that starts with the "&" at text[amp] and returns
@@ -102,11 +74,8 @@ std::size_t append_reference(std::string& out, std::string_view text,
 void append_decoded_entities(std::string& out, std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const void* found =
-        std::memchr(text.data() + pos, '&', text.size() - pos);
-    if (found == nullptr) break;
-    std::size_t amp = static_cast<std::size_t>(
-        static_cast<const char*>(found) - text.data());
+    std::size_t amp = text.find('&', pos);  // a memchr
+    if (amp == std::string_view::npos) break;
     out.append(text.substr(pos, amp - pos));
     pos = append_reference(out, text, amp);
   }

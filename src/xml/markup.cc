@@ -1,9 +1,7 @@
 #include "src/xml/markup.h"
 
-#include <cstring>
-
-#include "src/xml/ascii_case.h"
-#include "src/xml/white_space.h"
+#include "src/ascii.h"
+#include "src/utf8.h"
 
 namespace vornik {
 namespace {
@@ -26,7 +24,7 @@ std::string_view inner_tag_name(std::string_view inner) {
   if (first == std::string_view::npos) return inner.substr(inner.size());
   std::size_t last = inner.find_last_not_of('/');
   std::string_view name = inner.substr(first, last + 1 - first);
-  return name.substr(0, find_space(name));
+  return name.substr(0, find_white_space(name));
 }
 
 }  // namespace
@@ -38,11 +36,9 @@ bool may_contain_element(std::string_view text, std::string_view wanted) {
   for (char name_start : {'<', ':'}) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-      const void* found =
-          std::memchr(text.data() + pos, name_start, text.size() - pos);
-      if (found == nullptr) break;
-      pos = static_cast<std::size_t>(static_cast<const char*>(found) -
-                                     text.data()) + 1;
+      pos = text.find(name_start, pos);  // a memchr
+      if (pos == std::string_view::npos) break;
+      ++pos;
       if (starts_with_ignoring_ascii_case(text.substr(pos), wanted)) {
         return true;
       }
