@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/confluence/fake_confluence.h"
+#include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -20,15 +21,10 @@ using testing::FakeSite;
 using testing::HttpRequest;
 using testing::HttpResponse;
 using testing::TestServer;
+using testing::test_client;
 
 constexpr char kExpand[] =
     "&expand=body.view,version,history.lastUpdated&limit=50";
-
-HttpClient test_client() {
-  return HttpClient(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(5000)});
-}
 
 // "address|title|body|timestamp|url", absent fields as "-".
 std::string describe(const PageRecord& page) {

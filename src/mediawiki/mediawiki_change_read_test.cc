@@ -5,6 +5,7 @@
 
 #include "src/mediawiki/mediawiki_fake_api.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "tests/support/test_client.h"
 
 namespace vornik::testing {
 namespace {
@@ -52,7 +53,7 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   api.on(parse_target("45"), parse_answer(45, "voyager"));
   api.on(info_target("30"), "{\"batchcomplete\":true}");  // no pages: nothing
 
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.targets(),
@@ -126,7 +127,7 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
     api.on(changes_target("2026-01-01T00%3A00%3A07Z"), batch(499, t7, t9));
     api.on(changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565",
            batch(3, t0, t9));
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", t0, recorder.emit()));
     EXPECT_EQ(api.targets(), c.targets);
@@ -158,7 +159,7 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
     api.on(info_target("4"), pages_answer("[" + missing_entry(4) + "]"));
     api.on(changes_target("2026-01-01T00%3A00%3A07Z"), c.second_batch);
     api.on(info_target("5"), "{}", c.info_status);
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0",
                                       "2026-01-01T00:00:00Z", recorder.emit());
@@ -208,7 +209,7 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
          pages_answer("[" + page_entry(60, "Sixty", t + "07Z") + "]"));
   api.on(parse_target("60"), parse_answer(60, "sixty"));
 
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.targets(),
@@ -240,7 +241,7 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
     FakeApi api;
     api.on(changes_target(CURSOR_ENCODED), changes_answer({}));
     api.on(move_log_target(CURSOR_ENCODED), c.answer);
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
     ASSERT_FALSE(read);
@@ -270,7 +271,7 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
            pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
     api.on(parse_target(std::to_string(id)), parse_answer(id, "x"));
   }
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.targets(),

@@ -173,13 +173,6 @@ class FakeApi {
   TestServer server_;
 };
 
-// A client without the request gap, for tests.
-inline HttpClient fast_client() {
-  return HttpClient(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(5000)});
-}
-
 // "page ID|TITLE|TIMESTAMP|URL|BODY" ("-" for an absent field), "delete ID",
 // or "mark CURSOR".
 inline std::string describe(const ReadItem& item) {
