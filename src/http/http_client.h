@@ -41,8 +41,8 @@ struct ClientTimings {
 };
 
 // Everything a client is set up from. A plain value: the program builds it
-// once from its settings and the environment (build_http_client), tests and
-// benchmarks build their own.
+// once, from its settings and the proxy its set-up read from the environment
+// (build_http_client); tests and benchmarks build their own.
 struct HttpClientConfig {
   // The token setting; absent or empty for none. The client derives the
   // Authorization value from it (credentials.h) and the forms failure texts
