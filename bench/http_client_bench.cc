@@ -12,6 +12,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/test_client.h"
 
 namespace {
 
@@ -64,9 +65,8 @@ std::string listing(int pages) {
 void BM_GetJsonKeepAlive(benchmark::State& state) {
   std::string body = listing(static_cast<int>(state.range(0)));
   LoopbackServer server(body);
-  vornik::HttpClient client(std::nullopt, std::nullopt, "",
-                            vornik::ClientTimings{std::chrono::milliseconds(0),
-                                                  vornik::REQUEST_TIME_LIMIT});
+  vornik::HttpClient client =
+      vornik::testing::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
   for (auto _ : state) {
     vornik::Result<vornik::JsonValue> result = vornik::get_json(client, server.url());
     if (!result.ok()) {
@@ -87,7 +87,9 @@ BENCHMARK(BM_GetJsonKeepAlive)->Arg(500)->Arg(20000)->UseRealTime()->Unit(benchm
 // next request? The gap must be at least REQUEST_GAP.
 void BM_PacedRequests(benchmark::State& state) {
   LoopbackServer server("{}");
-  vornik::HttpClient client(std::nullopt, std::nullopt, "");
+  vornik::HttpClient client =
+      vornik::testing::test_client(
+      {.time_limit = vornik::REQUEST_TIME_LIMIT, .request_gap = vornik::REQUEST_GAP});
   std::vector<Clock::time_point> returned;
   for (auto _ : state) {
     benchmark::DoNotOptimize(vornik::get_json(client, server.url()));

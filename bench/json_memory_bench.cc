@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "src/http/http_client.h"
+#include "src/http/http_transport.h"
 #include "src/http/json_reader.h"
 
 namespace {

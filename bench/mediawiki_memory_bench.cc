@@ -14,6 +14,7 @@
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/test_client.h"
 
 namespace {
 
@@ -109,9 +110,8 @@ class FakeWiki {
 void BM_MediaWikiFullRead(benchmark::State& state) {
   const long pages = state.range(0);
   FakeWiki fake(pages);
-  vornik::HttpClient client(std::nullopt, std::nullopt, "",
-                            vornik::ClientTimings{std::chrono::milliseconds(0),
-                                                  std::chrono::milliseconds(60000)});
+  vornik::HttpClient client =
+      vornik::testing::test_client({.time_limit = std::chrono::milliseconds(60000)});
   long handed = 0;
   std::size_t body_bytes = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {

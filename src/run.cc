@@ -12,6 +12,7 @@
 #include "src/emit.h"
 #include "src/http/control_escape.h"
 #include "src/http/http_client.h"
+#include "src/http/proxy_settings.h"
 #include "src/http/redaction.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/wiki_settings.h"
@@ -80,8 +81,8 @@ int run_corpus(const RunFile& run_file) {
   if (Status written = write_record(adapter_hello()); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
-  HttpClient client =
-      build_http_client(settings->token, settings->user_agent);
+  HttpClient client = build_http_client(settings->token, settings->user_agent,
+                                        proxy_from_environment());
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 

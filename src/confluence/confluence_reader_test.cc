@@ -10,6 +10,7 @@
 #include "tests/confluence/fake_confluence.h"
 #include "tests/support/percent_decode.h"
 #include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -23,15 +24,10 @@ using testing::HttpRequest;
 using testing::HttpResponse;
 using testing::Recorder;
 using testing::TestServer;
+using testing::test_client;
 
 constexpr char kExpand[] =
     "&expand=body.view,version,history.lastUpdated&limit=50";
-
-HttpClient test_client() {
-  return HttpClient(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(5000)});
-}
 
 std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
                                const std::string& key, std::size_t n) {

@@ -1,6 +1,5 @@
 #include "src/http/credentials.h"
 
-#include "src/http/http_client.h"
 #include "src/utf8.h"
 
 namespace vornik {

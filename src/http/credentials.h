@@ -1,6 +1,7 @@
 // How a client presents itself: the Authorization value chosen from the
 // token and the User-Agent chosen from the setting. Pure functions; they
-// cannot fail (a token unfit for a header is refused later, per request).
+// cannot fail (a value unfit for a header is caught when the transport is
+// built, and every request then fails before anything is sent).
 #ifndef VORNIK_SRC_HTTP_CREDENTIALS_H_
 #define VORNIK_SRC_HTTP_CREDENTIALS_H_
 
@@ -9,6 +10,9 @@
 #include <string_view>
 
 namespace vornik {
+
+// The User-Agent when the setting leaves none.
+inline constexpr std::string_view DEFAULT_USER_AGENT = "Tarvik";
 
 // Standard alphabet, "=" filling, no line breaks.
 std::string encode_base64(std::string_view bytes);

@@ -6,7 +6,6 @@
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/json_reader.h"
-#include "src/http/proxy_settings.h"
 #include "src/http/redaction.h"
 #include "src/http/root_certificates.h"
 #include "src/utf8.h"
@@ -44,11 +43,8 @@ Failure status_failure(const HttpClient& client, std::string_view address,
 
 // Everything after the pacing wait: the request and the reading of its answer.
 Result<JsonValue> fetch_json(HttpClient& client, std::string_view address) {
-  RequestHeaders headers{client.user_agent(), "application/json",
-                         client.authorization()};
   Clock::time_point deadline = Clock::now() + client.timings().time_limit;
-  Result<TransportAnswer> answer =
-      client.transport().get(address, headers, deadline);
+  Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) return request_failure(client, address, answer.error());
   const std::string& body = answer->body;
   if (!is_valid_utf8(body)) {
@@ -70,23 +66,24 @@ Result<JsonValue> fetch_json(HttpClient& client, std::string_view address) {
 
 }  // namespace
 
-HttpClient::HttpClient(const std::optional<std::string>& token,
-                       const std::optional<std::string>& user_agent,
-                       std::string_view root_certificates,
-                       ClientTimings timings)
+HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at(Clock::now()),
-      authorization_(authorization_for_token(token)),
-      secret_forms_(vornik::secret_forms(token)),
-      user_agent_(user_agent_for_setting(user_agent)),
-      timings_(timings),
-      transport_(std::make_unique<HttpTransport>(root_certificates,
-                                                 proxy_from_environment())) {}
+      authorization_(authorization_for_token(config.token)),
+      secret_forms_(vornik::secret_forms(config.token)),
+      timings_(config.timings),
+      transport_(std::make_unique<HttpTransport>(
+          config.root_certificates, std::move(config.proxy),
+          RequestHeaders{user_agent_for_setting(config.user_agent),
+                         "application/json", authorization_})) {}
 
 HttpClient::~HttpClient() = default;
 
 HttpClient build_http_client(const std::optional<std::string>& token,
-                             const std::optional<std::string>& user_agent) {
-  return HttpClient(token, user_agent, builtin_root_certificates());
+                             const std::optional<std::string>& user_agent,
+                             ProxySettings proxy) {
+  return HttpClient(HttpClientConfig{token, user_agent,
+                                     builtin_root_certificates(),
+                                     std::move(proxy), ClientTimings{}});
 }
 
 Result<JsonValue> get_json(HttpClient& client, std::string_view address) {

@@ -3,9 +3,10 @@
 // Transport: libcurl, one easy handle reused for every request (keep-alive),
 // HTTP/1.1 only. Redirects are followed here, not by libcurl, so that neither
 // Authorization nor Cookie ever goes out on a redirected request. TLS trusts
-// only the root certificates handed to the constructor; the program passes the
-// built-in set, tests may pass a test CA. The proxy comes from the environment,
-// read once at construction.
+// only the root certificates of the configuration; the program passes the
+// built-in set, tests may pass a test CA. The client never reads the
+// environment: the program chooses the proxy once, in its set-up, and hands
+// it over in the configuration.
 #ifndef VORNIK_SRC_HTTP_HTTP_CLIENT_H_
 #define VORNIK_SRC_HTTP_HTTP_CLIENT_H_
 
@@ -19,31 +20,54 @@
 
 #include "protocol/json_value.h"
 #include "protocol/result.h"
+#include "src/http/proxy_settings.h"
 
 namespace vornik {
 
-inline constexpr std::string_view DEFAULT_USER_AGENT = "Tarvik";
+// The whole of one request, redirects included.
 inline constexpr std::chrono::milliseconds REQUEST_TIME_LIMIT{60000};
-inline constexpr int MAX_REDIRECTS = 5;
+// The pause from the end of one request to the start of the next, so that a
+// run never hammers a wiki.
 inline constexpr std::chrono::milliseconds REQUEST_GAP{200};
-inline constexpr std::size_t MAX_BODY_BYTES = 8388608;
+// How much of an error answer a failure text quotes.
 inline constexpr std::size_t ERROR_BODY_CHARS = 200;
 
 // Timing of a client. The program always uses the defaults; tests and
-// benchmarks shorten them through the constructor (never through a setting).
+// benchmarks shorten them through the configuration (never through a
+// setting).
 struct ClientTimings {
   std::chrono::milliseconds request_gap = REQUEST_GAP;
   std::chrono::milliseconds time_limit = REQUEST_TIME_LIMIT;
+};
+
+// Everything a client is set up from. A plain value: the program builds it
+// once, from its settings and the proxy its set-up read from the environment
+// (build_http_client); tests and benchmarks build their own.
+struct HttpClientConfig {
+  // The token setting; absent or empty for none. The client derives the
+  // Authorization value from it (credentials.h) and the forms failure texts
+  // never show (redaction.h).
+  std::optional<std::string> token;
+  // The user-agent setting; DEFAULT_USER_AGENT (credentials.h) when absent
+  // or blank.
+  std::optional<std::string> user_agent;
+  // PEM text of the only trusted root authorities ("" trusts none).
+  // Borrowed until the constructor returns; the client keeps its own copy.
+  std::string_view root_certificates;
+  // Direct connections unless set.
+  ProxySettings proxy;
+  ClientTimings timings;
 };
 
 class HttpTransport;  // libcurl state; defined in src/http/http_transport.h
 
 class HttpClient {
  public:
-  // root_certificates: PEM text of the trusted root authorities.
-  HttpClient(const std::optional<std::string>& token,
-             const std::optional<std::string>& user_agent,
-             std::string_view root_certificates, ClientTimings timings = {});
+  // Builds the request headers once, since they never change during a run.
+  // Cannot fail short of memory exhaustion: a token or user agent unfit for
+  // a header, or a transfer library that failed to start, makes every
+  // request fail instead, before anything is sent.
+  explicit HttpClient(HttpClientConfig config);
   ~HttpClient();
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
@@ -52,7 +76,6 @@ class HttpClient {
   const std::optional<std::string>& authorization() const {
     return authorization_;
   }
-  const std::string& user_agent() const { return user_agent_; }
   // The forms of the token that failure texts never show (redaction.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
   const ClientTimings& timings() const { return timings_; }
@@ -60,20 +83,22 @@ class HttpClient {
   // No request starts before this; get_json moves it on after each request.
   std::chrono::steady_clock::time_point next_request_at;
 
+  // Owned by the client; valid as long as it lives.
   HttpTransport& transport() { return *transport_; }
 
  private:
   std::optional<std::string> authorization_;
   std::vector<std::string> secret_forms_;
-  std::string user_agent_;
   ClientTimings timings_;
   std::unique_ptr<HttpTransport> transport_;
 };
 
-// The client of a run: built-in root certificates, default timings.
+// The client of a run: built-in root certificates, default timings, and the
+// proxy the program chose (proxy_from_environment, read once in its set-up).
 // Cannot fail.
 HttpClient build_http_client(const std::optional<std::string>& token,
-                             const std::optional<std::string>& user_agent);
+                             const std::optional<std::string>& user_agent,
+                             ProxySettings proxy);
 
 // GET `address` (its query already encoded) and read the answer as JSON.
 // Waits for next_request_at first and advances it afterwards, also after a
@@ -81,6 +106,7 @@ HttpClient build_http_client(const std::optional<std::string>& token,
 // never show the token (see redaction.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
 // is one line.
+// Both arguments are borrowed for the call only.
 Result<JsonValue> get_json(HttpClient& client, std::string_view address);
 
 // The address as failure texts show it: cut before the query, so that

@@ -1,10 +1,15 @@
 // A real proxy (tinyproxy) between the client and local servers.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
 
 #include "src/http/http_client.h"
+#include "src/http/proxy_settings.h"
+#include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 #include "tests/support/tinyproxy.h"
 #include "tests/support/tls_test_server.h"
@@ -17,20 +22,24 @@ using testing::TestServer;
 using testing::Tinyproxy;
 using testing::json_response;
 
-void set_proxy_environment(const char* variable, const std::string& proxy,
-                           const char* no_proxy = nullptr) {
-  for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
-                           "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy"}) {
-    unsetenv(name);
-  }
-  setenv(variable, proxy.c_str(), 1);
-  if (no_proxy != nullptr) setenv("NO_PROXY", no_proxy, 1);
+// The proxy settings the program would choose from an environment holding
+// only these variables; the process environment stays untouched.
+ProxySettings proxy_from(const char* variable, const std::string& proxy,
+                         const char* no_proxy = nullptr) {
+  std::map<std::string, std::string> environment = {{variable, proxy}};
+  if (no_proxy != nullptr) environment["NO_PROXY"] = no_proxy;
+  return proxy_from_environment([&](const char* name) -> std::optional<std::string> {
+    auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  });
 }
 
-HttpClient make_client(std::string_view roots = "") {
-  return HttpClient(std::string("tok"), std::nullopt, roots,
-                    ClientTimings{std::chrono::milliseconds(1),
-                                  std::chrono::milliseconds(10000)});
+HttpClient make_client(ProxySettings proxy, std::string_view roots = "") {
+  return testing::test_client({.token = "tok",
+                               .root_certificates = roots,
+                               .proxy = std::move(proxy),
+                               .time_limit = std::chrono::milliseconds(10000)});
 }
 
 std::string error_of(const Result<JsonValue>& result) {
@@ -45,8 +54,7 @@ TEST(HttpProxyTest, CarriesPlainHttpUnlessTheHostIsExempt) {
   START_PROXY(proxy, "");
   TestServer server([](const HttpRequest&) { return json_response("{}"); });
   {
-    set_proxy_environment("HTTP_PROXY", proxy.address());
-    HttpClient client = make_client();
+    HttpClient client = make_client(proxy_from("HTTP_PROXY", proxy.address()));
     ASSERT_TRUE(get_json(client, server.base_url() + "/api.php?a=1").ok());
     HttpRequest request = server.requests().back();
     EXPECT_NE(request.header("Via").find("tinyproxy"), std::string::npos);
@@ -54,8 +62,8 @@ TEST(HttpProxyTest, CarriesPlainHttpUnlessTheHostIsExempt) {
     EXPECT_EQ(request.header("Authorization"), "Bearer tok");
   }
   for (const char* exempt : {"127.0.0.1", "localhost,127.0.0.0/8", "*"}) {
-    set_proxy_environment("http_proxy", proxy.address(), exempt);
-    HttpClient client = make_client();
+    HttpClient client =
+        make_client(proxy_from("http_proxy", proxy.address(), exempt));
     ASSERT_TRUE(get_json(client, server.base_url() + "/direct").ok());
     EXPECT_FALSE(server.requests().back().has_header("Via")) << exempt;
   }
@@ -81,8 +89,8 @@ TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
   START_PROXY(proxy, "");
   testing::TlsTestServer server(certificates_->signed_certificate,
                                 certificates_->signed_key, "[]");
-  set_proxy_environment("https_proxy", proxy.address());
-  HttpClient client = make_client(certificates_->ca_pem);
+  HttpClient client =
+      make_client(proxy_from("https_proxy", proxy.address()), certificates_->ca_pem);
   for (int i = 0; i < 3; ++i) {
     Result<JsonValue> result = get_json(client, server.base_url() + "/api.php");
     ASSERT_TRUE(result.ok()) << result.error();
@@ -97,8 +105,8 @@ TEST_F(HttpsProxyTest, ReportsARefusedConnect) {
   START_PROXY(proxy, "ConnectPort 443\n");
   testing::TlsTestServer server(certificates_->signed_certificate,
                                 certificates_->signed_key, "[]");
-  set_proxy_environment("ALL_PROXY", proxy.address());
-  HttpClient client = make_client(certificates_->ca_pem);
+  HttpClient client =
+      make_client(proxy_from("ALL_PROXY", proxy.address()), certificates_->ca_pem);
   std::string error = error_of(get_json(client, server.base_url() + "/api.php?x"));
   EXPECT_TRUE(error.starts_with(server.base_url() + "/api.php: CONNECT proxy failed: "))
       << error;

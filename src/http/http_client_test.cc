@@ -1,7 +1,6 @@
 #include "src/http/http_client.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <string>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "src/http/http_transport.h"
 #include "src/http/redaction.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -20,22 +20,16 @@ using testing::HttpResponse;
 using testing::TestServer;
 using testing::json_response;
 
-// Short timings so that tests not about them stay fast.
-constexpr ClientTimings kFast{std::chrono::milliseconds(5),
-                              std::chrono::milliseconds(5000)};
-
-void clear_proxy_environment() {
-  for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
-                           "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy"}) {
-    unsetenv(name);
-  }
-}
+// A short gap so that tests not about it stay fast.
+constexpr std::chrono::milliseconds kShortGap{5};
 
 HttpClient make_client(std::optional<std::string> token = std::nullopt,
                        std::optional<std::string> user_agent = std::nullopt,
-                       ClientTimings timings = kFast) {
-  clear_proxy_environment();
-  return HttpClient(token, user_agent, builtin_root_certificates(), timings);
+                       std::chrono::milliseconds request_gap = kShortGap) {
+  return testing::test_client({.token = std::move(token),
+                               .user_agent = std::move(user_agent),
+                               .root_certificates = builtin_root_certificates(),
+                               .request_gap = request_gap});
 }
 
 std::string error_of(const Result<JsonValue>& result) {
@@ -217,13 +211,12 @@ TEST(HttpClientTest, ReusesOneConnectionForManyRequests) {
 
 TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
   using Clock = std::chrono::steady_clock;
-  const ClientTimings timings{std::chrono::milliseconds(200),
-                              std::chrono::milliseconds(5000)};
+  const std::chrono::milliseconds gap{200};
   TestServer server([](const HttpRequest& request) {
     return request.target == "/missing" ? json_response("no", 404)
                                         : json_response("{}");
   });
-  HttpClient client = make_client(std::nullopt, std::nullopt, timings);
+  HttpClient client = make_client(std::nullopt, std::nullopt, gap);
   // The first request does not wait.
   EXPECT_LE(client.next_request_at, Clock::now());
   for (const char* first : {"/ok", "/missing"}) {
@@ -232,8 +225,8 @@ TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
     Clock::time_point gate = client.next_request_at;
     Clock::time_point first_received = server.requests().back().received_at;
     // The gate lies a full gap after the first request was under way...
-    EXPECT_GE(gate, first_received + timings.request_gap);
-    EXPECT_GE(gate, before + timings.request_gap);
+    EXPECT_GE(gate, first_received + gap);
+    EXPECT_GE(gate, before + gap);
     ASSERT_TRUE(get_json(client, server.base_url() + "/ok").ok());
     // ...and the next request did not start before it.
     EXPECT_GE(server.requests().back().received_at, gate);
@@ -247,7 +240,7 @@ TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
   std::this_thread::sleep_until(client.next_request_at);
   Clock::time_point before = Clock::now();
   EXPECT_EQ(error_of(get_json(client, dead + "/x")), dead + "/x: connection failed");
-  EXPECT_GE(client.next_request_at, before + timings.request_gap);
+  EXPECT_GE(client.next_request_at, before + gap);
 }
 
 TEST(EncodeQueryValueTest, EncodesEveryByteButTheUnreservedOnes) {

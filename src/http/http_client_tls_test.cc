@@ -12,6 +12,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/test_client.h"
 #include "tests/support/tls_test_server.h"
 
 namespace vornik {
@@ -38,17 +39,13 @@ class TlsTest : public ::testing::Test {
     if (certificates_ == nullptr || !*certificates_) {
       GTEST_SKIP() << "no test certificates: " << why_;
     }
-    for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY",
-                             "https_proxy", "HTTP_PROXY", "http_proxy"}) {
-      unsetenv(name);
-    }
   }
   const TestCertificates& certificates() const { return **certificates_; }
 
   static HttpClient client_trusting(std::string_view roots) {
-    return HttpClient(std::nullopt, std::nullopt, roots,
-                      ClientTimings{std::chrono::milliseconds(1),
-                                    std::chrono::milliseconds(10000)});
+    return testing::test_client({.root_certificates = roots,
+                                 .time_limit = std::chrono::milliseconds(10000),
+                                 .request_gap = std::chrono::milliseconds(1)});
   }
 
   static std::string error_of(const Result<JsonValue>& result) {
@@ -71,7 +68,7 @@ TEST_F(TlsTest, RefusesCertificatesOutsideTheBuiltInRoots) {
   setenv("SSL_CERT_FILE", ca_file.c_str(), 1);
   setenv("SSL_CERT_DIR", dir_->c_str(), 1);
   setenv("CURL_CA_BUNDLE", ca_file.c_str(), 1);
-  HttpClient client = build_http_client(std::nullopt, std::nullopt);
+  HttpClient client = build_http_client(std::nullopt, std::nullopt, ProxySettings{});
   EXPECT_EQ(error_of(get_json(client, self_signed.base_url() + "/api.php?q")),
             self_signed.base_url() +
                 "/api.php: SSL certificate problem: self-signed certificate");

@@ -7,7 +7,6 @@
 #include "protocol/os_error.h"
 #include "src/http/credentials.h"
 #include "src/http/curl_global.h"
-#include "src/http/http_client.h"
 
 namespace vornik {
 namespace {
@@ -19,10 +18,6 @@ CURL* handle_of(void* p) { return static_cast<CURL*>(p); }
 struct UrlDeleter {
   void operator()(CURLU* url) const { curl_url_cleanup(url); }
 };
-struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
 // libcurl refuses to parse a longer address (its CURL_MAX_INPUT_LENGTH).
 constexpr std::size_t kLongestParsedAddress = 8000000;
@@ -106,10 +101,8 @@ bool is_tls_failure(CURLcode code) {
   }
 }
 
-}  // namespace
-
 // What one request/answer exchange collects through libcurl's callbacks.
-struct HttpTransport::Hop {
+struct Hop {
   std::string body;
   std::size_t head_bytes = 0;
   bool head_too_big = false;
@@ -153,8 +146,6 @@ struct HttpTransport::Hop {
   }
 };
 
-namespace {
-
 // The transfer failure text for a failed perform.
 std::string describe_failure(CURLcode code, const std::string& detail,
                              long os_errno, long connect_status) {
@@ -197,12 +188,141 @@ std::string describe_failure(CURLcode code, const std::string& detail,
   }
 }
 
+bool are_valid_header_values(const RequestHeaders& headers) {
+  return is_valid_header_value(headers.user_agent) &&
+         is_valid_header_value(headers.accept) &&
+         (!headers.authorization || is_valid_header_value(*headers.authorization));
+}
+
+std::size_t header_value_bytes(const RequestHeaders& headers) {
+  return headers.user_agent.size() + headers.accept.size() +
+         (headers.authorization ? headers.authorization->size() : 0);
+}
+
+// The header lines of a request, in the order they go out; the caller owns
+// the list. Null when memory ran out.
+curl_slist* new_header_list(const RequestHeaders& headers, bool with_authorization) {
+  curl_slist* list = nullptr;
+  auto add = [&list](const std::string& line) {
+    curl_slist* longer = curl_slist_append(list, line.c_str());
+    if (longer == nullptr) {
+      curl_slist_free_all(list);
+      list = nullptr;
+      return false;
+    }
+    list = longer;
+    return true;
+  };
+  bool built = add("User-Agent: " + headers.user_agent) &&
+               add("Accept: " + headers.accept);
+  if (built && with_authorization && headers.authorization) {
+    add("Authorization: " + *headers.authorization);
+  }
+  return list;
+}
+
+// Runs one transfer of `url` with the hop collecting the answer; the
+// handle keeps no pointer into the hop or the header list afterwards.
+CURLcode run_transfer(CURL* curl, const std::string& url, curl_slist* headers,
+                      std::chrono::milliseconds time_limit, Hop& hop) {
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(time_limit.count()));
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, hop.error);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
+  return code;
+}
+
+// What libcurl tells about a finished transfer, besides its code.
+struct TransferInfos {
+  long connects = 0;
+  long status = 0;
+  long os_errno = 0;
+  long connect_status = 0;
+  long request_bytes = 0;
+};
+
+TransferInfos read_infos(CURL* curl) {
+  TransferInfos infos;
+  curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &infos.connects);
+  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &infos.request_bytes);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &infos.status);
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &infos.os_errno);
+  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &infos.connect_status);
+  return infos;
+}
+
+// The transfer failure text for a finished hop, or nothing when it brought
+// an answer. The limits counted in the callbacks come first: libcurl reports
+// an abort by a callback as a failure of its own.
+std::optional<std::string> classify_failure(const Hop& hop, CURLcode code,
+                                            const TransferInfos& infos,
+                                            std::size_t url_bytes,
+                                            std::size_t header_bytes) {
+  if (hop.head_too_big) {
+    return "response header is too big: " + std::to_string(hop.head_bytes) +
+           " > " + std::to_string(MAX_HEAD_BYTES);
+  }
+  if (hop.body_too_big) {
+    return "the response body is larger than request limit: " +
+           std::to_string(MAX_BODY_BYTES);
+  }
+  if (code == CURLE_OUT_OF_MEMORY && infos.request_bytes == 0) {
+    // libcurl builds the request in a buffer of at most 1 MiB and fails this
+    // way, before sending anything, when it does not fit. The address is
+    // what makes it too long, unless the headers are longer (a user agent
+    // of most of a megabyte).
+    if (header_bytes > url_bytes) {
+      return "http: the request headers are too long (" +
+             std::to_string(header_bytes) + " bytes)";
+    }
+    return address_too_long(url_bytes);
+  }
+  if (code == CURLE_OUT_OF_MEMORY && !hop.head_complete) {
+    // libcurl refuses a single header line over 100 KiB this way, before the
+    // line reaches the count above.
+    return "protocol: header line too long";
+  }
+  if (code != CURLE_OK) {
+    return describe_failure(code, hop.libcurl_text(code), infos.os_errno,
+                            infos.connect_status);
+  }
+  return std::nullopt;
+}
+
+// The checked address a redirect answer points to.
+Result<std::string> redirect_target(CURL* curl) {
+  char* location = nullptr;
+  curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+  if (location == nullptr) return Failure{"redirect failed"};
+  Result<std::string> target = checked_url(location);
+  if (!target.ok()) return Failure{"redirect failed"};
+  return target;
+}
+
 }  // namespace
 
+void HttpTransport::HeaderListDeleter::operator()(curl_slist* list) const {
+  curl_slist_free_all(list);
+}
+
 HttpTransport::HttpTransport(std::string_view root_certificates,
-                             ProxySettings proxy)
-    : proxy_(std::move(proxy)) {
+                             ProxySettings proxy, const RequestHeaders& headers)
+    : proxy_(std::move(proxy)),
+      headers_usable_(are_valid_header_values(headers)),
+      header_bytes_(header_value_bytes(headers)) {
   ensure_curl_initialised();
+  // Values unfit for a header are never built into a request.
+  if (headers_usable_) {
+    first_hop_headers_.reset(new_header_list(headers, /*with_authorization=*/true));
+    later_hop_headers_.reset(new_header_list(headers, /*with_authorization=*/false));
+  }
   CURL* curl = curl_easy_init();
   curl_ = curl;
   if (curl == nullptr) return;
@@ -244,119 +364,50 @@ HttpTransport::~HttpTransport() {
 }
 
 Result<TransportAnswer> HttpTransport::get(std::string_view address,
-                                           const RequestHeaders& headers,
                                            Clock::time_point deadline) {
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
-  if (!is_valid_header_value(headers.user_agent) ||
-      !is_valid_header_value(headers.accept) ||
-      (headers.authorization && !is_valid_header_value(*headers.authorization))) {
-    return Failure{"http: failed to parse header value"};
-  }
+  if (!headers_usable_) return Failure{"http: failed to parse header value"};
   Result<std::string> url = checked_url(address);
-  if (!url.ok()) return url.failure();
+  if (!url.ok()) return std::move(url).failure();
   std::string current = std::move(url).value();
   for (int redirects = 0;; ++redirects) {
-    std::optional<std::string> redirect_to;
-    Result<TransportAnswer> answer =
-        perform_hop(current, headers, redirects == 0, deadline, &redirect_to);
-    if (!answer.ok() || !redirect_to) return answer;
+    Result<HopResult> hop = perform_hop(current, redirects == 0, deadline);
+    if (!hop.ok()) return std::move(hop).failure();
+    if (!hop->redirect_to) return std::move(hop->answer);
     if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
-    current = std::move(*redirect_to);
+    current = std::move(*hop->redirect_to);
   }
 }
 
-Result<TransportAnswer> HttpTransport::perform_hop(
-    const std::string& url, const RequestHeaders& headers, bool first_hop,
-    Clock::time_point deadline, std::optional<std::string>* redirect_to) {
+Result<HttpTransport::HopResult> HttpTransport::perform_hop(
+    const std::string& url, bool first_hop, Clock::time_point deadline) {
   CURL* curl = handle_of(curl_);
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   // libcurl reads a time limit of 0 as none at all.
   if (remaining.count() <= 0) return Failure{"timeout: global"};
-
   // Authorization goes out on the first request only; no Cookie is ever sent
   // since the cookie engine stays off.
-  HeaderList list;
-  auto add = [&list](const std::string& line) {
-    curl_slist* longer = curl_slist_append(list.get(), line.c_str());
-    if (longer != nullptr) {
-      (void)list.release();
-      list.reset(longer);
-    }
-    return longer != nullptr;
-  };
-  bool built = add("User-Agent: " + headers.user_agent) &&
-               add("Accept: " + headers.accept);
-  if (built && first_hop && headers.authorization) {
-    built = add("Authorization: " + *headers.authorization);
-  }
-  if (!built) return Failure{"other: out of memory"};
+  curl_slist* headers =
+      first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
+  if (headers == nullptr) return Failure{"other: out of memory"};
 
   Hop hop;
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list.get());
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(remaining.count()));
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, hop.error);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &hop);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &hop);
-  CURLcode code = curl_easy_perform(curl);
-
-  long connects = 0;
-  long status = 0;
-  long os_errno = 0;
-  long connect_status = 0;
-  long request_bytes = 0;
-  curl_easy_getinfo(curl, CURLINFO_NUM_CONNECTS, &connects);
-  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &request_bytes);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
-  curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &connect_status);
-  connections_opened_ += connects;
-  std::string detail = hop.libcurl_text(code);
-  // The handle must not keep pointers into this hop.
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, static_cast<char*>(nullptr));
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(nullptr));
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, static_cast<void*>(nullptr));
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, static_cast<void*>(nullptr));
-
-  if (hop.head_too_big) {
-    return Failure{"response header is too big: " + std::to_string(hop.head_bytes) +
-                   " > " + std::to_string(MAX_HEAD_BYTES)};
+  CURLcode code = run_transfer(curl, url, headers, remaining, hop);
+  TransferInfos infos = read_infos(curl);
+  connections_opened_ += infos.connects;
+  if (std::optional<std::string> failure =
+          classify_failure(hop, code, infos, url.size(), header_bytes_)) {
+    return Failure{std::move(*failure)};
   }
-  if (hop.body_too_big) {
-    return Failure{"the response body is larger than request limit: " +
-                   std::to_string(MAX_BODY_BYTES)};
+  HopResult result{
+      TransportAnswer{static_cast<int>(infos.status), std::move(hop.body)},
+      std::nullopt};
+  if (is_redirect_status(infos.status)) {
+    Result<std::string> target = redirect_target(curl);
+    if (!target.ok()) return std::move(target).failure();
+    result.redirect_to = std::move(target).value();
   }
-  if (code == CURLE_OUT_OF_MEMORY && request_bytes == 0) {
-    // libcurl builds the request in a buffer of at most 1 MiB and fails this
-    // way, before sending anything, when it does not fit. The address is
-    // what makes it too long, unless the headers are longer (a user agent
-    // of most of a megabyte).
-    std::size_t header_bytes =
-        headers.user_agent.size() + headers.accept.size() +
-        (headers.authorization ? headers.authorization->size() : 0);
-    if (header_bytes > url.size()) {
-      return Failure{"http: the request headers are too long (" +
-                     std::to_string(header_bytes) + " bytes)"};
-    }
-    return Failure{address_too_long(url.size())};
-  }
-  if (code == CURLE_OUT_OF_MEMORY && !hop.head_complete) {
-    // libcurl refuses a single header line over 100 KiB this way, before the
-    // line reaches the count above.
-    return Failure{"protocol: header line too long"};
-  }
-  if (code != CURLE_OK) {
-    return Failure{describe_failure(code, detail, os_errno, connect_status)};
-  }
-  if (is_redirect_status(status)) {
-    char* location = nullptr;
-    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
-    if (location == nullptr) return Failure{"redirect failed"};
-    Result<std::string> target = checked_url(location);
-    if (!target.ok()) return Failure{"redirect failed"};
-    *redirect_to = std::move(target).value();
-  }
-  return TransportAnswer{static_cast<int>(status), std::move(hop.body)};
+  return result;
 }
 
 }  // namespace vornik

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,7 +15,15 @@
 #include "protocol/result.h"
 #include "src/http/proxy_settings.h"
 
+struct curl_slist;  // libcurl's header list
+
 namespace vornik {
+
+// Redirects followed for one request before it fails.
+inline constexpr int MAX_REDIRECTS = 5;
+
+// Largest answer body accepted.
+inline constexpr std::size_t MAX_BODY_BYTES = 8388608;
 
 // Largest answer head (status line, headers and the blank line) accepted.
 inline constexpr std::size_t MAX_HEAD_BYTES = 65536;
@@ -25,6 +34,7 @@ struct TransportAnswer {
   std::string body;  // at most MAX_BODY_BYTES bytes, not yet checked
 };
 
+// The header values every request of a transport carries.
 struct RequestHeaders {
   std::string user_agent;
   std::string accept;
@@ -35,9 +45,12 @@ struct RequestHeaders {
 class HttpTransport {
  public:
   // root_certificates: PEM text of the only trusted authorities; copied.
-  // Setting up libcurl cannot fail short of memory exhaustion, in which case
-  // every request fails with an "other: " text.
-  HttpTransport(std::string_view root_certificates, ProxySettings proxy);
+  // The headers are checked and built into libcurl's form here, once, since
+  // they never change. Cannot fail short of memory exhaustion: a header value
+  // unfit for sending, or a libcurl that failed to start, makes every request
+  // fail instead (the latter with an "other: " text).
+  HttpTransport(std::string_view root_certificates, ProxySettings proxy,
+                const RequestHeaders& headers);
   ~HttpTransport();
   HttpTransport(const HttpTransport&) = delete;
   HttpTransport& operator=(const HttpTransport&) = delete;
@@ -49,24 +62,41 @@ class HttpTransport {
   // MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken answer, or an
   // address too long for libcurl to send ("http: the address is too long
   // (N bytes)"). Nothing is sent when a header value or the address is
-  // unusable. The transport stays usable after any failure.
+  // unusable. The transport stays usable after any failure. `address` is
+  // borrowed for the call only.
   Result<TransportAnswer> get(std::string_view address,
-                              const RequestHeaders& headers,
                               std::chrono::steady_clock::time_point deadline);
 
   // Connections opened so far (for measuring keep-alive).
   long connections_opened() const { return connections_opened_; }
 
  private:
-  struct Hop;
-  Result<TransportAnswer> perform_hop(const std::string& url,
-                                      const RequestHeaders& headers,
-                                      bool first_hop,
-                                      std::chrono::steady_clock::time_point deadline,
-                                      std::optional<std::string>* redirect_to);
+  // One request and its answer; a redirect is part of it.
+  struct HopResult {
+    TransportAnswer answer;
+    // The checked address to go on to, for a redirect status only.
+    std::optional<std::string> redirect_to;
+  };
+  // Frees a libcurl header list (curl_slist_free_all).
+  struct HeaderListDeleter {
+    void operator()(curl_slist* list) const;
+  };
+  using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+  // One request of `url` (already checked) before `deadline`; fails with a
+  // transfer failure text, also for a redirect that points nowhere usable.
+  Result<HopResult> perform_hop(const std::string& url, bool first_hop,
+                                std::chrono::steady_clock::time_point deadline);
 
   void* curl_ = nullptr;  // CURL*, kept out of this header
   ProxySettings proxy_;
+  bool headers_usable_ = false;
+  // Null when building them ran out of memory.
+  HeaderList first_hop_headers_;  // with Authorization, when there is one
+  HeaderList later_hop_headers_;  // without
+  // The bytes of all header values, to tell which part made a request too
+  // long to send.
+  std::size_t header_bytes_ = 0;
   long connections_opened_ = 0;
 };
 

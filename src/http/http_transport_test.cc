@@ -1,7 +1,6 @@
 // Failures of the transfer itself, each caused for real by a local server,
 // and the redirect rules.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 
 #include <string>
@@ -11,6 +10,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
 namespace vornik {
@@ -24,12 +24,10 @@ using testing::write_all;
 
 HttpClient make_client(std::optional<std::string> token = std::nullopt,
                        std::chrono::milliseconds time_limit = std::chrono::milliseconds(5000)) {
-  for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
-                           "HTTP_PROXY", "http_proxy", "NO_PROXY", "no_proxy"}) {
-    unsetenv(name);
-  }
-  return HttpClient(token, std::nullopt, builtin_root_certificates(),
-                    ClientTimings{std::chrono::milliseconds(1), time_limit});
+  return testing::test_client({.token = std::move(token),
+                               .root_certificates = builtin_root_certificates(),
+                               .time_limit = time_limit,
+                               .request_gap = std::chrono::milliseconds(1)});
 }
 
 std::string error_of(const Result<JsonValue>& result) {

@@ -1,6 +1,7 @@
-// The proxy of a run, chosen from the environment once, when the client is
-// built. libcurl is then told explicitly (an empty proxy meaning none), so it
-// never reads a proxy variable on its own.
+// The proxy of a run, chosen from the environment once, in the program's
+// set-up, and handed to the client as part of its configuration. libcurl is
+// then told explicitly (an empty proxy meaning none), so it never reads a
+// proxy variable on its own.
 #ifndef VORNIK_SRC_HTTP_PROXY_SETTINGS_H_
 #define VORNIK_SRC_HTTP_PROXY_SETTINGS_H_
 
@@ -20,7 +21,8 @@ struct ProxySettings {
   std::string no_proxy;
 };
 
-// Looks up one environment variable; nullopt when it is not set.
+// Looks up one environment variable; nullopt when it is not set. `name` is
+// borrowed for the call only.
 using EnvironmentLookup =
     std::function<std::optional<std::string>(const char* name)>;
 
@@ -28,7 +30,8 @@ using EnvironmentLookup =
 // http_proxy that is set and holds a usable proxy address; the hosts of
 // NO_PROXY, or of no_proxy when NO_PROXY is not set.
 ProxySettings proxy_from_environment(const EnvironmentLookup& lookup);
-// The same, from the process environment.
+// The same, from the process environment. Cannot fail; an unusable value
+// counts as unset.
 ProxySettings proxy_from_environment();
 
 // Whether the text names a proxy libcurl can use: an address with a host,

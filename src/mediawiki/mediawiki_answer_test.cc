@@ -8,6 +8,7 @@
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/mediawiki/fake_api.h"
 #include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
 
 namespace vornik::testing {
 namespace {
@@ -68,7 +69,7 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
     FakeApi api;
     serve_small_wiki(api);
     api.on(c.refused, error_answer("readapidenied", DENIED_INFO));
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Result<ReadOutcome> outcome = read_mediawiki(
         client, api.wiki(), std::nullopt,
@@ -112,10 +113,8 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     api.on(NEWEST_TARGET, c.answer);
-    HttpClient client(c.credential_sent ? std::optional<std::string>("t") : std::nullopt,
-                      std::nullopt, "",
-                      ClientTimings{std::chrono::milliseconds(0),
-                                    std::chrono::milliseconds(5000)});
+    HttpClient client = test_client(
+        {.token = c.credential_sent ? std::optional<std::string>("t") : std::nullopt});
     Recorder recorder;
     Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
                                                  std::nullopt, recorder.emit());
@@ -143,7 +142,7 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
     FakeApi api;
     serve_small_wiki(api);
     api.on(parse_target("1"), error_answer(c.code, "x"));
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
                                                  std::nullopt, recorder.emit());

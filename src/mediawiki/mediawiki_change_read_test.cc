@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_steps.h"
 #include "tests/mediawiki/fake_api.h"
 #include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
 
 namespace vornik::testing {
 namespace {
@@ -53,7 +55,7 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   api.on(parse_target("45"), parse_answer(45, "voyager"));
   api.on(info_target("30"), "{\"batchcomplete\":true}");  // no pages: nothing
 
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.targets(),
@@ -127,7 +129,7 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
     api.on(changes_target("2026-01-01T00%3A00%3A07Z"), batch(499, t7, t9));
     api.on(changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565",
            batch(3, t0, t9));
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", t0, recorder.emit()));
     EXPECT_EQ(api.targets(), c.targets);
@@ -159,7 +161,7 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
     api.on(info_target("4"), pages_answer("[" + missing_entry(4) + "]"));
     api.on(changes_target("2026-01-01T00%3A00%3A07Z"), c.second_batch);
     api.on(info_target("5"), "{}", c.info_status);
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0",
                                       "2026-01-01T00:00:00Z", recorder.emit());
@@ -209,7 +211,7 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
          pages_answer("[" + page_entry(60, "Sixty", t + "07Z") + "]"));
   api.on(parse_target("60"), parse_answer(60, "sixty"));
 
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.targets(),
@@ -241,7 +243,7 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
     FakeApi api;
     api.on(changes_target(CURSOR_ENCODED), changes_answer({}));
     api.on(move_log_target(CURSOR_ENCODED), c.answer);
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
     ASSERT_FALSE(read);
@@ -271,7 +273,7 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
            pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
     api.on(parse_target(std::to_string(id)), parse_answer(id, "x"));
   }
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.targets(),

@@ -7,6 +7,7 @@
 #include "src/mediawiki/mediawiki_steps.h"
 #include "tests/mediawiki/fake_api.h"
 #include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
 
 namespace vornik::testing {
 namespace {
@@ -41,7 +42,7 @@ class MediaWikiTwoBatches : public ::testing::Test {
   }
 
   FakeApi api;
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
 };
 
@@ -76,7 +77,7 @@ TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
                       "{\"pageid\":6,\"title\":\"B\",\"revisions\":[]}]"));
   api.on(parse_target("5"), parse_answer(5, "a"));
   api.on(parse_target("6"), parse_answer(6, "b"));
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
   EXPECT_EQ(recorder.items, (Items{"page 5|A|-|-|a", "page 6|B|-|-|b"}));
@@ -90,7 +91,7 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
                            "\"gapcontinue\":\"B\"},\"query\":{}}");
   api.on(listing_target("0", "&gapcontinue=B"),
          "{\"query\":{\"pages\":\"none\"}}");
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome = read_mediawiki(
       client, api.wiki(), std::nullopt, std::nullopt, recorder.emit());
@@ -136,7 +137,7 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
            c.parse_status);
     api.on(listing_target("0", "&gapcontinue=C"), "{\"error\":\"boom\"}",
            c.next_listing_status);
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     recorder.fail_at = c.emit_fails_at;
     Result<ReadOutcome> outcome = read_mediawiki(
@@ -179,7 +180,7 @@ TEST(MediaWikiFullRead, MarkIsTheNewestChangeAskedBeforeTheListing) {
     api.on(listing_target(),
            pages_answer("[" + page_entry(1, "One", "2026-01-02T00:00:00Z") + "]"));
     api.on(parse_target("1"), parse_answer(1, "x"));
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
     EXPECT_EQ(api.targets(), (Items{NEWEST_TARGET, listing_target(), parse_target("1")}));
@@ -193,7 +194,7 @@ TEST(MediaWikiFullRead, EmptyNamespaceIsMarkedAtTheNewestChange) {
   api.on(NEWEST_TARGET,
          changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-01-03T00:00:00Z\"}"}));
   api.on(listing_target("4"), "{\"batchcomplete\":true}");
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
   EXPECT_EQ(recorder.items, Items{"mark 2026-01-03T00:00:00Z"});

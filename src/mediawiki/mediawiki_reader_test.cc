@@ -7,6 +7,7 @@
 
 #include "tests/mediawiki/fake_api.h"
 #include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
 
 namespace vornik::testing {
 namespace {
@@ -58,7 +59,7 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     api.on(OLDEST_TARGET, c.oldest_answer);
     api.on(listing_target("14"), pages_answer("[]"));
     api.on(changes_target(cursor_encoded, "14"), changes_answer({}));
-    HttpClient client = fast_client();
+    HttpClient client = test_client();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, api.wiki(), std::string("14"), c.cursor,
@@ -82,7 +83,7 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
 TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
   FakeApi api;
   api.on(OLDEST_TARGET, "{\"batchcomplete\":true}");
-  HttpClient client = fast_client();
+  HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome = read_mediawiki(
       client, api.wiki(), std::nullopt, std::string("2026-01-01T00:00:00Z"),

@@ -9,6 +9,7 @@
 
 #include "src/confluence/confluence_reader.h"
 #include "tests/confluence/fake_confluence.h"
+#include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
 int main(int argc, char** argv) {
@@ -26,9 +27,8 @@ int main(int argc, char** argv) {
   FakeConfluence fake(std::move(site));
   vornik::testing::TestServer server(
       [&](const HttpRequest& r) { return fake.answer(r); });
-  vornik::HttpClient client(std::nullopt, std::nullopt, "",
-                            vornik::ClientTimings{std::chrono::milliseconds(0),
-                                                  std::chrono::milliseconds(60000)});
+  vornik::HttpClient client =
+      vornik::testing::test_client({.time_limit = std::chrono::milliseconds(60000)});
   std::size_t pages = 0;
   std::size_t body_bytes = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {

@@ -172,13 +172,6 @@ class FakeApi {
   TestServer server_;
 };
 
-// A client without the request gap, for tests.
-inline HttpClient fast_client() {
-  return HttpClient(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(5000)});
-}
-
 }  // namespace vornik::testing
 
 #endif  // VORNIK_TESTS_MEDIAWIKI_FAKE_API_H_

@@ -23,6 +23,7 @@
 #include "src/http/http_client.h"
 #include "src/http/json_path.h"
 #include "tests/support/child_process.h"
+#include "tests/support/test_client.h"
 
 namespace vornik::testing {
 namespace {
@@ -177,9 +178,7 @@ struct WikiPage {
 };
 
 HttpClient listing_client() {
-  return HttpClient(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(30000)});
+  return test_client({.time_limit = std::chrono::milliseconds(30000)});
 }
 
 // The wiki's answer to a query (`parameters` after formatversion=2); a failed

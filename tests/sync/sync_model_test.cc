@@ -19,6 +19,7 @@
 
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "tests/support/test_client.h"
 #include "tests/sync/model_wiki.h"
 
 namespace vornik::testing {
@@ -37,9 +38,7 @@ struct HostView {
 // One run as the host makes it: the cursor of the last mark goes into the
 // next run; a failed run keeps what it handed and moves no cursor.
 Status run_reader(const std::string& wiki, HostView& view) {
-  HttpClient client(std::nullopt, std::nullopt, "",
-                    ClientTimings{std::chrono::milliseconds(0),
-                                  std::chrono::milliseconds(10000)});
+  HttpClient client = test_client({.time_limit = std::chrono::milliseconds(10000)});
   std::set<std::string> handed;
   std::optional<std::string> mark;
   Emit emit = [&](ReadItem item) -> Status {

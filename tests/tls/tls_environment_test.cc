@@ -38,8 +38,6 @@ class TlsEnvironmentTest : public ::testing::Test {
     run.argv = std::vector<std::string>{"tls_probe", dir_ + "/ca.pem",
                                         server_->base_url("localhost") + "/api.php"};
     run.set_env = std::move(env);
-    run.unset_env = {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy",
-                     "HTTP_PROXY", "http_proxy"};
     return run_child(run);
   }
 

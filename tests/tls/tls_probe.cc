@@ -8,6 +8,7 @@
 #include <string>
 
 #include "src/http/http_client.h"
+#include "tests/support/test_client.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -17,9 +18,9 @@ int main(int argc, char** argv) {
   std::ifstream in(argv[1], std::ios::binary);
   std::stringstream roots;
   roots << in.rdbuf();
-  vornik::HttpClient client(std::nullopt, std::nullopt, roots.str(),
-                            vornik::ClientTimings{std::chrono::milliseconds(0),
-                                                  std::chrono::milliseconds(10000)});
+  std::string pem = roots.str();
+  vornik::HttpClient client = vornik::testing::test_client(
+      {.root_certificates = pem, .time_limit = std::chrono::milliseconds(10000)});
   vornik::Result<vornik::JsonValue> result = vornik::get_json(client, argv[2]);
   std::printf("%s\n", result.ok() ? "ok" : result.error().c_str());
   return result.ok() ? 0 : 1;
