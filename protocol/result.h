@@ -37,8 +37,8 @@ class [[nodiscard]] Result {
 
   // Only valid when !ok().
   const std::string& error() const { return std::get<1>(state_).text; }
+  // Gives the failure up: failures travel by moving, never by copying.
   Failure failure() && { return std::get<1>(std::move(state_)); }
-  Failure failure() const& { return std::get<1>(state_); }
 
  private:
   std::variant<T, Failure> state_;
@@ -53,8 +53,8 @@ class [[nodiscard]] Status {
   explicit operator bool() const { return ok(); }
   // Only meaningful when !ok().
   const std::string& error() const { return error_; }
+  // Gives the failure up: failures travel by moving, never by copying.
   Failure failure() && { return Failure{std::move(error_)}; }
-  Failure failure() const& { return Failure{error_}; }
 
  private:
   std::string error_;
