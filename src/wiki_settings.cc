@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "src/ascii.h"
-#include "src/http/user_info.h"
+#include "src/http/address_parts.h"
 #include "src/utf8.h"
 
 namespace vornik {

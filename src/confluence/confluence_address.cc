@@ -6,7 +6,7 @@
 #include "src/date/timestamp.h"
 #include "src/http/control_escape.h"
 #include "src/http/http_client.h"
-#include "src/http/web_origin.h"
+#include "src/http/address_parts.h"
 #include "src/utf8.h"
 
 namespace vornik {

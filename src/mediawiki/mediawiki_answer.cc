@@ -4,7 +4,6 @@
 
 #include "src/http/control_escape.h"
 #include "src/http/json_path.h"
-#include "src/http/control_escape.h"
 
 namespace vornik {
 namespace {

@@ -2,8 +2,8 @@
 // then the move log of every namespace since the same cursor.
 
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
