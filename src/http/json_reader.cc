@@ -326,8 +326,7 @@ class Reader {
   // order, and objects of one level tend to share their member order (the
   // pages of a listing), so starting from it the insertion sort usually only
   // confirms it.
-  static void sort_members(JsonObject& members,
-                           std::vector<std::uint32_t>& order) {
+  void sort_members(JsonObject& members, std::vector<std::uint32_t>& order) {
     std::size_t n = members.size();
     if (order.size() != n) {
       order.resize(n);
@@ -349,7 +348,8 @@ class Reader {
     } else {
       std::sort(order.begin(), order.end(), before);
     }
-    permute(members, order);
+    permute_work_.assign(order.begin(), order.end());
+    permute(members, permute_work_);
     // Of equal names the last one came last in the text.
     std::size_t kept = 0;
     for (std::size_t k = 0; k < n; ++k) {
@@ -363,10 +363,9 @@ class Reader {
 
   // members[k] becomes the old members[order[k]], following each cycle of
   // the permutation with one member held aside. `order` is used up as the
-  // record of what has moved, and restored at the end for the next object.
+  // record of what has moved.
   static void permute(JsonObject& members, std::vector<std::uint32_t>& order) {
     std::size_t n = members.size();
-    std::vector<std::uint32_t> sorted_order = order;
     for (std::size_t k = 0; k < n; ++k) {
       if (order[k] == k) continue;
       JsonMember held = std::move(members[k]);
@@ -382,7 +381,6 @@ class Reader {
         j = source;
       }
     }
-    order = std::move(sorted_order);
   }
 
   // Byte order, deciding on the first byte where it can.
@@ -620,6 +618,9 @@ class Reader {
   std::size_t next_container_ = 0;
   std::vector<MemberOrder> member_order_ =
       std::vector<MemberOrder>(static_cast<std::size_t>(JSON_NESTING_LIMIT) + 2);
+  // A copy of an object's sorted order for permute to use up, kept between
+  // objects so that it is allocated once per document, not once per object.
+  std::vector<std::uint32_t> permute_work_;
   const char* description_ = "";
   const char* fail_at_ = nullptr;
 };
