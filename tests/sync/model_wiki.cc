@@ -88,12 +88,16 @@ void ModelWiki::log(Page& page, const std::string& what) {
                          full_title(page.ns, page.name) + ")");
 }
 
-void ModelWiki::add_change(const Page& page, const std::string& type,
-                           const std::string& log_type,
-                           const std::string& log_action) {
+void ModelWiki::add_change(const Page& page, const std::string& type) {
   changes_.push_back({next_rcid_++, format_time(clock_), page.ns,
-                      full_title(page.ns, page.name), page.id, type, log_type,
-                      log_action});
+                      full_title(page.ns, page.name), page.id, type, "", "", 0});
+}
+
+void ModelWiki::add_log_change(const Page& page, const std::string& log_type,
+                               const std::string& log_action, long log_id) {
+  changes_.push_back({next_rcid_++, format_time(clock_), page.ns,
+                      full_title(page.ns, page.name), page.id, "log", log_type,
+                      log_action, log_id});
 }
 
 void ModelWiki::create(int ns) {
@@ -121,7 +125,7 @@ void ModelWiki::remove() {
   if (page == nullptr) return;
   page->exists = false;
   log(*page, "deleted");
-  add_change(*page, "log", "delete", "delete");
+  add_log_change(*page, "delete", "delete", next_log_id_++);
 }
 
 // An undeletion brings the page back with its id and its old revisions; its
@@ -131,7 +135,7 @@ void ModelWiki::restore() {
   if (page == nullptr || page_at(page->ns, page->name) != nullptr) return;
   page->exists = true;
   log(*page, "restored");
-  add_change(*page, "log", "delete", "restore");
+  add_log_change(*page, "delete", "restore", next_log_id_++);
 }
 
 // A move lists its change under the old title's namespace, gives the moved
@@ -145,7 +149,7 @@ void ModelWiki::move() {
   Move entry{next_log_id_++, format_time(clock_), page->ns,
              full_title(page->ns, page->name), 0, page->id, target_ns,
              full_title(target_ns, "P" + std::to_string(next_name_))};
-  add_change(*page, "log", "move", "move");
+  add_log_change(*page, "move", "move", entry.log_id);
   int old_ns = page->ns;
   std::string old_name = page->name;
   page->ns = target_ns;
@@ -264,8 +268,8 @@ std::string ModelWiki::changes(const std::map<std::string, std::string>& query) 
             ",\"rcid\":" + std::to_string(c->rcid) + ",\"timestamp\":\"" + c->timestamp +
             "\"";
     if (!c->log_type.empty()) {
-      list += ",\"logtype\":\"" + c->log_type + "\",\"logaction\":\"" + c->log_action +
-              "\",\"logparams\":{}";
+      list += ",\"logid\":" + std::to_string(c->log_id) + ",\"logtype\":\"" +
+              c->log_type + "\",\"logaction\":\"" + c->log_action + "\",\"logparams\":{}";
     }
     list += "}";
   }

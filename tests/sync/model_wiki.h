@@ -71,6 +71,7 @@ class ModelWiki {
     std::string type;  // "new", "edit" or "log"
     std::string log_type;
     std::string log_action;
+    long log_id;  // of a log entry's row, as MediaWiki's `logid`
   };
   struct Move {
     long log_id;
@@ -87,9 +88,10 @@ class ModelWiki {
   Page* page_at(int ns, const std::string& name);
   Page* pick_page(bool existing);
   void log(Page& page, const std::string& what);
-  void add_change(const Page& page, const std::string& type,
-                  const std::string& log_type = "",
-                  const std::string& log_action = "");
+  void add_change(const Page& page, const std::string& type);
+  // A row of the log: a deletion, a restore or a move, under `log_id`.
+  void add_log_change(const Page& page, const std::string& log_type,
+                      const std::string& log_action, long log_id);
   void create(int ns);
   void edit();
   void remove();
