@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/utf8_validity.h"
-#include "src/http/control_escape.h"
+#include "protocol/text/utf8.h"
+#include "protocol/text/control_escape.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 #include "src/html/html_to_text.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "protocol/os_error.h"
-#include "protocol/utf8_validity.h"
+#include "protocol/text/utf8.h"
 
 #ifndef VORNIK_VERSION
 #error "the build defines VORNIK_VERSION from the project's version"

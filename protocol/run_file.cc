@@ -10,7 +10,7 @@
 
 #include "protocol/os_error.h"
 #include "protocol/toml_nesting.h"
-#include "protocol/utf8_validity.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

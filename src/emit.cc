@@ -4,7 +4,7 @@
 
 #include "src/date/timestamp.h"
 #include "src/html/html_to_text.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 

@@ -10,7 +10,7 @@
 #include "protocol/record.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/emit.h"
-#include "src/http/control_escape.h"
+#include "protocol/text/control_escape.h"
 #include "src/http/http_client.h"
 #include "src/http/proxy_settings.h"
 #include "src/http/redaction.h"

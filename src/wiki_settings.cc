@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 #include "src/http/address_parts.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

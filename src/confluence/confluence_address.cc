@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "src/date/timestamp.h"
-#include "src/http/control_escape.h"
+#include "protocol/text/control_escape.h"
 #include "src/http/http_client.h"
 #include "src/http/address_parts.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

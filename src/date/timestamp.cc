@@ -2,10 +2,10 @@
 
 #include <array>
 
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 #include "src/date/civil.h"
 #include "src/date/timestamp_fields.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "src/ascii.h"
-#include "src/utf8.h"
+#include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 #include "src/http/curl_global.h"
 
 namespace vornik {

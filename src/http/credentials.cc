@@ -1,6 +1,6 @@
 #include "src/http/credentials.h"
 
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 

@@ -2,13 +2,13 @@
 
 #include <thread>
 
-#include "src/http/control_escape.h"
+#include "protocol/text/control_escape.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/json_reader.h"
 #include "src/http/redaction.h"
 #include "src/http/root_certificates.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 

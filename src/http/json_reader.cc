@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "src/ascii.h"
-#include "src/utf8.h"
+#include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -20,7 +20,7 @@
 
 #include "protocol/json_writer.h"
 #include "src/http/json_reader.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

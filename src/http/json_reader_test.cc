@@ -11,7 +11,7 @@
 #include <string>
 
 #include "protocol/json_writer.h"
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace vornik {

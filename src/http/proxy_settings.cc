@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

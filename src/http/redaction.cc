@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 #include "src/http/credentials.h"
 
 namespace vornik {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "src/http/control_escape.h"
+#include "protocol/text/control_escape.h"
 #include "src/http/json_path.h"
 
 namespace vornik {

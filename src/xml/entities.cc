@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "src/ascii.h"
-#include "src/utf8.h"
+#include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -1,7 +1,7 @@
 #include "src/xml/markup.h"
 
-#include "src/ascii.h"
-#include "src/utf8.h"
+#include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

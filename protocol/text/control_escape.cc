@@ -1,9 +1,9 @@
-#include "src/http/control_escape.h"
+#include "protocol/text/control_escape.h"
 
 #include <cstddef>
 
-#include "src/ascii.h"
-#include "src/utf8.h"
+#include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {

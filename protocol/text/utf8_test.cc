@@ -1,4 +1,4 @@
-#include "src/utf8.h"
+#include "protocol/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 
 namespace vornik {
 namespace {

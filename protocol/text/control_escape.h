@@ -1,7 +1,7 @@
 // Making a text quoted from a wiki safe to print on one line of standard
 // error: nothing in it can end the line, start a new one, or steer a terminal.
-#ifndef VORNIK_SRC_HTTP_CONTROL_ESCAPE_H_
-#define VORNIK_SRC_HTTP_CONTROL_ESCAPE_H_
+#ifndef VORNIK_PROTOCOL_TEXT_CONTROL_ESCAPE_H_
+#define VORNIK_PROTOCOL_TEXT_CONTROL_ESCAPE_H_
 
 #include <string>
 #include <string_view>
@@ -21,4 +21,4 @@ std::string escape_control_characters(std::string_view text);
 
 }  // namespace vornik
 
-#endif  // VORNIK_SRC_HTTP_CONTROL_ESCAPE_H_
+#endif  // VORNIK_PROTOCOL_TEXT_CONTROL_ESCAPE_H_

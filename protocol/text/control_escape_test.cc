@@ -1,4 +1,4 @@
-#include "src/http/control_escape.h"
+#include "protocol/text/control_escape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "src/ascii.h"
+#include "protocol/text/ascii.h"
 
 namespace vornik {
 

@@ -1,7 +1,7 @@
 // UTF-8 text primitives shared by every module: stepping and decoding code
 // points, writing them, cutting at a character boundary, white space and the
-// words between it. Validity itself is protocol/utf8_validity.h, included
-// here. ASCII case folding and hex digits are src/ascii.h.
+// words between it. ASCII case folding and hex digits are in
+// protocol/text/ascii.h.
 //
 // White space is the Unicode White_Space set: U+0009..U+000D, U+0020,
 // U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F,
@@ -12,16 +12,18 @@
 // Everything here is pure and cannot fail; an input that is not well-formed
 // UTF-8 is read as stated per function. Results that are string_views borrow
 // from the argument and live as long as it does.
-#ifndef VORNIK_SRC_UTF8_H_
-#define VORNIK_SRC_UTF8_H_
+#ifndef VORNIK_PROTOCOL_TEXT_UTF8_H_
+#define VORNIK_PROTOCOL_TEXT_UTF8_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "protocol/utf8_validity.h"  // is_valid_utf8
-
 namespace vornik {
+
+// Whether the bytes are well-formed UTF-8 (no overlongs, no surrogates,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view s);
 
 // Whether c is a continuation byte (10xxxxxx), never the start of a
 // character.
@@ -109,4 +111,4 @@ void for_each_word(std::string_view s, F&& f) {
 
 }  // namespace vornik
 
-#endif  // VORNIK_SRC_UTF8_H_
+#endif  // VORNIK_PROTOCOL_TEXT_UTF8_H_
