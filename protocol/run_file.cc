@@ -9,8 +9,9 @@
 #include <cstdint>
 
 #include "protocol/os_error.h"
-#include "protocol/toml_nesting.h"
+#include "protocol/text/control_escape.h"
 #include "protocol/text/utf8.h"
+#include "protocol/toml_nesting.h"
 
 namespace vornik {
 namespace {
@@ -78,6 +79,37 @@ std::string_view source_line(std::string_view text, std::size_t number) {
   return line;
 }
 
+// A source line as the fault frame shows it: control and bidirectional
+// characters escaped, so that the quoted line cannot move the cursor, clear
+// the terminal or read differently from what the file holds; tabs stay, as
+// the line's own indentation. `caret_column` is the fault's column moved on
+// by the width the escapes before it add.
+struct ShownLine {
+  std::string text;
+  std::size_t caret_column = 0;
+};
+
+ShownLine shown_line(std::string_view line, std::size_t column) {
+  ShownLine shown{std::string(), column};
+  std::size_t character_column = 1;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    char32_t code = 0;
+    std::size_t length = decode_utf8_at(line, i, code);
+    if (length == 0) length = 1;
+    std::string_view piece = line.substr(i, length);
+    std::string escaped =
+        code == '\t' ? std::string(piece) : escape_control_characters(piece);
+    if (escaped != piece && character_column < column) {
+      shown.caret_column += escaped.size() - 1;
+    }
+    shown.text += escaped;
+    i += length;
+    ++character_column;
+  }
+  return shown;
+}
+
 // The multi-line description of a TOML fault: position, the source line
 // with a caret under the fault, and the reader's wording.
 std::string describe_toml_fault(std::string_view text,
@@ -88,14 +120,15 @@ std::string describe_toml_fault(std::string_view text,
   if (column == 0) column = 1;
   std::string number = std::to_string(line);
   std::string gutter(number.size() + 1, ' ');
+  ShownLine shown = shown_line(source_line(text, line), column);
   std::string frame = "TOML parse error at line " + number + ", column " +
                       std::to_string(column) + "\n";
   frame += gutter + "|\n";
   frame += number + " | ";
-  frame += source_line(text, line);
+  frame += shown.text;
   frame += "\n";
-  frame += gutter + "|" + std::string(column, ' ') + "^\n";
-  frame += error.description();
+  frame += gutter + "|" + std::string(shown.caret_column, ' ') + "^\n";
+  frame += escape_control_characters(error.description());
   frame += "\n";
   return frame;
 }
@@ -113,6 +146,13 @@ std::optional<std::string_view> string_value(const toml::table& table,
 }  // namespace
 
 Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
+  // No TOML text holds a NUL byte; a file that does is something else (a
+  // binary, or /proc/self/environ with every variable of the process), and
+  // the fault frame would quote it.
+  if (text.find('\0') != std::string_view::npos) {
+    return Failure{std::string(path) +
+                   ": holds a NUL byte; a run file is TOML text"};
+  }
   if (std::optional<std::size_t> line = find_deep_nesting(text)) {
     return Failure{std::string(path) + ": keys or tables nest more than " +
                    std::to_string(TOML_NESTING_LIMIT) +

@@ -28,15 +28,17 @@ struct RunFile {
 // Reads and parses the file at `path` (symbolic links followed). Fails with
 // "{path}: {reason}" when the file cannot be opened or read, is not a regular
 // file (a directory, FIFO, device or socket: refused at once, never waited
-// on), is larger than MAX_RUN_FILE_BYTES, is not UTF-8, nests deeper than
-// TOML_NESTING_LIMIT, or is not TOML (the reason then spans several lines:
-// position, the source line with a caret under the fault, and the reader's
-// wording); and with "{path}: no `corpus`" without a string corpus. Every
-// reason but the TOML fault is one line.
+// on), is larger than MAX_RUN_FILE_BYTES, is not UTF-8, holds a NUL byte
+// (never quoted), nests deeper than TOML_NESTING_LIMIT, or is not TOML (the
+// reason then spans several lines: position, the source line with its control
+// and bidirectional characters escaped and a caret under the fault, and the
+// reader's wording); and with "{path}: no `corpus`" without a string corpus.
+// Every reason but the TOML fault is one line.
 Result<RunFile> load_run_file(std::string_view path);
 
 // Parses run-file text; `path` only names the file in failure texts. Refuses
-// text nesting deeper than TOML_NESTING_LIMIT before parsing it.
+// text holding a NUL byte or nesting deeper than TOML_NESTING_LIMIT before
+// parsing it.
 Result<RunFile> parse_run_file(std::string_view text, std::string_view path);
 
 // The string value of a top-level setting, or

@@ -1,6 +1,7 @@
 #include "protocol/run_file.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +77,40 @@ TEST(LoadRunFile, Failures) {
        "11 | [t]\n"
        "   | ^\n"
        "Error while parsing table header: cannot redefine existing table 't'\n"},
+      // The quoted line and the wording show control and bidirectional
+      // characters escaped (the caret moved on by what the escapes add
+      // before the fault); a tab stays a tab.
+      {"corpus = \"x\"\nx = \"a\x1b[2J\a\" \t y\n",
+       "f: TOML parse error at line 2, column 7\n"
+       "  |\n"
+       "2 | x = \"a\\u{1b}[2J\\u{7}\" \t y\n"
+       "  |       ^\n"
+       "Error while parsing string: unescaped control characters other than "
+       "TAB (U+0009) are explicitly prohibited\n"},
+      {"\x1b = 1 \xE2\x80\xAE y\n",
+       "f: TOML parse error at line 1, column 1\n"
+       "  |\n"
+       "1 | \\u{1b} = 1 \\u{202e} y\n"
+       "  | ^\n"
+       "Error while parsing root table: expected keys, tables, whitespace or "
+       "comments, saw '\\u001B'\n"},
+      {"x = 1 \xE2\x80\xAE y\n",
+       "f: TOML parse error at line 1, column 7\n"
+       "  |\n"
+       "1 | x = 1 \\u{202e} y\n"
+       "  |       ^\n"
+       "Error while parsing key-value pair: expected a comment or whitespace, "
+       "saw '\\u{202e}'\n"},
+      {"a = \"\x1b\x1b\" b\n",
+       "f: TOML parse error at line 1, column 6\n"
+       "  |\n"
+       "1 | a = \"\\u{1b}\\u{1b}\" b\n"
+       "  |      ^\n"
+       "Error while parsing string: unescaped control characters other than "
+       "TAB (U+0009) are explicitly prohibited\n"},
+      // A NUL byte is no TOML text; the file is never quoted.
+      {std::string("corpus = \"x\"\ntoken=secret\0PATH=/bin\0", 36),
+       "f: holds a NUL byte; a run file is TOML text"},
   };
   for (const auto& c : cases) {
     Result<RunFile> run_file = parse_run_file(c.text, "f");
@@ -92,6 +127,12 @@ TEST(LoadRunFile, UnreadableFiles) {
   std::string latin1 = write_temp("latin1.toml", "corpus = \"caf\xe9\"\n");
   EXPECT_EQ(load_run_file(latin1).error(),
             latin1 + ": stream did not contain valid UTF-8");
+  // A file of /proc passes as a regular file; the environment of the
+  // process, the token's variable among it, is never quoted.
+  ::setenv("VORNIK_TEST_SECRET", "s3cr3t-value", 1);
+  std::string environ_failure = load_run_file("/proc/self/environ").error();
+  EXPECT_EQ(environ_failure.find("s3cr3t"), std::string::npos) << environ_failure;
+  EXPECT_EQ(environ_failure.find('\n'), std::string::npos) << environ_failure;
 }
 
 std::string repeat(const std::string& piece, std::size_t times) {
