@@ -92,6 +92,19 @@ bool is_namespace_number(std::string_view space) {
   return true;
 }
 
+// C0 controls, DEL and the C1 controls.
+bool holds_control_character(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    char32_t code = 0;
+    std::size_t length = decode_utf8_at(text, i, code);
+    if (length == 0) return false;  // checked valid before
+    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+    i += length;
+  }
+  return false;
+}
+
 bool valid_variable_name(std::string_view name) {
   // A name with "=" or NUL cannot be an environment variable; getenv would
   // look up a different one.
@@ -144,6 +157,13 @@ Result<std::string> resolve_token(std::string_view setting) {
   if (value == nullptr || !is_valid_utf8(value)) {
     return Failure{"`token` is env:" + name + ", and " + name +
                    " is not set in this environment"};
+  }
+  // A line feed left at the end of a variable, or a tab, cannot go out in a
+  // header, and no failure text could show where it stands without showing
+  // the token.
+  if (holds_control_character(value)) {
+    return Failure{"`token` names " + name +
+                   ", whose value holds a control character"};
   }
   return std::string(value);
 }

@@ -31,7 +31,7 @@ struct WikiSettings {
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 
 // "env:NAME" gives the value of the environment variable NAME, which must be
-// set and valid UTF-8 (it may be empty). Any other text is refused: the
+// set, valid UTF-8 and free of control characters (it may be empty). Any other text is refused: the
 // adapter never takes a credential written into the run file. Failure texts
 // name the variable, never a value.
 Result<std::string> resolve_token(std::string_view setting);

@@ -23,10 +23,12 @@ inline constexpr std::size_t SHORT_SECRET_BYTES = 8;
 
 // The texts that must never be printed for this token: the token itself;
 // when it holds a colon (and so goes out as Basic), also its Base64 form and
-// the part after the first colon (the password); and each of these as it
-// stands inside a JSON string with "/", "\"" and "\\" escaped, where that
-// differs (Base64 often holds "/", which PHP's JSON escapes). Empty for no
-// token or an empty one.
+// the part after the first colon (the password). Each of these also as a
+// wiki may echo it: percent-encoded (upper- and lower-case hex), and inside
+// a JSON string (`"` and `\` escaped, "/" escaped or not, characters above
+// ASCII as they are or as \uXXXX in either case of hex, as PHP and others
+// write them). Distinct forms only, the token first. Empty for no token or
+// an empty one.
 std::vector<std::string> secret_forms(const std::optional<std::string>& token);
 
 // The text with every occurrence of each form replaced by REDACTION_MARK,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,17 +14,25 @@ TEST(SecretForms, TheTokenAndWhatGoesOutForIt) {
   EXPECT_TRUE(secret_forms(std::string()).empty());
   EXPECT_EQ(secret_forms(std::string("tok")),
             std::vector<std::string>({"tok"}));
-  // Sent as Basic: the Base64 form of the whole token, and the password.
+  // Sent as Basic: the Base64 form of the whole token, and the password;
+  // then each percent-encoded, in both cases of hex.
   EXPECT_EQ(secret_forms(std::string("user:pass")),
-            std::vector<std::string>({"user:pass", "dXNlcjpwYXNz", "pass"}));
+            std::vector<std::string>({"user:pass", "dXNlcjpwYXNz", "pass",
+                                      "user%3Apass", "user%3apass"}));
   EXPECT_EQ(secret_forms(std::string("user:")),
-            std::vector<std::string>({"user:", "dXNlcjo="}));
-  // As a JSON string with "/" escaped shows each form, where that differs.
-  EXPECT_EQ(secret_forms(std::string("bot:pass?>")),
-            std::vector<std::string>({"bot:pass?>", "Ym90OnBhc3M/Pg==", "pass?>",
-                                      "Ym90OnBhc3M\\/Pg=="}));
+            std::vector<std::string>({"user:", "dXNlcjo=", "user%3A", "user%3a",
+                                      "dXNlcjo%3D", "dXNlcjo%3d"}));
+  // As a JSON string shows each form, with "/" escaped or not.
   EXPECT_EQ(secret_forms(std::string("a/b\"c")),
-            std::vector<std::string>({"a/b\"c", "a\\/b\\\"c"}));
+            std::vector<std::string>({"a/b\"c", "a%2Fb%22c", "a%2fb%22c",
+                                      "a\\/b\\\"c", "a/b\\\"c"}));
+  // Characters above ASCII as PHP writes them: \u escapes, lower-case hex
+  // (and upper-case, as other writers do), a surrogate pair past U+FFFF.
+  std::vector<std::string> forms = secret_forms(std::string("p\xC3\xA4ss\xF0\x9F\x94\x91"));
+  for (const char* form : {"p\\u00e4ss\\ud83d\\udd11", "p\\u00E4ss\\uD83D\\uDD11",
+                           "p%C3%A4ss%F0%9F%94%91", "p%c3%a4ss%f0%9f%94%91"}) {
+    EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
+  }
 }
 
 TEST(RedactSecrets, ReplacesEveryOccurrence) {
@@ -48,6 +57,13 @@ TEST(RedactSecrets, ReplacesEveryOccurrence) {
       // An error answer in JSON, written by PHP, escapes the "/".
       {"bot:pass?>", R"({"error":{"info":"Basic Ym90OnBhc3M\/Pg== refused"}})",
        R"({"error":{"info":"Basic [token] refused"}})"},
+      // Echoed from an address or a form: percent-encoded, either case.
+      {"alice:pa/ss+word=9", "user=alice%3Apa%2Fss%2Bword%3D9&x=pa%2fss%2bword%3d9",
+       "user=[token]&x=[token]"},
+      {"user:pw", "token=user%3Apw;", "token=[token];"},
+      // Non-ASCII as a JSON writer escapes it.
+      {"p\xC3\xA4ssw\xC3\xB6rd", R"({"info":"bad token p\u00e4ssw\u00f6rd"})",
+       R"({"info":"bad token [token]"})"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(redact_secrets(c.text, secret_forms(c.token)), c.redacted)
