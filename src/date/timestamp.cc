@@ -228,4 +228,14 @@ std::optional<std::string> hours_before(std::string_view text,
   return format_instant(instant - Wide{hours} * 3600);
 }
 
+bool has_canonical_form(std::string_view text) {
+  static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != kShape.size()) return false;
+  for (std::size_t i = 0; i < kShape.size(); ++i) {
+    bool digit = text[i] >= '0' && text[i] <= '9';
+    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace vornik

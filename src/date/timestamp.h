@@ -30,6 +30,12 @@ std::optional<std::string> normalize_timestamp(std::string_view text);
 std::optional<std::string> hours_before(std::string_view text,
                                         std::uint64_t hours);
 
+// Whether text has exactly the canonical form of a four-digit year,
+// "YYYY-MM-DDThh:mm:ssZ": 20 bytes, digits where digits belong. The calendar
+// is not checked ("2024-13-45T99:99:99Z" has the form); such a text sorts
+// with the others as a time would.
+bool has_canonical_form(std::string_view text);
+
 }  // namespace vornik
 
 #endif  // VORNIK_SRC_DATE_TIMESTAMP_H_

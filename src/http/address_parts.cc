@@ -64,4 +64,10 @@ std::optional<WebOrigin> web_origin(std::string_view address) {
   return origin;
 }
 
+std::optional<std::string> web_path(std::string_view address) {
+  if (!web_origin(address)) return std::nullopt;
+  Url url = parsed(address, 0);
+  return url_part(url.get(), CURLUPART_PATH);
+}
+
 }  // namespace vornik

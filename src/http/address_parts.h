@@ -30,6 +30,11 @@ struct WebOrigin {
 // or finds user information in it.
 std::optional<WebOrigin> web_origin(std::string_view address);
 
+// The path libcurl requests for an http or https address, its dot segments
+// ("." and "..") resolved; nothing when libcurl does not read the address
+// as one. Percent-encoded bytes stay encoded.
+std::optional<std::string> web_path(std::string_view address);
+
 }  // namespace vornik
 
 #endif  // VORNIK_SRC_HTTP_ADDRESS_PARTS_H_

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "protocol/text/control_escape.h"
+#include "protocol/text/utf8.h"
+#include "src/date/timestamp.h"
 #include "src/http/json_path.h"
 
 namespace vornik {
@@ -57,8 +59,18 @@ Failure refusal_failure(const HttpClient& client, std::string_view address,
   return Failure{std::move(text)};
 }
 
-Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
+Result<JsonValue> get_api_object(HttpClient& client, std::string_view address) {
   Result<JsonValue> answer = get_json(client, address);
+  if (!answer) return answer;
+  if (!answer->is_object()) {
+    return Failure{shown_address(client, address) +
+                   ": the wiki's answer is not a JSON object"};
+  }
+  return answer;
+}
+
+Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
+  Result<JsonValue> answer = get_api_object(client, address);
   if (!answer) return answer;
   if (std::optional<ApiError> error = api_error(*answer)) {
     return refusal_failure(client, address, *error);
@@ -66,16 +78,55 @@ Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
   return answer;
 }
 
+Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer) {
+  if (member(answer, "query") == nullptr &&
+      member(answer, "batchcomplete") == nullptr) {
+    return Failure{"the wiki's answer has no `query`"};
+  }
+  std::vector<const JsonValue*> pages;
+  const JsonValue* found = pointer(answer, "/query/pages");
+  if (found == nullptr) return pages;
+  if (const JsonArray* list = found->if_array()) {
+    for (const JsonValue& page : *list) pages.push_back(&page);
+  } else if (const JsonObject* object = found->if_object()) {
+    // JsonObject keeps its members in byte order of their names already.
+    for (const JsonMember& m : *object) pages.push_back(&m.value);
+  } else {
+    return Failure{"the wiki's `pages` is neither a list nor an object"};
+  }
+  return pages;
+}
+
+Result<const JsonArray*> query_list(const JsonValue& answer,
+                                    std::string_view name) {
+  std::string path = "query.";
+  path += name;
+  Result<const JsonValue*> found = require_path(answer, path);
+  if (!found) return std::move(found).failure();
+  const JsonArray* list = (*found)->if_array();
+  if (list == nullptr) {
+    return Failure{"the wiki's `" + std::string(name) + "` is not a list"};
+  }
+  return list;
+}
+
+Result<std::optional<std::string>> wiki_time_at(const JsonValue& value,
+                                                std::string_view path) {
+  std::optional<std::string> time = text_at(value, path);
+  if (!time || has_canonical_form(*time)) return time;
+  return Failure{"the wiki's `" + std::string(path) + "` is \"" +
+                 escape_control_characters(first_characters(*time, 200)) +
+                 "\", not a time of the form YYYY-MM-DDTHH:MM:SSZ"};
+}
+
 Result<std::optional<std::string>> first_change_time(HttpClient& client,
                                                      std::string_view address) {
   Result<JsonValue> answer = get_api_answer(client, address);
   if (!answer) return std::move(answer).failure();
-  Result<const JsonValue*> changes =
-      require_path(*answer, "query.recentchanges");
+  Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
   if (!changes) return std::move(changes).failure();
-  const JsonArray* list = (*changes)->if_array();
-  if (list == nullptr || list->empty()) return std::optional<std::string>();
-  return text_at(list->front(), "timestamp");
+  if ((*changes)->empty()) return std::optional<std::string>();
+  return wiki_time_at((*changes)->front(), "timestamp");
 }
 
 }  // namespace vornik

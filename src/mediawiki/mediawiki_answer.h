@@ -1,14 +1,20 @@
-// MediaWiki's own error answers. api.php reports most refusals (no read right,
-// a bad parameter, a page that does not exist) with status 200 and a body
-// {"error":{"code":…,"info":…}}. Taken for an ordinary answer, such a body
-// reads as an empty namespace or an empty change list, and a refused run would
-// end as a finished one: a host trusting it would drop every page it holds.
+// What an api.php answer must look like before the reader trusts it.
+//
+// MediaWiki reports most refusals (no read right, a bad parameter, a page
+// that does not exist) with status 200 and a body {"error":{"code":…,
+// "info":…}}. Taken for an ordinary answer, such a body, or any answer of
+// another shape (a list, an object without `query`), reads as an empty
+// namespace or an empty change list, and a refused run would end as a
+// finished one: a host trusting it would drop every page it holds. So every
+// shape the reader relies on is checked here, and the wiki's times are
+// checked before one of them can become a cursor.
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_ANSWER_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_ANSWER_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/json_value.h"
 #include "protocol/result.h"
@@ -36,14 +42,42 @@ bool is_vanished_page(const ApiError& error);
 Failure refusal_failure(const HttpClient& client, std::string_view address,
                         const ApiError& error);
 
-// get_json, then a failure for an answer that carries an `error`.
-// Failures: those of get_json, and refusal_failure's text.
+// get_json, then "{address before ?}: the wiki's answer is not a JSON object"
+// for any other JSON value. Failures: those of get_json, and that text.
+Result<JsonValue> get_api_object(HttpClient& client, std::string_view address);
+
+// get_api_object, then a failure for an answer that carries an `error`.
+// Failures: those of get_api_object, and refusal_failure's text.
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address);
 
-// The `timestamp` of the first entry of a change-list answer at `address`
-// (a one-entry list asked oldest or newest first); nothing when the list is
-// empty, is not a list or its entry has no time. Failures: those of
-// get_api_answer, and "the wiki's answer has no `query.recentchanges`".
+// The pages of a query answer (a listing or page information), at
+// "/query/pages": a list in its order, an object's member values in byte
+// order of their names, none when the answer has no `query.pages` (an empty
+// namespace answers {"batchcomplete":true} alone). The pointers borrow from
+// `answer`. Fails with "the wiki's answer has no `query`" for an answer with
+// neither `query` nor `batchcomplete`, and with "the wiki's `pages` is
+// neither a list nor an object" for a `query.pages` of another kind.
+Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer);
+
+// The list at `query.{name}` of an answer. Fails with "the wiki's answer has
+// no `query.{name}`" or "the wiki's `{name}` is not a list".
+Result<const JsonArray*> query_list(const JsonValue& answer,
+                                    std::string_view name);
+
+// The text at `path` of `value` when it is one of the wiki's times, in the
+// wiki's own form YYYY-MM-DDTHH:MM:SSZ (the calendar is not checked);
+// nothing when there is none. Such times are compared as text and one of
+// them becomes the cursor the host writes into its next run file, so any
+// other text fails: "the wiki's `{path}` is "{value}", not a time of the
+// form YYYY-MM-DDTHH:MM:SSZ" (the value cut to 200 characters, control
+// characters escaped).
+Result<std::optional<std::string>> wiki_time_at(const JsonValue& value,
+                                                std::string_view path);
+
+// The time of the first entry of a change-list answer at `address` (a
+// one-entry list asked oldest or newest first); nothing when the list is
+// empty or its entry has no time. Failures: those of get_api_answer,
+// query_list's for `recentchanges`, and wiki_time_at's.
 Result<std::optional<std::string>> first_change_time(HttpClient& client,
                                                      std::string_view address);
 

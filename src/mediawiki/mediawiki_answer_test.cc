@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "src/http/json_path.h"
+#include "src/http/json_reader.h"
 
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/mediawiki/fake_api.h"
@@ -160,6 +165,140 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
       EXPECT_TRUE(recorder.items.empty());
     }
   }
+}
+
+// An answer of a shape the reader does not know, or a time that is not the
+// wiki's, ends the run: read as "no pages" it would end complete and a host
+// would drop every page it holds; taken as the mark it would break every
+// later run file. Nothing is marked, so the next run repeats from the old
+// cursor.
+TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
+  struct Case {
+    const char* name;
+    bool incremental;
+    std::string target;
+    std::string answer;
+    std::string error;  // "{wiki}" stands for the wiki address
+    Items items;        // handed before the failure
+  };
+  const std::string one = "page 1|One|2026-12-02T00:00:00Z|http://wiki.test/wiki/1|one";
+  const std::string form = ", not a time of the form YYYY-MM-DDTHH:MM:SSZ";
+  auto times = [](const std::string& time) {
+    return changes_answer({"{\"type\":\"edit\",\"timestamp\":\"" + time + "\"}"});
+  };
+  const std::vector<Case> cases = {
+      {"listing is a list", false, listing_target(), "[]",
+       "{wiki}/api.php: the wiki's answer is not a JSON object", {}},
+      {"listing is an empty object", false, listing_target(), "{}",
+       "the wiki's answer has no `query`", {}},
+      {"listing's pages are text", false, listing_target(),
+       "{\"batchcomplete\":true,\"query\":{\"pages\":\"none\"}}",
+       "the wiki's `pages` is neither a list nor an object", {}},
+      {"parse answer empty", false, parse_target("2"), "{}",
+       "the wiki's answer for page 2 has no `parse.text`", {one}},
+      {"parse text not text", false, parse_target("1"), "{\"parse\":{\"text\":5}}",
+       "the wiki's answer for page 1 has no `parse.text`", {}},
+      {"parse cut by the result-size limit", false, parse_target("1"),
+       "{\"warnings\":{\"result\":{\"warnings\":\"This result was truncated because it "
+       "would otherwise be larger than the limit of 4,000 bytes.\"}}}",
+       "page 1 is larger than the wiki's result-size limit (\"This result was "
+       "truncated because it would otherwise be larger than the limit of 4,000 "
+       "bytes.\"): every run will fail on it until the wiki's operators raise "
+       "$wgAPIMaxResultSize",
+       {}},
+      {"newest change with DEL", false, NEWEST_TARGET, times("2024-01-01T00:00:00Z\\u007f"),
+       "the wiki's `timestamp` is \"2024-01-01T00:00:00Z\\u{7f}\"" + form, {}},
+      {"newest change of year 99999", false, NEWEST_TARGET,
+       times("99999-12-31T23:59:59Z\\n"),
+       "the wiki's `timestamp` is \"99999-12-31T23:59:59Z\\n\"" + form, {}},
+      {"listing time without zone", false, listing_target("0", "&gapcontinue=B"),
+       pages_answer("[" + page_entry(2, "Two", "2026-12-03T00:00:00") + "]"),
+       "the wiki's `revisions.0.timestamp` is \"2026-12-03T00:00:00\"" + form, {one}},
+      {"decision time", true, OLDEST_TARGET, times("2026-12-01 00:00:00"),
+       "the wiki's `timestamp` is \"2026-12-01 00:00:00\"" + form, {}},
+      {"decision list not a list", true, OLDEST_TARGET,
+       "{\"query\":{\"recentchanges\":7}}", "the wiki's `recentchanges` is not a list", {}},
+      {"change time", true, changes_target(CURSOR_ENCODED),
+       changes_answer({change("edit", 1, "2026-12-15T03:39:00Z\\u202e")}),
+       "the wiki's `timestamp` is \"2026-12-15T03:39:00Z\\u{202e}\"" + form, {}},
+      {"page information empty", true, info_target("1"), "{}",
+       "the wiki's answer has no `query`", {}},
+      {"move log is a list", true, move_log_target(CURSOR_ENCODED), "[[]]",
+       "{wiki}/api.php: the wiki's answer is not a JSON object",
+       {"page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    serve_small_wiki(api);
+    api.on(c.target, c.answer);
+    HttpClient client = test_client();
+    Recorder recorder;
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, api.wiki(), std::nullopt,
+        c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
+        recorder.emit());
+    ASSERT_FALSE(outcome);
+    std::string error = c.error;
+    if (error.starts_with("{wiki}")) error = api.wiki() + error.substr(6);
+    EXPECT_EQ(outcome.error(), error);
+    EXPECT_EQ(recorder.items, c.items);
+  }
+}
+
+std::string sample(const std::string& name) {
+  std::ifstream in(std::string(VORNIK_SHARED_DIR) + "/mediawiki/samples/" + name,
+                   std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The real answers of a MediaWiki 1.39 pass every check: its listing (with
+// redirects), its change list (creations, edits, a move, a deletion), page
+// information of a present and of a deleted page, its parse answers.
+TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
+  std::string listing = sample("allpages-gaplimit500.json");
+  ASSERT_FALSE(listing.empty());
+  Result<JsonValue> listed = parse_json(listing);
+  ASSERT_TRUE(listed);
+  Result<std::vector<const JsonValue*>> pages = listed_pages(*listed);
+  ASSERT_TRUE(pages);
+  ASSERT_GT(pages->size(), 25u);
+
+  FakeApi api;
+  api.on(NEWEST_TARGET, sample("rc-oldest.json"));
+  api.on(OLDEST_TARGET, sample("rc-oldest.json"));
+  api.on(listing_target(), listing);
+  for (const JsonValue* page : *pages) {
+    api.on(parse_target(*text_at(*page, "pageid")), sample("parse-earth.json"));
+  }
+  HttpClient client = test_client();
+  Recorder full;
+  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
+                                               std::nullopt, full.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(full.items.size(), pages->size() + 1);  // every page, and the mark
+
+  // The change list from the oldest change: every page it names is found
+  // present (Earth's answer stands for all) or deleted.
+  Result<JsonValue> changes = parse_json(sample("rc-ns0-all.json"));
+  ASSERT_TRUE(changes);
+  Result<std::optional<std::string>> oldest = wiki_time_at(
+      (*query_list(*changes, "recentchanges"))->front(), "timestamp");
+  ASSERT_TRUE(oldest && *oldest);
+  api.on(changes_target(encode_query_value(**oldest)), sample("rc-ns0-all.json"));
+  for (const JsonValue& change : **query_list(*changes, "recentchanges")) {
+    std::optional<std::string> id = text_at(change, "pageid");
+    bool deleted = text_at(change, "logtype") == "delete";
+    api.on(info_target(*id),
+           sample(deleted ? "pageids-deleted.json" : "pageids-existing.json"));
+  }
+  api.on(parse_target("11"), sample("parse-earth.json"));
+  Recorder incremental;
+  outcome = read_mediawiki(client, api.wiki(), std::nullopt, **oldest,
+                           incremental.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_FALSE(outcome->complete);
+  EXPECT_GT(incremental.items.size(), 2u);
 }
 
 }  // namespace

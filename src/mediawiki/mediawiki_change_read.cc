@@ -11,6 +11,7 @@
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "src/reader/requested_addresses.h"
 
 namespace vornik {
 
@@ -32,19 +33,6 @@ struct ChangeWalk {
   std::string answer_newest;           // the newest time that answer lists
   std::set<std::string> moves_listed;  // log ids of moves the change list held
 };
-
-// The list at `query.{name}` of an answer. Fails with "the wiki's answer has
-// no `query.{name}`" or "the wiki's `{name}` is not a list".
-Result<const JsonArray*> query_list(const JsonValue& answer,
-                                    const std::string& name) {
-  Result<const JsonValue*> found = require_path(answer, "query." + name);
-  if (!found) return std::move(found).failure();
-  const JsonArray* list = (*found)->if_array();
-  if (list == nullptr) {
-    return Failure{"the wiki's `" + name + "` is not a list"};
-  }
-  return list;
-}
 
 // Works through one list answer, entry by entry, until a step fails.
 template <typename Step>
@@ -73,7 +61,9 @@ Status read_changed_page(HttpClient& client, std::string_view wiki,
   Result<JsonValue> answer =
       get_api_answer(client, page_info_address(wiki, page_id));
   if (!answer) return std::move(answer).failure();
-  for (const JsonValue* page : listed_pages(*answer)) {
+  Result<std::vector<const JsonValue*>> pages = listed_pages(*answer);
+  if (!pages) return std::move(pages).failure();
+  for (const JsonValue* page : *pages) {
     if (member(*page, "missing") != nullptr) {
       return emit(DeleteItem{page_id});
     }
@@ -113,7 +103,9 @@ Status read_page_once(HttpClient& client, std::string_view wiki,
 Status read_change(HttpClient& client, std::string_view wiki,
                    const JsonValue& change, ChangeWalk& walk,
                    const Emit& emit) {
-  std::optional<std::string> timestamp = text_at(change, "timestamp");
+  Result<std::optional<std::string>> time = wiki_time_at(change, "timestamp");
+  if (!time) return std::move(time).failure();
+  const std::optional<std::string>& timestamp = *time;
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
   if (text_at(change, "logtype") == "move") {
@@ -155,10 +147,13 @@ Status read_move(HttpClient& client, std::string_view wiki,
 Status read_moves(HttpClient& client, std::string_view wiki,
                   std::string_view cursor, ChangeWalk& walk,
                   const Emit& emit) {
+  RequestedAddresses asked;
   std::optional<std::string> continuation;
   do {
-    Result<JsonValue> answer =
-        get_api_answer(client, move_log_address(wiki, cursor, continuation));
+    std::string address = move_log_address(wiki, cursor, continuation);
+    Status fresh = asked.check(client, address, continuation.value_or(""));
+    if (!fresh) return fresh;
+    Result<JsonValue> answer = get_api_answer(client, address);
     if (!answer) return std::move(answer).failure();
     Result<const JsonArray*> moves = query_list(*answer, "logevents");
     if (!moves) return std::move(moves).failure();
@@ -173,11 +168,15 @@ Status read_moves(HttpClient& client, std::string_view wiki,
 
 Status read_change_batches(HttpClient& client, std::string_view wiki,
                            ChangeWalk& walk, const Emit& emit) {
+  RequestedAddresses asked;
   std::string start = walk.newest;
   std::optional<std::string> continuation;
   while (true) {
-    Result<JsonValue> answer = get_api_answer(
-        client, changes_address(wiki, walk.name_space, start, continuation));
+    std::string address =
+        changes_address(wiki, walk.name_space, start, continuation);
+    Status fresh = asked.check(client, address, continuation.value_or(start));
+    if (!fresh) return fresh;
+    Result<JsonValue> answer = get_api_answer(client, address);
     if (!answer) return std::move(answer).failure();
     Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
     if (!changes) return std::move(changes).failure();

@@ -137,6 +137,48 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
   }
 }
 
+// A change list or move log whose continuation leads back to an address
+// already asked ends the run before asking it again, without a mark.
+TEST(MediaWikiChangeRead, AContinuationThatRepeatsEndsTheRun) {
+  const std::string t0 = "2026-01-01T00:00:00Z";
+  const std::string from_t0 = changes_target("2026-01-01T00%3A00%3A00Z");
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> answers;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {"rccontinue again",
+       {{from_t0, with_continuation(batch(500, t0, t0), "A")},
+        {from_t0 + "&rccontinue=A", with_continuation(batch(500, t0, t0), "A")}},
+       "A"},
+      {"rccontinue in a cycle",
+       {{from_t0, with_continuation(batch(500, t0, t0), "A")},
+        {from_t0 + "&rccontinue=A", with_continuation(batch(500, t0, t0), "B")},
+        {from_t0 + "&rccontinue=B", with_continuation(batch(500, t0, t0), "A")}},
+       "A"},
+      {"lecontinue again",
+       {{from_t0, changes_answer({})},
+        {MOVES_FROM_T0, move_log_answer({}, "L")},
+        {MOVES_FROM_T0 + "&lecontinue=L", move_log_answer({}, "L")}},
+       "L"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    for (const auto& [target, answer] : c.answers) api.on(target, answer);
+    HttpClient client = test_client();
+    Recorder recorder;
+    Status read = read_recent_changes(client, api.wiki(), "0", t0, recorder.emit());
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), api.wiki() +
+                                "/api.php: the wiki's answer repeats an earlier "
+                                "continuation (" + c.value + "); the read would never end");
+    EXPECT_EQ(api.targets().size(), c.answers.size());
+    EXPECT_TRUE(recorder.items.empty());
+  }
+}
+
 TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
   struct Case {
     const char* name;

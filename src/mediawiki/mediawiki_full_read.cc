@@ -2,12 +2,41 @@
 
 #include <utility>
 
+#include "protocol/text/control_escape.h"
+#include "protocol/text/utf8.h"
 #include "src/http/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik {
+
+namespace {
+
+// A parse answer without the page's text. With only `warnings`, the wiki
+// left the text out because it is larger than the wiki's result-size limit
+// ($wgAPIMaxResultSize): that stays so until the limit is raised.
+Failure unrendered_page(std::string_view page_id, const JsonValue& answer) {
+  std::string page = "page " + std::string(page_id);
+  if (member(answer, "parse") == nullptr &&
+      member(answer, "warnings") != nullptr) {
+    std::optional<std::string> warning =
+        text_at(answer, "warnings.result.warnings");
+    std::string text = page + " is larger than the wiki's result-size limit";
+    if (warning) {
+      text += " (\"" +
+              escape_control_characters(first_characters(*warning, 200)) +
+              "\")";
+    }
+    text +=
+        ": every run will fail on it until the wiki's operators raise "
+        "$wgAPIMaxResultSize";
+    return Failure{std::move(text)};
+  }
+  return Failure{"the wiki's answer for " + page + " has no `parse.text`"};
+}
+
+}  // namespace
 
 Status read_one_page(HttpClient& client, std::string_view wiki,
                      const JsonValue& entry,
@@ -19,7 +48,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
   if (!title) title = *page_id;
 
   std::string address = parse_address(wiki, *page_id);
-  Result<JsonValue> answer = get_json(client, address);
+  Result<JsonValue> answer = get_api_object(client, address);
   if (!answer) return std::move(answer).failure();
   if (std::optional<ApiError> error = api_error(*answer)) {
     // Deleted between its listing and now: the change that deleted it is
@@ -27,15 +56,15 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
     if (is_vanished_page(*error)) return {};
     return refusal_failure(client, address, *error);
   }
-  std::optional<std::string> body = text_at(*answer, "parse.text");
-  // A page the wiki cannot render (cut by the wiki's result size limit) is
-  // passed over; the next change to it brings it back.
-  if (!body) return {};
+  const JsonValue* body = find_path(*answer, "parse.text");
+  if (body == nullptr || !body->is_string()) {
+    return unrendered_page(*page_id, *answer);
+  }
 
   PageRecord page;
   page.address = std::move(*page_id);
   page.title = std::move(title);
-  page.body = std::move(*body);
+  page.body = *body->if_string();
   page.timestamp = timestamp;
   page.url = text_at(entry, "fullurl");
   return emit(std::move(page));
@@ -51,25 +80,20 @@ Status read_all_pages(HttpClient& client, std::string_view wiki,
       first_change_time(client, newest_change_address(wiki));
   if (!newest_change) return std::move(newest_change).failure();
 
-  std::optional<std::string> continuation;
   // Without any change listed (a wiki whose change list was purged), the
   // greatest revision time listed, compared byte by byte.
   std::string newest;
-  do {
-    Result<JsonValue> answer = get_api_answer(
-        client, all_pages_address(wiki, name_space, continuation));
-    if (!answer) return std::move(answer).failure();
-    for (const JsonValue* entry : listed_pages(*answer)) {
-      std::optional<std::string> timestamp =
-          text_at(*entry, "revisions.0.timestamp");
-      // Counted before the page step: an entry passed over there still moves
-      // the mark.
-      if (timestamp && *timestamp > newest) newest = *timestamp;
-      Status step = read_one_page(client, wiki, *entry, timestamp, emit);
-      if (!step) return step;
-    }
-    continuation = text_at(*answer, "continue.gapcontinue");
-  } while (continuation);
+  Status listed = walk_listing(
+      client, wiki, name_space, [&](const JsonValue& entry) -> Status {
+        Result<std::optional<std::string>> timestamp =
+            wiki_time_at(entry, "revisions.0.timestamp");
+        if (!timestamp) return std::move(timestamp).failure();
+        // Counted before the page step: an entry passed over there still
+        // moves the mark.
+        if (*timestamp && **timestamp > newest) newest = **timestamp;
+        return read_one_page(client, wiki, entry, *timestamp, emit);
+      });
+  if (!listed) return listed;
 
   if (*newest_change) return emit(MarkItem{std::move(**newest_change)});
   if (newest.empty()) return {};

@@ -36,7 +36,8 @@ class MediaWikiTwoBatches : public ::testing::Test {
     api.on(parse_target("43"), NO_SUCH_PAGE_ANSWER);
     api.on(listing_target("0", "&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab"),
            pages_answer("{\"9\":" + page_entry(9, "Ceres", "2026-12-01T00:00:00Z") +
-                        ",\"10\":" + page_entry(10, "Comet", "") + "}"));
+                        ",\"10\":{\"pageid\":10,\"ns\":0,\"title\":\"Comet\","
+                        "\"fullurl\":\"http://wiki.test/wiki/10\"}}"));
     api.on(parse_target("9"), parse_answer(9, "<p>Ceres</p>"));
     api.on(parse_target("10"), parse_answer(10, "<p>Comet</p>"));
   }
@@ -63,7 +64,7 @@ TEST_F(MediaWikiTwoBatches, HandsPagesThenGreatestListedTimeAsMark) {
             (Items{"page 11|Earth|2026-12-13T10:00:00Z|http://wiki.test/wiki/11|"
                    "<p>Earth</p>",
                    "page 12|12|2026-12-12T09:00:00Z|-|<p>Twelve</p>",
-                   "page 10|Comet||http://wiki.test/wiki/10|<p>Comet</p>",
+                   "page 10|Comet|-|http://wiki.test/wiki/10|<p>Comet</p>",
                    "page 9|Ceres|2026-12-01T00:00:00Z|http://wiki.test/wiki/9|"
                    "<p>Ceres</p>",
                    // from the entry without pageid, which brought no page
@@ -84,13 +85,13 @@ TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
 }
 
 TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
-  // Neither a missing nor an odd "/query/pages" fails; continuation is still
-  // followed.
+  // An answer without "/query/pages" lists no pages, and its continuation
+  // is still followed; a real wiki's empty namespace answers
+  // {"batchcomplete":true} alone.
   FakeApi api;
   api.on(listing_target(), "{\"batchcomplete\":true,\"continue\":{"
                            "\"gapcontinue\":\"B\"},\"query\":{}}");
-  api.on(listing_target("0", "&gapcontinue=B"),
-         "{\"query\":{\"pages\":\"none\"}}");
+  api.on(listing_target("0", "&gapcontinue=B"), "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome = read_mediawiki(

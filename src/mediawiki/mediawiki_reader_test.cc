@@ -41,8 +41,6 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
        std::nullopt},
       {"oldest without time", cursor, oldest("{\"type\":\"new\"}"), false,
        std::nullopt},
-      {"change list not a list", cursor, "{\"query\":{\"recentchanges\":7}}",
-       false, std::nullopt},
       {"oldest after cursor", cursor,
        oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"), true,
        "the wiki's change list goes back only to 2026-12-12T03:37:49Z, and this "

@@ -1,7 +1,6 @@
 #include "src/mediawiki/mediawiki_requests.h"
 
 #include "src/http/http_client.h"
-#include "src/http/json_path.h"
 
 namespace vornik {
 
@@ -28,6 +27,19 @@ std::string all_pages_address(std::string_view wiki,
     address += encode_query_value(*continuation);
   }
   address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
+  return address;
+}
+
+std::string all_pages_address(std::string_view wiki,
+                              std::string_view name_space,
+                              const ContinueMembers& continue_members) {
+  std::string address = all_pages_address(wiki, name_space, std::nullopt);
+  for (const auto& [name, value] : continue_members) {
+    address += '&';
+    address += encode_query_value(name);
+    address += '=';
+    address += encode_query_value(value);
+  }
   return address;
 }
 
@@ -95,19 +107,6 @@ std::string page_info_address(std::string_view wiki, std::string_view page_id) {
   address += encode_query_value(page_id);
   address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
   return address;
-}
-
-std::vector<const JsonValue*> listed_pages(const JsonValue& answer) {
-  std::vector<const JsonValue*> pages;
-  const JsonValue* found = pointer(answer, "/query/pages");
-  if (found == nullptr) return pages;
-  if (const JsonArray* list = found->if_array()) {
-    for (const JsonValue& page : *list) pages.push_back(&page);
-  } else if (const JsonObject* object = found->if_object()) {
-    // JsonObject keeps its members in byte order of their names already.
-    for (const JsonMember& m : *object) pages.push_back(&m.value);
-  }
-  return pages;
 }
 
 }  // namespace vornik

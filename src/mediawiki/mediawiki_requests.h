@@ -1,7 +1,7 @@
-// The api.php addresses the MediaWiki reader asks, and the one shape of answer
-// it reads in two places. Values from the wiki or the cursor (continuation,
-// page id, start time) are encoded with encode_query_value; the wiki address
-// and the namespace are inserted as they are.
+// The api.php addresses the MediaWiki reader asks. Values from the wiki or
+// the cursor (continuation, page id, start time) are encoded with
+// encode_query_value; the wiki address and the namespace are inserted as they
+// are.
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_REQUESTS_H_
 
@@ -9,9 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
-
-#include "protocol/json_value.h"
 
 namespace vornik {
 
@@ -24,6 +23,18 @@ inline constexpr std::size_t MEDIAWIKI_BATCH_SIZE = 500;
 std::string all_pages_address(std::string_view wiki,
                               std::string_view name_space,
                               const std::optional<std::string>& continuation);
+
+// The members of a listing answer's `continue`, as name and text, in the
+// byte order of their names.
+using ContinueMembers = std::vector<std::pair<std::string, std::string>>;
+
+// The listing asked again with every member of an answer's `continue` after
+// it (names and values encoded): how a listing cut by the wiki's result-size
+// limit goes on with the page information of the same pages (`incontinue`)
+// rather than with the next pages.
+std::string all_pages_address(std::string_view wiki,
+                              std::string_view name_space,
+                              const ContinueMembers& continue_members);
 
 // The rendered HTML of one page.
 std::string parse_address(std::string_view wiki, std::string_view page_id);
@@ -50,11 +61,6 @@ std::string changes_address(
 
 // Revision time, page address, or `missing`, of one page by id.
 std::string page_info_address(std::string_view wiki, std::string_view page_id);
-
-// The pages of a query answer, at "/query/pages": a list in its order, an
-// object's member values in byte order of their names, otherwise none. The
-// pointers borrow from `answer`.
-std::vector<const JsonValue*> listed_pages(const JsonValue& answer);
 
 }  // namespace vornik
 

@@ -9,6 +9,7 @@
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,21 @@
 
 namespace vornik {
 
+// What is done with each page entry of a listing; the walk stops at its
+// first failure.
+using ListingVisit = std::function<Status(const JsonValue& entry)>;
+
+// Every page entry the namespace's listing gives, in the wiki's order, each
+// handed to `visit` with its page information complete (an answer cut by
+// the wiki's result-size limit is continued with every member of its
+// `continue`, and its entries merged by page id, until the wiki says the
+// batch is complete). Entries of another namespace are passed over. Fails
+// with the first failure of a request, of a listing's shape
+// (listed_pages), of `visit`, or when an answer repeats an earlier
+// continuation (RequestedAddresses).
+Status walk_listing(HttpClient& client, std::string_view wiki,
+                    std::string_view name_space, const ListingVisit& visit);
+
 // Every page of `name_space`, then a mark: the time of the wiki's newest
 // change (any namespace) asked before the listing, or, when the change list
 // is empty, the greatest revision time of all listed entries (none when no
@@ -28,8 +44,11 @@ Status read_all_pages(HttpClient& client, std::string_view wiki,
                       std::string_view name_space, const Emit& emit);
 
 // Fetches the rendered HTML of one listing entry and hands it as a page.
-// An entry without `pageid`, or whose parse answer has no `parse.text`, is
-// passed over without any item. `entry` is borrowed for the call.
+// An entry without `pageid`, or whose page the wiki no longer has
+// (`nosuchpageid`, `missingtitle`), is passed over without any item. A parse
+// answer without a text `parse.text` fails: passed over, the page would be
+// dropped by a host at the next complete read. `entry` is borrowed for the
+// call.
 Status read_one_page(HttpClient& client, std::string_view wiki,
                      const JsonValue& entry,
                      const std::optional<std::string>& timestamp,

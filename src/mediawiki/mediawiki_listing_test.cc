@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_steps.h"
+#include "tests/mediawiki/fake_api.h"
+#include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
+
+namespace vornik::testing {
+namespace {
+
+using Items = std::vector<std::string>;
+
+std::string page_item(int id, const std::string& title, const std::string& time) {
+  return "page " + std::to_string(id) + "|" + title + "|" + time +
+         "|http://wiki.test/wiki/" + std::to_string(id) + "|p" + std::to_string(id);
+}
+
+void serve_parses(FakeApi& api, std::initializer_list<int> ids) {
+  for (int id : ids) {
+    api.on(parse_target(std::to_string(id)), parse_answer(id, "p" + std::to_string(id)));
+  }
+}
+
+// A listing whose continuation leads back to an address already asked would
+// go round for ever, handing the same pages each turn: it ends the run
+// instead, before the request is sent again, and without a mark.
+TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::string second_continuation;  // of the answer to "&gapcontinue=B"
+    Items targets;                     // after the newest change
+    std::string value;                 // shown in the failure
+  };
+  const std::string after_b = listing_target("0", "&gapcontinue=B");
+  const std::string after_c = listing_target("0", "&gapcontinue=C");
+  const std::vector<Case> cases = {
+      {"the same value again", "B", {listing_target(), parse_target("1"), after_b,
+                                     parse_target("2")}, "B"},
+      {"a cycle of two", "C", {listing_target(), parse_target("1"), after_b,
+                               parse_target("2"), after_c, parse_target("3")}, "B"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    api.on(listing_target(), pages_answer("[" + page_entry(1, "A", "2026-12-01T00:00:00Z") + "]", "B"));
+    api.on(after_b, pages_answer("[" + page_entry(2, "B", "2026-12-02T00:00:00Z") + "]",
+                                 c.second_continuation));
+    api.on(after_c, pages_answer("[" + page_entry(3, "C", "2026-12-03T00:00:00Z") + "]", "B"));
+    serve_parses(api, {1, 2, 3});
+    HttpClient client = test_client();
+    Recorder recorder;
+    Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
+                                                 std::nullopt, recorder.emit());
+    ASSERT_FALSE(outcome);
+    EXPECT_EQ(outcome.error(), api.wiki() +
+                                   "/api.php: the wiki's answer repeats an earlier "
+                                   "continuation (" + c.value +
+                                   "); the read would never end");
+    Items targets{NEWEST_TARGET};
+    targets.insert(targets.end(), c.targets.begin(), c.targets.end());
+    EXPECT_EQ(api.targets(), targets);
+    for (const std::string& item : recorder.items) EXPECT_FALSE(item.starts_with("mark"));
+  }
+}
+
+// MediaWiki cuts an answer larger than its result-size limit: the pages past
+// the cut lack their information (`fullurl`, `touched`), there is no
+// `batchcomplete`, and `continue` goes on with `incontinue` instead of the
+// next pages. The listing is asked again with every member of `continue`,
+// the entries are merged by page id, and the read goes on to the next pages
+// once the wiki says the batch is complete.
+TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
+  FakeApi api;
+  api.on(listing_target(),
+         "{\"continue\":{\"incontinue\":\"0|Two\",\"continue\":\"||revisions\"},"
+         "\"warnings\":{\"result\":{\"warnings\":\"This result was truncated.\"}},"
+         "\"query\":{\"pages\":[" +
+             page_entry(1, "One", "2026-12-01T00:00:00Z") +
+             ",{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"revisions\":[{\"timestamp\":"
+             "\"2026-12-02T00:00:00Z\"}]}]}}");
+  const std::string cut_continued =
+      listing_target() + "&continue=%7C%7Crevisions&incontinue=0%7CTwo";
+  api.on(cut_continued,
+         "{\"batchcomplete\":true,\"continue\":{\"gapcontinue\":\"Three\","
+         "\"continue\":\"gapcontinue||\"},\"query\":{\"pages\":["
+         "{\"pageid\":1,\"ns\":0,\"title\":\"One\"},"
+         "{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"touched\":\"2026-12-02T00:00:00Z\","
+         "\"fullurl\":\"http://wiki.test/wiki/2\"}]}}");
+  api.on(listing_target("0", "&gapcontinue=Three"),
+         pages_answer("[" + page_entry(3, "Three", "2026-12-03T00:00:00Z") + "]"));
+  serve_parses(api, {1, 2, 3});
+  HttpClient client = test_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
+                                               std::nullopt, recorder.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_TRUE(outcome->complete);
+  EXPECT_EQ(api.targets(),
+            (Items{NEWEST_TARGET, listing_target(), cut_continued, parse_target("1"),
+                   parse_target("2"), listing_target("0", "&gapcontinue=Three"),
+                   parse_target("3")}));
+  EXPECT_EQ(recorder.items,
+            (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),
+                   page_item(2, "Two", "2026-12-02T00:00:00Z"),
+                   page_item(3, "Three", "2026-12-03T00:00:00Z"),
+                   "mark 2026-12-03T00:00:00Z"}));
+
+  // A cut whose continuation never moves on fails rather than looping.
+  FakeApi stuck;
+  std::string cut = "{\"continue\":{\"incontinue\":\"0|One\",\"continue\":\"||revisions\"},"
+                    "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"}]}}";
+  stuck.on(listing_target(), cut);
+  stuck.on(listing_target() + "&continue=%7C%7Crevisions&incontinue=0%7COne", cut);
+  Result<ReadOutcome> failed = read_mediawiki(client, stuck.wiki(), std::nullopt,
+                                              std::nullopt, recorder.emit());
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), stuck.wiki() +
+                                "/api.php: the wiki's answer repeats an earlier continuation "
+                                "(continue=||revisions&incontinue=0|One); the read would never end");
+}
+
+// An entry of another namespace is no page of the corpus: it is not handed,
+// and its time does not count towards the mark. An entry without `ns` is
+// read as the wiki listed it.
+TEST(MediaWikiListing, EntriesOfAnotherNamespaceArePassedOver) {
+  FakeApi api;
+  api.on(listing_target(),
+         pages_answer("[" + page_entry(1, "One", "2026-12-01T00:00:00Z") +
+                      ",{\"pageid\":4,\"ns\":4,\"title\":\"Project:Four\",\"revisions\":"
+                      "[{\"timestamp\":\"2026-12-09T00:00:00Z\"}]},"
+                      "{\"pageid\":5,\"title\":\"Five\",\"revisions\":[{\"timestamp\":"
+                      "\"2026-12-05T00:00:00Z\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}]"));
+  serve_parses(api, {1, 4, 5});
+  HttpClient client = test_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
+                                               std::nullopt, recorder.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(recorder.items,
+            (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),
+                   page_item(5, "Five", "2026-12-05T00:00:00Z"),
+                   "mark 2026-12-05T00:00:00Z"}));
+}
+
+}  // namespace
+}  // namespace vornik::testing

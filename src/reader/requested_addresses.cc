@@ -1,0 +1,21 @@
+#include "src/reader/requested_addresses.h"
+
+#include "protocol/text/control_escape.h"
+#include "protocol/text/utf8.h"
+
+namespace vornik {
+
+Status RequestedAddresses::check(const HttpClient& client,
+                                 std::string_view address,
+                                 std::string_view value) {
+  if (asked_.find(address) == asked_.end()) {
+    asked_.emplace(address);
+    return {};
+  }
+  return Failure{shown_address(client, address) +
+                 ": the wiki's answer repeats an earlier continuation (" +
+                 escape_control_characters(first_characters(value, 200)) +
+                 "); the read would never end"};
+}
+
+}  // namespace vornik
