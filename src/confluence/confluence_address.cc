@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "src/date/timestamp.h"
+#include "protocol/text/ascii.h"
 #include "protocol/text/control_escape.h"
 #include "src/http/http_client.h"
 #include "src/http/address_parts.h"
@@ -55,10 +56,47 @@ bool is_suspect_link(std::string_view next) {
   return false;
 }
 
+std::string shown_link(std::string_view next) {
+  return "\"" + escape_control_characters(first_characters(next, 200)) + "\"";
+}
+
 Failure leads_away(std::string_view next) {
-  return Failure{"Confluence's next link \"" +
-                 escape_control_characters(first_characters(next, 200)) +
-                 "\" leads away from the wiki; no request was sent to it"};
+  return Failure{"Confluence's next link " + shown_link(next) +
+                 " leads away from the wiki; no request was sent to it"};
+}
+
+Failure leads_outside_api(std::string_view next, std::string_view api) {
+  return Failure{"Confluence's next link " + shown_link(next) +
+                 " leads outside " + std::string(api) +
+                 "; no request was sent to it"};
+}
+
+// A segment that reads as "." or ".." once "%2e" is decoded: the server
+// may resolve it after every check here has passed, and libcurl, which
+// resolves the plain ones, leaves the encoded ones alone.
+bool has_encoded_dot_segment(std::string_view next) {
+  std::string_view path = next.substr(0, next.find_first_of("?#"));
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view segment = path.substr(start, end - start);
+    if (segment.find('%') != std::string_view::npos) {
+      std::string decoded;
+      for (std::size_t i = 0; i < segment.size(); ++i) {
+        if (segment[i] == '%' && i + 2 < segment.size() &&
+            segment[i + 1] == '2' && to_ascii_lower(segment[i + 2]) == 'e') {
+          decoded += '.';
+          i += 2;
+        } else {
+          decoded += segment[i];
+        }
+      }
+      if (decoded == "." || decoded == "..") return true;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -73,8 +111,14 @@ std::string space_listing_address(std::string_view wiki,
 
 Result<std::string> next_page_address(std::string_view wiki,
                                       std::string_view next) {
-  if (is_suspect_link(next)) return leads_away(next);
   std::string_view base = trim_trailing_slashes(wiki);
+  // Every next page is a request to the REST API under the configured
+  // address, on Cloud and Data Center alike; a link elsewhere on the same
+  // host (an admin page, the site's root) is never followed with the token.
+  std::string api = std::string(base) + "/rest/api/";
+  if (next.empty() || next.starts_with('#')) return leads_outside_api(next, api);
+  if (is_suspect_link(next)) return leads_away(next);
+  if (has_encoded_dot_segment(next)) return leads_outside_api(next, api);
   std::size_t path_start = base.find('/', base.find("://") + 3);
   std::string_view path = path_start == std::string_view::npos
                               ? std::string_view()
@@ -91,6 +135,35 @@ Result<std::string> next_page_address(std::string_view wiki,
   std::optional<WebOrigin> wanted = web_origin(wiki);
   std::optional<WebOrigin> found = web_origin(address);
   if (!wanted || !found || *wanted != *found) return leads_away(next);
+  std::optional<std::string> wiki_path = web_path(base);
+  std::optional<std::string> next_path = web_path(address);
+  if (!wiki_path || !next_path) return leads_away(next);
+  std::string_view api_path = trim_trailing_slashes(*wiki_path);
+  if (!next_path->starts_with(std::string(api_path) + "/rest/api/")) {
+    return leads_outside_api(next, api);
+  }
+  return address;
+}
+
+std::optional<std::string> page_address(std::string_view wiki,
+                                        std::string_view webui) {
+  if (!webui.starts_with('/') || webui.starts_with("//")) return std::nullopt;
+  std::string address(wiki);
+  std::size_t i = 0;
+  while (i < webui.size()) {
+    char32_t code = 0;
+    std::size_t length = decode_utf8_at(webui, i, code);
+    if (length == 0 || code == '\\' || code < 0x20 ||
+        (code >= 0x7F && code <= 0x9F)) {
+      return std::nullopt;
+    }
+    if (code == '@') {
+      address += "%40";
+    } else {
+      address.append(webui.substr(i, length));
+    }
+    i += length;
+  }
   return address;
 }
 

@@ -1,16 +1,18 @@
-// The addresses the Confluence reader asks for: the listing of a space, the
-// CQL search for the pages changed since a cursor, and the continuation of
-// either through the answer's `_links.next`.
+// The addresses the Confluence reader asks for and hands on: the listing of
+// a space, the CQL search for the pages changed since a cursor, the
+// continuation of either through the answer's `_links.next`, and a page's
+// web address.
 //
-// All functions are pure and cannot fail. The wiki address (the site's url
-// without trailing slashes) is inserted unencoded; the space key and the CQL
-// text are percent-encoded; the expansion list goes out with its commas as
-// they are.
+// All functions are pure; only next_page_address fails. The wiki address
+// (the site's url without trailing slashes) is inserted unencoded; the space
+// key and the CQL text are percent-encoded; the expansion list goes out with
+// its commas as they are.
 #ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_ADDRESS_H_
 #define VORNIK_SRC_CONFLUENCE_CONFLUENCE_ADDRESS_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -46,9 +48,21 @@ std::string space_listing_address(std::string_view wiki,
 // (the link cut to 200 characters, control characters escaped) when the link
 // starts with "//" or holds "@", "\\" or a control character, or when the
 // address it gives is not an http(s) address of the wiki's own scheme, host
-// and port: no request, and no credential, ever goes anywhere else.
+// and port: no request, and no credential, ever goes anywhere else. Fails
+// with "Confluence's next link \"{link}\" leads outside {wiki}/rest/api/…"
+// when the link is empty or only a fragment, holds a segment that is "." or
+// ".." once "%2e" is decoded, or when the path it gives, its dot segments
+// resolved, does not begin with the wiki address's path and "/rest/api/".
 Result<std::string> next_page_address(std::string_view wiki,
                                       std::string_view next);
+
+// A page's web address: the wiki address followed by its `_links.webui`,
+// which must be a path on the wiki: one leading "/" (not "//"), no "\\",
+// no control character and well-formed UTF-8. An "@" is written "%40", so
+// that no reader of the address takes what precedes it for user
+// information. Nothing for any other webui: the page goes without a url.
+std::optional<std::string> page_address(std::string_view wiki,
+                                        std::string_view webui);
 
 // The CQL date bound for a cursor: 24 hours before it as "YYYY-MM-DD HH:MM".
 // A cursor that is no timestamp is used as it is, every "T" made a space and

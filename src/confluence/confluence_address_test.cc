@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace vornik {
 namespace {
 
@@ -51,11 +54,10 @@ TEST(NextPageAddress, ContinuesEveryRealSiteShape) {
        "http://wiki.example/wiki/rest/api/content?start=50"},
       {"https://h/confluence", "/confluence/rest/api/content?start=50",
        "https://h/confluence/rest/api/content?start=50"},
-      // Any other link follows the address less a final /wiki.
-      {"https://h/wiki", "/spaces/x?start=50", "https://h/spaces/x?start=50"},
-      {"https://h/wikis", "/x?start=50", "https://h/wikis/x?start=50"},
-      {"https://wiki.example.org", "/x", "https://wiki.example.org/x"},
-      {"https://h:8443/wiki", "/x", "https://h:8443/x"},
+      // Dot segments that stay under the API are resolved, as the request
+      // would resolve them.
+      {"https://h/wiki", "/rest/api/./content?start=50",
+       "https://h/wiki/rest/api/./content?start=50"},
   };
   for (const Case& c : cases) {
     Result<std::string> address = next_page_address(c.wiki, c.next);
@@ -83,11 +85,69 @@ TEST(NextPageAddress, RefusesLinksThatLeaveTheWiki) {
     EXPECT_EQ(address.error().find_first_of("\r\n"), std::string::npos) << address.error();
   }
   // The same port written out, or a host in other case, is the same wiki.
-  EXPECT_TRUE(next_page_address("https://H", "/rest/x"));
-  EXPECT_TRUE(next_page_address("https://h:443/c", "/rest/x"));
+  EXPECT_TRUE(next_page_address("https://H", "/rest/api/x"));
+  EXPECT_TRUE(next_page_address("https://h:443/c", "/rest/api/x"));
   EXPECT_EQ(next_page_address(wiki, "/rest/api/content\r\nHost: other").error(),
             "Confluence's next link \"/rest/api/content\\r\\nHost: other\" leads away from "
             "the wiki; no request was sent to it");
+}
+
+// On the wiki's own origin, a link is followed only into the REST API under
+// the configured address: the token never goes to an admin page or another
+// application on the same host.
+TEST(NextPageAddress, RefusesLinksOutsideTheApi) {
+  struct Case {
+    const char* wiki;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"https://h/wiki", "/spaces/x?start=50"},
+      {"https://h/wikis", "/x?start=50"},
+      {"https://wiki.example.org", "/x"},
+      {"https://h:8443/wiki", "/x"},
+      {"http://127.0.0.1:8411/confluence", "/rest/../../../admin"},
+      {"http://127.0.0.1:8411/confluence", "/rest/api/../../../admin"},
+      {"https://h/wiki", "/rest/api/%2e%2e/%2E%2E/%2e./admin"},
+      {"https://h/wiki", "/rest/api/.%2E/x"},
+      {"https://h/wiki", ""},
+      {"https://h/wiki", "#x"},
+      {"https://h/wiki", "/other/rest/api/content"},
+      {"https://h/wiki", "/rest/apix/content"},
+      {"https://h", "/admin/rest/api/"},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> address = next_page_address(c.wiki, c.next);
+    ASSERT_FALSE(address) << c.wiki << " " << c.next << " gave " << *address;
+    EXPECT_EQ(address.error(), std::string("Confluence's next link \"") + c.next +
+                                   "\" leads outside " + c.wiki +
+                                   "/rest/api/; no request was sent to it");
+  }
+}
+
+// A page's url is the wiki address and its `_links.webui`, only when that
+// is a path on the wiki: otherwise the page is handed without a url.
+TEST(PageAddress, OnlyAPathOfTheWikiMakesAUrl) {
+  struct Case {
+    const char* webui;
+    std::optional<std::string> url;
+  };
+  const std::string wiki = "http://127.0.0.1:8411";
+  const Case cases[] = {
+      {"/spaces/DOC/pages/11/Release+notes",
+       wiki + "/spaces/DOC/pages/11/Release+notes"},
+      // An older personal space, a user named by mail: the "@" is escaped.
+      {"/display/~jo@example.org/Home", wiki + "/display/~jo%40example.org/Home"},
+      {"@127.0.0.2:8412/phish", std::nullopt},
+      {"//127.0.0.2/phish", std::nullopt},
+      {"/x\\@127.0.0.2/phish", std::nullopt},
+      {"/x\r\nLocation: y", std::nullopt},
+      {"/x\xC2\x85y", std::nullopt},
+      {"spaces/DOC", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(page_address(wiki, c.webui), c.url) << c.webui;
+  }
 }
 
 TEST(CqlSince, ADayBeforeTheCursorToTheMinuteOrTheCursorItself) {

@@ -4,6 +4,7 @@
 
 #include "src/date/timestamp.h"
 #include "src/http/json_path.h"
+#include "src/reader/requested_addresses.h"
 
 namespace vornik {
 namespace {
@@ -42,7 +43,7 @@ Status read_element(const JsonValue& element, std::string_view wiki,
   page.body = std::move(*body);
   page.timestamp = std::move(time);
   if (std::optional<std::string> webui = text_at(element, "_links.webui")) {
-    page.url = std::string(wiki) + *webui;
+    page.url = page_address(wiki, *webui);
   }
   return emit(std::move(page));
 }
@@ -74,11 +75,19 @@ Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
   std::string newest = cursor.value_or("");
   std::string address = cursor ? change_search_address(wiki, space, *cursor)
                                : space_listing_address(wiki, space);
+  RequestedAddresses asked;
+  std::string next_link;  // the link the current address came from
   for (;;) {
+    Status fresh = asked.check(client, address, next_link);
+    if (!fresh) return std::move(fresh).failure();
     // Each answer lives for one turn of the loop only, so a space of any size
     // is read with one answer in memory at a time.
     Result<JsonValue> answer = get_json(client, address);
     if (!answer) return std::move(answer).failure();
+    if (!answer->is_object()) {
+      return Failure{shown_address(client, address) +
+                     ": the wiki's answer is not a JSON object"};
+    }
     Result<std::optional<std::string>> next =
         read_answer(*answer, wiki, newest, emit);
     if (!next) return std::move(next).failure();
@@ -86,6 +95,7 @@ Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
     Result<std::string> next_address = next_page_address(wiki, **next);
     if (!next_address) return std::move(next_address).failure();
     address = std::move(next_address).value();
+    next_link = std::move(**next);
   }
   if (!newest.empty()) {
     Status marked = emit(MarkItem{newest});

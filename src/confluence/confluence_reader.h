@@ -23,9 +23,12 @@ namespace vornik {
 // other arguments are read during the call only. `wiki` is the site's address
 // without trailing slashes, `space` its space key.
 //
-// Fails with the first failure of a request (get_json's text), with "the
-// wiki's answer has no `results`" or "Confluence's `results` is not a list"
-// for an answer of another shape, or with the first error of `emit`. Pages
+// Fails with the first failure of a request (get_json's text), with
+// "{address}: the wiki's answer is not a JSON object", "the wiki's answer
+// has no `results`" or "Confluence's `results` is not a list" for an answer
+// of another shape, with next_page_address's failures, when a next link
+// leads back to an address this read has asked (RequestedAddresses), or
+// with the first error of `emit`. Pages
 // handed before a failure stay handed; no mark is handed then, so the next run
 // starts again from the old cursor.
 //

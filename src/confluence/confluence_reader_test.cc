@@ -306,7 +306,7 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
   const Case cases[] = {
       {R"({"start":0,"limit":50,"size":0})",
        "the wiki's answer has no `results`"},
-      {R"([{"results":[]}])", "the wiki's answer has no `results`"},
+      {R"([{"results":[]}])", "{wiki}/rest/api/content: the wiki's answer is not a JSON object"},
       {R"({"results":{"0":{"id":"1"}}})",
        "Confluence's `results` is not a list"},
       {R"({"results":null})", "Confluence's `results` is not a list"},
@@ -321,8 +321,53 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
         client, server.base_url(), "DOC", std::nullopt, recorder.emit());
 
     ASSERT_FALSE(outcome.ok()) << c.body;
-    EXPECT_EQ(outcome.error(), c.error);
+    std::string error = c.error;
+    if (error.starts_with("{wiki}")) error = server.base_url() + error.substr(6);
+    EXPECT_EQ(outcome.error(), error);
     EXPECT_TRUE(recorder.of_kind("page").empty());
+    EXPECT_TRUE(recorder.of_kind("mark").empty());
+  }
+}
+
+// A next link that leads back to an address this read asked before would
+// go round for ever; the read ends before asking it again, without a mark.
+TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
+  const std::string first =
+      "/rest/api/content?type=page&spaceKey=DOC&expand=body.view,version,"
+      "history.lastUpdated&limit=50";
+  struct Case {
+    const char* name;
+    std::vector<std::string> links;  // the next link of each answer in turn
+  };
+  const Case cases[] = {
+      {"back to the first page", {"/rest/api/content?start=50", first}},
+      {"the same page again", {"/rest/api/content?start=50", "/rest/api/content?start=50"}},
+      {"a cycle of two",
+       {"/rest/api/content?start=50", "/rest/api/content?start=100",
+        "/rest/api/content?start=50"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::atomic<std::size_t> requests{0};
+    TestServer server([&](const HttpRequest&) {
+      std::size_t n = requests++;
+      std::string link = n < c.links.size() ? c.links[n] : "";
+      return testing::json_response(
+          R"({"results":[{"id":")" + std::to_string(n + 1) +
+          R"(","body":{"view":{"value":"x"}},"version":{"when":"2024-01-01T00:00:00Z"}}],)"
+          R"("_links":{"next":")" + link + R"("}})");
+    });
+    HttpClient client = test_client();
+    Recorder recorder;
+    Result<ReadOutcome> outcome = read_confluence(client, server.base_url(), "DOC",
+                                                  std::nullopt, recorder.emit());
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), server.base_url() +
+                                   "/rest/api/content: the wiki's answer repeats an earlier "
+                                   "continuation (" + c.links.back() +
+                                   "); the read would never end");
+    EXPECT_EQ(requests, c.links.size());
+    EXPECT_EQ(recorder.of_kind("page").size(), c.links.size());
     EXPECT_TRUE(recorder.of_kind("mark").empty());
   }
 }
