@@ -79,6 +79,10 @@ class ProtocolCheckTest(unittest.TestCase):
             (b'["t","done"]\n', "not a JSON object"),
             (b'{"t":"mark","cursor":NaN}\n', "NaN is not JSON"),
             (b'{"t":"delete","address":"\xff"}\n', "not UTF-8"),
+            # A lone surrogate is no character: it could be neither stored
+            # nor printed.
+            (b'{"t":"doc","address":"7","text":"a\\ud800b"}\n', "lone surrogate"),
+            (b'{"t":"doc","address":"7","text":"","title":"\\udc00"}\n', "lone surrogate"),
             (HELLO, "a second hello"),
             (b'{"t":"done","complete":true}', "no line feed"),
         ]
@@ -97,6 +101,11 @@ class ProtocolCheckTest(unittest.TestCase):
                 self.assertIn(fault, check_stream([hello]) or "")
         keywords = HELLO.replace(b'{"mode":"full_text"}', b'{"mode":"keywords","terms":12}')
         self.assertIsNone(check_stream([keywords, b'{"t":"done","complete":true}\n']))
+
+    def test_a_surrogate_pair_is_a_character(self):
+        self.assertIsNone(check_stream([
+            HELLO, b'{"t":"doc","address":"7","text":"\\ud83d\\ude00"}\n',
+            b'{"t":"done","complete":true}\n']))
 
     def test_end_of_run(self):
         checker = host.StreamChecker()
@@ -132,6 +141,12 @@ class HostRunTest(unittest.TestCase):
 
     def run_stream(self, stream, status=0):
         return self.host("run", str(self.run_file), stream=stream, status=status)
+
+    def run_lines(self, *lines, status=0):
+        """Runs with a stream of the given message lines after the hello."""
+        stream = self.root / "stream.jsonl"
+        stream.write_bytes(HELLO + b"".join(line + b"\n" for line in lines))
+        return self.host("run", str(self.run_file), stream=str(stream), status=status)
 
     def pages(self):
         with sqlite3.connect(self.db) as db:
@@ -197,9 +212,49 @@ class HostRunTest(unittest.TestCase):
         self.assertFalse(self.seen_run_file.exists())
 
     def test_cursor_text_is_written_as_a_toml_string(self):
-        cursor = 'a "quoted"\\ cursor\twith ä'
-        text = host.run_file_with_cursor('corpus = "c"\n[table]\nkey = "v"\n', cursor)
-        self.assertEqual(host.tomllib.loads(text)["cursor"], cursor)
+        # Every control character is escaped, DEL too, which TOML forbids
+        # raw: a cursor of a broken wiki must not break every later run.
+        for cursor in ['a "quoted"\\ cursor\twith ä', "2024-01-01T00:00:00Z\x7f",
+                       "99999-12-31T23:59:59Z\n", "\x00\x1b\x85\u2028"]:
+            with self.subTest(cursor):
+                text = host.run_file_with_cursor('corpus = "c"\n[table]\nkey = "v"\n', cursor)
+                self.assertEqual(host.tomllib.loads(text)["cursor"], cursor)
+                self.assertNotIn("\x7f", text)
+
+    def test_what_it_prints_is_escaped(self):
+        result = self.run_lines(
+            b'{"t":"doc","address":"1","text":"moon","title":"Luna\\u001b[2J\\u202e",'
+            b'"url":"http://wiki.test/\\u0007"}',
+            b'{"t":"mark","cursor":"2024\\u001b]0;x\\u0007"}',
+            b'{"t":"done","complete":true}')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("cursor 2024\\u{1b}]0;x\\u{7}", result.stdout)
+        self.assertEqual(self.search("moon"),
+                         "Luna\\u{1b}[2J\\u{202e}\thttp://wiki.test/\\u{7}\n")
+
+    def test_a_cursor_belongs_to_its_kind_url_and_space(self):
+        result = self.run_stream("full.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        # The same source written otherwise keeps the cursor.
+        self.run_file.write_text('corpus = "planets"\nkind = "MediaWiki"\n'
+                                 'url = "http://wiki.test/w/"\nspace = "0"\n')
+        result = self.run_stream("changes.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn('cursor = "2024-03-02T10:00:00Z"', self.seen_run_file.read_text())
+        self.assertNotIn("reading every page", result.stderr)
+        # Another namespace, address or kind: every page is read again, and
+        # the complete run sweeps what the old source handed.
+        for settings in ['kind = "mediawiki"\nurl = "http://wiki.test/w"\nspace = "4"\n',
+                         'kind = "mediawiki"\nurl = "http://other.test/w"\n',
+                         'kind = "confluence"\nurl = "http://wiki.test/w"\nspace = "0"\n']:
+            with self.subTest(settings):
+                self.run_file.write_text('corpus = "planets"\n' + settings)
+                result = self.run_stream("second-full.jsonl")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("kind, url or space changed since the cursor was stored; "
+                              "reading every page", result.stderr)
+                self.assertNotIn("cursor", self.seen_run_file.read_text())
+                self.assertEqual(self.pages(), {"2": "Venus is hot."})
 
 
 if __name__ == "__main__":
