@@ -78,8 +78,9 @@ void seed_edit(const std::string& title, const std::string& text) {
   EXPECT_EQ(result.exit_status, 0) << result.err;
 }
 
-// Re-applies the wiki's settings with `env` (WIKI_PRIVATE, WIKI_BEARER_TOKEN);
-// without them the wiki is public again. The server picks them up at its next
+// Re-applies the wiki's settings with `env` (WIKI_PRIVATE, WIKI_BEARER_TOKEN,
+// WIKI_API_MAX_RESULT_SIZE); without them the wiki is public again, with
+// MediaWiki's own result-size limit. The server picks them up at its next
 // request.
 void set_wiki_access(const std::map<std::string, std::string>& env) {
   std::string program = std::string(WIKI_SCRIPTS) + "/start-wiki";
@@ -88,7 +89,7 @@ void set_wiki_access(const std::map<std::string, std::string>& env) {
        std::vector<std::string>{program, "start", "--dir", WIKI_DIR, "--port",
                                 std::to_string(WIKI_PORT)},
        env,
-       {"WIKI_PRIVATE", "WIKI_BEARER_TOKEN", "WIKI_BASIC_AUTH"},
+       {"WIKI_PRIVATE", "WIKI_BEARER_TOKEN", "WIKI_BASIC_AUTH", "WIKI_API_MAX_RESULT_SIZE"},
        false});
   EXPECT_EQ(result.exit_status, 0) << result.err;
 }
@@ -390,7 +391,11 @@ TEST(MediaWikiWiki, ManyChangesAreReadAcrossBatches) {
   expect_view_matches_wiki(view);
 }
 
-TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuation) {
+// More than 500 pages, read under a result-size limit small enough that the
+// wiki cuts each listing answer: its `continue` then goes on with the page
+// information of the same pages (`incontinue`) before it gives the next
+// pages (`gapcontinue`). Every page is read, none twice.
+TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuationAndResultSizeCuts) {
   SKIP_WITHOUT_WIKI();
   std::map<std::string, WikiPage> pages = wiki_pages();
   if (pages.size() <= 500) {
@@ -399,13 +404,26 @@ TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuation) {
   }
   ASSERT_GT(pages.size(), 500u);
 
+  set_wiki_access({{"WIKI_API_MAX_RESULT_SIZE", "60000"}});
+  HttpClient client = listing_client();
+  std::optional<JsonValue> cut = ask_wiki(
+      client, "&generator=allpages&gapnamespace=0&gaplimit=500"
+              "&prop=revisions|info&rvprop=timestamp&inprop=url");
   ProgramRun run = run_vornik(std::nullopt);
+  set_wiki_access({});
+  ASSERT_TRUE(cut);
+  EXPECT_TRUE(find_path(*cut, "continue.incontinue")) << "the listing was not cut";
+  EXPECT_FALSE(find_path(*cut, "batchcomplete"));
+
   expect_finished(run, true);
   View view;
   update_view(run, view);
   EXPECT_EQ(run.docs.size(), pages.size());
   EXPECT_EQ(view.size(), pages.size());
   expect_view_matches_wiki(view);
+  for (const json& doc : run.docs) {
+    EXPECT_EQ(doc.value("url", "").rfind(PAGE_URL_PREFIX, 0), 0u) << doc.dump();
+  }
 }
 
 // A single "vornik: " line on standard error, no done: a failed run.
