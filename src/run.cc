@@ -70,7 +70,7 @@ Result<ReadOutcome> read_wiki(HttpClient& client, const WikiSettings& settings,
                            cursor, emit_item);
   }
   return read_mediawiki(client, settings.url, settings.space, cursor,
-                        emit_item);
+                        emit_item, settings.rerenders);
 }
 
 int run_corpus(const RunFile& run_file) {

@@ -222,6 +222,22 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     if (!token.ok()) return std::move(token).failure();
     settings.token = std::move(token).value();
   }
+  Result<std::optional<std::string_view>> rerenders =
+      text_setting(run_file, "rerenders", "\"ignore\"");
+  if (!rerenders.ok()) return std::move(rerenders).failure();
+  if (*rerenders) {
+    if (settings.kind != WikiKind::mediawiki) {
+      return Failure{
+          "`rerenders` is a setting of MediaWiki corpora; remove it from this "
+          "Confluence corpus"};
+    }
+    if (**rerenders == "ignore") {
+      settings.rerenders = Rerenders::ignore;
+    } else if (**rerenders != "read") {
+      return Failure{"`rerenders` is " + quoted_form(**rerenders) +
+                     ", and is `read` or `ignore`"};
+    }
+  }
   Result<std::optional<std::string_view>> user_agent =
       text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
   if (!user_agent.ok()) return std::move(user_agent).failure();

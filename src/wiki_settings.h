@@ -9,6 +9,7 @@
 
 #include "protocol/result.h"
 #include "protocol/run_file.h"
+#include "src/mediawiki/mediawiki_reader.h"
 
 namespace vornik {
 
@@ -20,14 +21,17 @@ struct WikiSettings {
   std::optional<std::string> space;
   std::optional<std::string> token;  // resolved: the credential itself
   std::optional<std::string> user_agent;
+  // MediaWiki only: whether incremental reads look for re-rendered pages.
+  Rerenders rerenders = Rerenders::read;
 };
 
 // Checks `kind` present, `url` present, the url's form (a web address
 // without user information), the kind's value, `space` (required for
-// Confluence; for MediaWiki a namespace number), then the token and the user
-// agent; the first failure is the only one reported. `space`, `token` and
-// `user_agent` of a TOML type other than text fail, naming the key. Reads the
-// environment for the token.
+// Confluence; for MediaWiki a namespace number), then the token, `rerenders`
+// (MediaWiki only: "read" or "ignore") and the user agent; the first failure
+// is the only one reported. `space`, `token`, `rerenders` and `user_agent`
+// of a TOML type other than text fail, naming the key. Reads the environment
+// for the token.
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 
 // "env:NAME" gives the value of the environment variable NAME, which must be

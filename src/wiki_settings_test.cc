@@ -21,6 +21,9 @@ std::string error_of(const std::string& toml) {
 
 TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
   setenv("VORNIK_TEST_TOKEN", "secret", 1);
+  setenv("VORNIK_TEST_LF", "secret\n", 1);
+  setenv("VORNIK_TEST_TAB", "sec\tret", 1);
+  setenv("VORNIK_TEST_NEL", "secret\xC2\x85", 1);
   unsetenv("VORNIK_TEST_UNSET");
   struct Case {
     std::string toml;
@@ -74,6 +77,24 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"Project\"\ntoken = 1",
        "`space` is \"Project\", and is a MediaWiki namespace number, such as \"0\" for "
        "articles or \"4\" for project pages"},
+      // A token that could not go out in a header, nor be pointed at in a
+      // text without showing it.
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_LF\"",
+       "`token` names VORNIK_TEST_LF, whose value holds a control character"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_TAB\"",
+       "`token` names VORNIK_TEST_TAB, whose value holds a control character"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_NEL\"",
+       "`token` names VORNIK_TEST_NEL, whose value holds a control character"},
+      // After the token, the re-render scan's setting: MediaWiki only.
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = \"skip\"\nuser_agent = 1",
+       "`rerenders` is \"skip\", and is `read` or `ignore`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = \"Ignore\"",
+       "`rerenders` is \"Ignore\", and is `read` or `ignore`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = false",
+       "`rerenders` is a boolean in the run file, and must be text in quotes: write "
+       "`rerenders = \"ignore\"`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nrerenders = \"read\"",
+       "`rerenders` is a setting of MediaWiki corpora; remove it from this Confluence corpus"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.toml), c.error) << c.toml;
@@ -136,6 +157,14 @@ TEST(WikiSettings, AcceptedSettings) {
   EXPECT_EQ(mediawiki->space, std::nullopt);
   EXPECT_EQ(mediawiki->token, std::nullopt);
   EXPECT_EQ(mediawiki->user_agent, " ua ");
+  EXPECT_EQ(mediawiki->rerenders, Rerenders::read);
+  for (const char* value : {"read", "ignore"}) {
+    Result<WikiSettings> rerenders = settings_of(
+        std::string("kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = \"") + value + "\"");
+    ASSERT_TRUE(rerenders.ok()) << rerenders.error();
+    EXPECT_EQ(rerenders->rerenders,
+              std::string(value) == "read" ? Rerenders::read : Rerenders::ignore);
+  }
 
   Result<WikiSettings> confluence = settings_of(
       "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\ntoken = \"env:VORNIK_TEST_TOKEN\"");

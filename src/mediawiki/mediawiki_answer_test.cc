@@ -29,8 +29,10 @@ const std::string DENIED_INFO = "You need read permission to use this module.";
 void serve_small_wiki(FakeApi& api) {
   api.on(NEWEST_TARGET,
          changes_answer({"{\"type\":\"edit\",\"timestamp\":\"2026-12-15T04:00:00Z\"}"}));
-  api.on(OLDEST_TARGET,
-         changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-12-01T00:00:00Z\"}"}));
+  api.on(OLDEST_TIMED_TARGET,
+         with_wiki_time(changes_answer({"{\"type\":\"new\",\"timestamp\":"
+                                        "\"2026-12-01T00:00:00Z\"}"}),
+                        "2026-12-15T04:30:00Z"));
   api.on(listing_target(),
          pages_answer("[" + page_entry(1, "One", "2026-12-02T00:00:00Z") + "]", "B"));
   api.on(listing_target("0", "&gapcontinue=B"),
@@ -63,11 +65,13 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
       {"first listing", false, listing_target(), {}},
       {"parse", false, parse_target("2"), {one}},
       {"next listing", false, listing_target("0", "&gapcontinue=B"), {one}},
-      {"decision", true, OLDEST_TARGET, {}},
+      {"decision", true, OLDEST_TIMED_TARGET, {}},
       {"change batch", true, changes_target(CURSOR_ENCODED), {}},
       {"page information", true, info_target("1"), {}},
       {"move log", true, move_log_target(CURSOR_ENCODED), {one_now}},
       {"page information of a moved page", true, info_target("2"), {one_now}},
+      {"listing of the re-render scan", true, listing_target(),
+       {one_now, "page 2|Two|2026-12-15T03:39:30Z|http://wiki.test/wiki/2|two"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -214,9 +218,17 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
       {"listing time without zone", false, listing_target("0", "&gapcontinue=B"),
        pages_answer("[" + page_entry(2, "Two", "2026-12-03T00:00:00") + "]"),
        "the wiki's `revisions.0.timestamp` is \"2026-12-03T00:00:00\"" + form, {one}},
-      {"decision time", true, OLDEST_TARGET, times("2026-12-01 00:00:00"),
+      {"decision time", true, OLDEST_TIMED_TARGET, times("2026-12-01 00:00:00"),
        "the wiki's `timestamp` is \"2026-12-01 00:00:00\"" + form, {}},
-      {"decision list not a list", true, OLDEST_TARGET,
+      {"wiki's clock", true, OLDEST_TIMED_TARGET,
+       with_wiki_time(times("2026-12-01T00:00:00Z"), "2026-12-15T04:30:00+00:00"),
+       "the wiki's `curtimestamp` is \"2026-12-15T04:30:00+00:00\"" + form, {}},
+      {"touched in the re-render scan", true, listing_target(),
+       pages_answer("[" + page_entry(3, "Three", "2026-12-02T00:00:00Z", "yesterday") + "]"),
+       "the wiki's `touched` is \"yesterday\"" + form,
+       {"page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one",
+        "page 2|Two|2026-12-15T03:39:30Z|http://wiki.test/wiki/2|two"}},
+      {"decision list not a list", true, OLDEST_TIMED_TARGET,
        "{\"query\":{\"recentchanges\":7}}", "the wiki's `recentchanges` is not a list", {}},
       {"change time", true, changes_target(CURSOR_ENCODED),
        changes_answer({change("edit", 1, "2026-12-15T03:39:00Z\\u202e")}),
@@ -266,7 +278,7 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
 
   FakeApi api;
   api.on(NEWEST_TARGET, sample("rc-oldest.json"));
-  api.on(OLDEST_TARGET, sample("rc-oldest.json"));
+  api.on(OLDEST_TIMED_TARGET, with_wiki_time(sample("rc-oldest.json"), "2026-12-15T12:00:00Z"));
   api.on(listing_target(), listing);
   for (const JsonValue* page : *pages) {
     api.on(parse_target(*text_at(*page, "pageid")), sample("parse-earth.json"));

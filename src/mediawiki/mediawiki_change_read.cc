@@ -205,15 +205,26 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
 
 }  // namespace
 
+Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
+                                 std::string_view name_space,
+                                 std::string_view cursor, const Emit& emit) {
+  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
+  Status changes = read_change_batches(client, wiki, walk, emit);
+  if (!changes) return std::move(changes).failure();
+  Status moves = read_moves(client, wiki, cursor, walk, emit);
+  if (!moves) return std::move(moves).failure();
+  ChangesRead read;
+  read.newest = std::move(walk.newest);
+  for (auto& [page_id, acted] : walk.seen) read.acted_on.insert(page_id);
+  return read;
+}
+
 Status read_recent_changes(HttpClient& client, std::string_view wiki,
                            std::string_view name_space,
                            std::string_view cursor, const Emit& emit) {
-  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
-  Status changes = read_change_batches(client, wiki, walk, emit);
-  if (!changes) return changes;
-  Status moves = read_moves(client, wiki, cursor, walk, emit);
-  if (!moves) return moves;
-  return emit(MarkItem{std::move(walk.newest)});
+  Result<ChangesRead> read = read_changes(client, wiki, name_space, cursor, emit);
+  if (!read) return std::move(read).failure();
+  return emit(MarkItem{std::move(read->newest)});
 }
 
 }  // namespace vornik

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_steps.h"
 #include "src/mediawiki/mediawiki_requests.h"
@@ -24,12 +25,41 @@ std::string fallback_note(std::string_view oldest, std::string_view cursor) {
   return note;
 }
 
+// What the first request of an incremental read tells: the oldest change
+// the wiki still lists, and the wiki's clock when it answered.
+struct Decision {
+  std::optional<std::string> oldest_change;
+  std::optional<std::string> wiki_time;
+};
+
+Result<Decision> ask_decision(HttpClient& client, std::string_view wiki,
+                              bool with_wiki_time) {
+  Result<JsonValue> answer =
+      get_api_answer(client, oldest_change_address(wiki, with_wiki_time));
+  if (!answer) return std::move(answer).failure();
+  Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
+  if (!changes) return std::move(changes).failure();
+  Decision decision;
+  if (!(*changes)->empty()) {
+    Result<std::optional<std::string>> oldest =
+        wiki_time_at((*changes)->front(), "timestamp");
+    if (!oldest) return std::move(oldest).failure();
+    decision.oldest_change = std::move(*oldest);
+  }
+  if (with_wiki_time) {
+    Result<std::optional<std::string>> now = wiki_time_at(*answer, "curtimestamp");
+    if (!now) return std::move(now).failure();
+    decision.wiki_time = std::move(*now);
+  }
+  return decision;
+}
+
 }  // namespace
 
 Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
                                    const std::optional<std::string>& space,
                                    const std::optional<std::string>& cursor,
-                                   const Emit& emit) {
+                                   const Emit& emit, Rerenders rerenders) {
   std::string_view name_space =
       space ? std::string_view(*space) : DEFAULT_MEDIAWIKI_NAMESPACE;
   if (!cursor) {
@@ -38,18 +68,32 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
     return ReadOutcome{std::nullopt, true};
   }
 
-  Result<std::optional<std::string>> oldest = first_change_time(client, oldest_change_address(wiki));
-  if (!oldest) return std::move(oldest).failure();
-  if (*oldest && **oldest > *cursor) {
+  MediaWikiCursor last = read_cursor(*cursor);
+  bool scan = rerenders == Rerenders::read;
+  // The wiki's clock is taken before anything is read, so that a page
+  // re-rendered while this run reads has its `touched` at or after it.
+  Result<Decision> decision = ask_decision(client, wiki, scan);
+  if (!decision) return std::move(decision).failure();
+  if (decision->oldest_change && *decision->oldest_change > last.changes) {
     // Changes between the cursor and the oldest listed one are lost to the
     // change list; only reading every page again is sure to catch them.
     Status read = read_all_pages(client, wiki, name_space, emit);
     if (!read) return std::move(read).failure();
-    return ReadOutcome{fallback_note(**oldest, *cursor), true};
+    return ReadOutcome{fallback_note(*decision->oldest_change, last.changes), true};
   }
 
-  Status read = read_recent_changes(client, wiki, name_space, *cursor, emit);
-  if (!read) return std::move(read).failure();
+  Result<ChangesRead> changes =
+      read_changes(client, wiki, name_space, last.changes, emit);
+  if (!changes) return std::move(changes).failure();
+  std::string mark = changes->newest;
+  if (scan) {
+    Status rerendered = read_rerendered_pages(client, wiki, name_space, last.anchor,
+                                              changes->acted_on, emit);
+    if (!rerendered) return std::move(rerendered).failure();
+    if (decision->wiki_time) mark = two_part_cursor(mark, *decision->wiki_time);
+  }
+  Status marked = emit(MarkItem{std::move(mark)});
+  if (!marked) return std::move(marked).failure();
   return ReadOutcome{std::nullopt, false};
 }
 

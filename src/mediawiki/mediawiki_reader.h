@@ -3,8 +3,12 @@
 // Without a cursor every page of the namespace is read (the allpages
 // generator, then one parse request per page). With a cursor the wiki's change
 // list is walked forward from it, and only pages that changed are read again
-// or reported gone; when the change list no longer reaches back that far,
-// every page is read instead and the outcome carries a note saying so.
+// or reported gone; then, unless switched off, the namespace's listing is
+// walked once more for the pages re-rendered since the last run (a template
+// they show was edited) and those are read again. When the change list no
+// longer reaches back to the cursor, every page is read instead and the
+// outcome carries a note saying so. The cursor's form is described in
+// mediawiki_cursor.h.
 //
 // Requests are strictly one after another through `get_json`. Every page,
 // deletion and the final mark go to `emit` the moment they are found; the
@@ -33,15 +37,22 @@
 
 namespace vornik {
 
+// Whether an incremental read looks for pages re-rendered without a change
+// of their own: "read" costs one listing request per 500 pages on every run.
+enum class Rerenders { read, ignore };
+
 // `wiki` is the wiki's base address without trailing slashes (api.php is
 // appended); `space` is the namespace number as text, used unencoded.
 // Without a cursor: a full read, no note, complete true. With one: the
 // incremental read (complete false, no note), or a full read with a note and
-// complete true when the change list starts after the cursor.
+// complete true when the change list starts after the cursor. A full read's
+// mark is a plain time; an incremental read's is "C|A" when `rerenders` is
+// read (and the wiki tells its time), a plain C when it is ignore.
 Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
                                    const std::optional<std::string>& space,
                                    const std::optional<std::string>& cursor,
-                                   const Emit& emit);
+                                   const Emit& emit,
+                                   Rerenders rerenders = Rerenders::read);
 
 }  // namespace vornik
 

@@ -16,7 +16,7 @@ using Items = std::vector<std::string>;
 
 // With a cursor, the reader first asks for the oldest change: a change list
 // that starts after the cursor means a full read with a note; anything else
-// the incremental read.
+// the incremental read. Without the re-render scan, exactly these requests.
 TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
   const std::string cursor = "2026-12-12T03:37:48Z";
   const std::string cursor_encoded = "2026-12-12T03%3A37%3A48Z";
@@ -61,7 +61,7 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, api.wiki(), std::string("14"), c.cursor,
-                       recorder.emit());
+                       recorder.emit(), Rerenders::ignore);
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->complete, c.full_read);
     EXPECT_EQ(outcome->note, c.note);
@@ -80,7 +80,7 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
 
 TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
   FakeApi api;
-  api.on(OLDEST_TARGET, "{\"batchcomplete\":true}");
+  api.on(OLDEST_TIMED_TARGET, "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome = read_mediawiki(
@@ -88,7 +88,7 @@ TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
       recorder.emit());
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), "the wiki's answer has no `query.recentchanges`");
-  EXPECT_EQ(api.targets(), Items{OLDEST_TARGET});
+  EXPECT_EQ(api.targets(), Items{OLDEST_TIMED_TARGET});
   EXPECT_TRUE(recorder.items.empty());
 }
 

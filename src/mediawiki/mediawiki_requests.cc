@@ -51,11 +51,12 @@ std::string parse_address(std::string_view wiki, std::string_view page_id) {
   return address;
 }
 
-std::string oldest_change_address(std::string_view wiki) {
+std::string oldest_change_address(std::string_view wiki, bool with_wiki_time) {
   std::string address = api(wiki);
   address +=
       "query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
       "&rclimit=1&rcprop=timestamp";
+  if (with_wiki_time) address += "&curtimestamp=1";
   return address;
 }
 

@@ -39,8 +39,11 @@ std::string all_pages_address(std::string_view wiki,
 // The rendered HTML of one page.
 std::string parse_address(std::string_view wiki, std::string_view page_id);
 
-// The single oldest entry of the change list, over all namespaces.
-std::string oldest_change_address(std::string_view wiki);
+// The single oldest entry of the change list, over all namespaces; with
+// `with_wiki_time`, the answer also carries the wiki's clock at the moment it
+// answered (`curtimestamp`).
+std::string oldest_change_address(std::string_view wiki,
+                                  bool with_wiki_time = false);
 
 // The single newest entry of the change list, over all namespaces.
 std::string newest_change_address(std::string_view wiki);

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -54,14 +55,38 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
                      const std::optional<std::string>& timestamp,
                      const Emit& emit);
 
+// What an incremental read of the change list and the move log found.
+struct ChangesRead {
+  std::string newest;                // newest change time of the namespace
+  std::set<std::string> acted_on;    // ids of the pages read or deleted
+};
+
 // Walks the change list of `name_space` from `cursor` on, then the move log
 // of every namespace from `cursor` on (pages moved into `name_space`, and the
-// redirects moves left in it), acts once per page (a page, or a deletion when
-// the wiki reports it missing or in another namespace), and ends with a mark
-// holding the newest change time of `name_space` seen (at least the cursor).
+// redirects moves left in it), and acts once per page (a page, or a deletion
+// when the wiki reports it missing or in another namespace). Hands no mark:
+// `newest` is the newest change time of `name_space` seen (at least the
+// cursor).
+Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
+                                 std::string_view name_space,
+                                 std::string_view cursor, const Emit& emit);
+
+// read_changes, then a mark holding its `newest`.
 Status read_recent_changes(HttpClient& client, std::string_view wiki,
                            std::string_view name_space,
                            std::string_view cursor, const Emit& emit);
+
+// The pages re-rendered since `anchor` without a change of their own (a
+// template or module they show was edited, and the wiki's job queue has
+// rendered them again): walks the namespace's listing and reads again every
+// page whose `touched` is at or after `anchor` (an entry without `touched`
+// is read too) and that is not in `acted_on`. Fails as walk_listing does,
+// and for a `touched` not of the wiki's form.
+Status read_rerendered_pages(HttpClient& client, std::string_view wiki,
+                             std::string_view name_space,
+                             std::string_view anchor,
+                             const std::set<std::string>& acted_on,
+                             const Emit& emit);
 
 }  // namespace vornik
 

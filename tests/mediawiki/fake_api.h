@@ -36,6 +36,9 @@ inline const std::string OLDEST_TARGET =
     API +
     "query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
     "&rclimit=1&rcprop=timestamp";
+// The oldest change, with the wiki's clock: the first request of an
+// incremental read that looks for re-rendered pages.
+inline const std::string OLDEST_TIMED_TARGET = OLDEST_TARGET + "&curtimestamp=1";
 inline const std::string NEWEST_TARGET =
     API +
     "query&format=json&formatversion=2&list=recentchanges&rcdir=older"
@@ -61,12 +64,15 @@ inline std::string info_target(const std::string& page_id) {
          "&prop=revisions|info&rvprop=timestamp&inprop=url";
 }
 
-// A listing or page-information entry of an existing page.
+// A listing or page-information entry of an existing page, last touched
+// when it was last edited unless `touched` says otherwise.
 inline std::string page_entry(int id, const std::string& title,
-                              const std::string& timestamp) {
+                              const std::string& timestamp,
+                              const std::string& touched = "") {
   return "{\"pageid\":" + std::to_string(id) +
          ",\"ns\":0,\"title\":\"" + title + "\",\"revisions\":[{\"timestamp\":\"" +
-         timestamp + "\"}],\"contentmodel\":\"wikitext\",\"fullurl\":" +
+         timestamp + "\"}],\"contentmodel\":\"wikitext\",\"touched\":\"" +
+         (touched.empty() ? timestamp : touched) + "\",\"fullurl\":" +
          "\"http://wiki.test/wiki/" + std::to_string(id) + "\"}";
 }
 inline std::string missing_entry(int id) {
@@ -81,6 +87,11 @@ inline std::string pages_answer(const std::string& pages,
               "\",\"continue\":\"gapcontinue||\"},";
   }
   return answer + "\"query\":{\"pages\":" + pages + "}}";
+}
+// An answer with the wiki's clock added, as `curtimestamp=1` asks for.
+inline std::string with_wiki_time(const std::string& answer,
+                                  const std::string& time) {
+  return "{\"curtimestamp\":\"" + time + "\"," + answer.substr(1);
 }
 inline std::string parse_answer(int id, const std::string& html) {
   return "{\"parse\":{\"title\":\"T\",\"pageid\":" + std::to_string(id) +

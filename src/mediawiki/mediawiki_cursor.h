@@ -1,0 +1,38 @@
+// The cursor of a MediaWiki corpus. It stays opaque to the host; inside it
+// holds two of the wiki's times:
+//
+//   "C|A" (41 bytes, e.g. "2026-12-15T12:21:34Z|2026-12-15T12:23:49Z")
+//
+// C, the changes time, is the newest change of the namespace the last run
+// saw: the change list and the move log are read again from there. A, the
+// anchor, is the wiki's own clock taken before that run read anything: a
+// page re-rendered since (a template it shows was edited and the wiki's job
+// queue has re-rendered it) has its `touched` at or after A, though no change
+// of its own is listed.
+//
+// A cursor is two-part only when it is exactly that shape, both halves in
+// the wiki's form YYYY-MM-DDTHH:MM:SSZ. Any other cursor (a plain time
+// written by a full read or by an earlier version, the empty text, anything
+// else) is plain and serves as both.
+#ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_CURSOR_H_
+#define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_CURSOR_H_
+
+#include <string>
+#include <string_view>
+
+namespace vornik {
+
+struct MediaWikiCursor {
+  std::string changes;  // C
+  std::string anchor;   // A
+};
+
+// Pure; cannot fail.
+MediaWikiCursor read_cursor(std::string_view cursor);
+
+// "C|A".
+std::string two_part_cursor(std::string_view changes, std::string_view anchor);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_CURSOR_H_

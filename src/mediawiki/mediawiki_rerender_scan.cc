@@ -1,0 +1,33 @@
+// The re-render scan of an incremental read. Editing a template (or a Lua
+// module) changes the text of every page that shows it, but those pages get
+// no revision and no change of their own: only their `touched` time moves,
+// when the wiki's job queue renders them again. The listing gives `touched`
+// for 500 pages a request, so one walk of it finds them.
+
+#include "src/http/json_path.h"
+#include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_steps.h"
+
+namespace vornik {
+
+Status read_rerendered_pages(HttpClient& client, std::string_view wiki,
+                             std::string_view name_space,
+                             std::string_view anchor,
+                             const std::set<std::string>& acted_on,
+                             const Emit& emit) {
+  return walk_listing(
+      client, wiki, name_space, [&](const JsonValue& entry) -> Status {
+        std::optional<std::string> page_id = text_at(entry, "pageid");
+        if (!page_id || acted_on.count(*page_id) != 0) return {};
+        Result<std::optional<std::string>> touched = wiki_time_at(entry, "touched");
+        if (!touched) return std::move(touched).failure();
+        // Touched before the anchor: the last run read the page after that.
+        if (*touched && **touched < anchor) return {};
+        Result<std::optional<std::string>> timestamp =
+            wiki_time_at(entry, "revisions.0.timestamp");
+        if (!timestamp) return std::move(timestamp).failure();
+        return read_one_page(client, wiki, entry, *timestamp, emit);
+      });
+}
+
+}  // namespace vornik

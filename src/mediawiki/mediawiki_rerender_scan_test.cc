@@ -1,0 +1,143 @@
+// The re-render scan of an incremental read: pages whose text changed
+// without a change of their own (a template they show was edited) are found
+// by their `touched` time and read again once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "src/mediawiki/mediawiki_reader.h"
+#include "tests/mediawiki/fake_api.h"
+#include "tests/support/recorder.h"
+#include "tests/support/test_client.h"
+
+namespace vornik::testing {
+namespace {
+
+using Items = std::vector<std::string>;
+
+const std::string C = "2026-12-15T10:00:00Z";  // the changes time of the cursor
+const std::string C_ENCODED = "2026-12-15T10%3A00%3A00Z";
+const std::string A = "2026-12-15T11:00:00Z";  // its anchor
+const std::string NOW = "2026-12-15T12:00:00Z";
+
+std::string item(int id, const std::string& time) {
+  return "page " + std::to_string(id) + "|P" + std::to_string(id) + "|" + time +
+         "|http://wiki.test/wiki/" + std::to_string(id) + "|p" + std::to_string(id);
+}
+
+// A namespace whose pages were touched at various times; page 4 also has a
+// change of its own since C.
+void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
+  std::string oldest = changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-12-01T00:00:00Z\"}"});
+  api.on(OLDEST_TIMED_TARGET, wiki_time ? with_wiki_time(oldest, NOW) : oldest);
+  api.on(OLDEST_TARGET, oldest);
+  api.on(changes_target(C_ENCODED), changes_answer({change("edit", 4, "2026-12-15T10:30:00Z")}));
+  api.on(changes_target(encode_query_value(A)), changes_answer({}));
+  api.on(info_target("4"), pages_answer("[" + page_entry(4, "P4", "2026-12-15T10:30:00Z") + "]"));
+  const std::string rev = "2026-12-01T00:00:00Z";
+  api.on(listing_target(),
+         pages_answer("[" + page_entry(1, "P1", rev, "2026-12-15T10:59:59Z") + "," +
+                      page_entry(2, "P2", rev, A) + "," +
+                      page_entry(3, "P3", rev, "2026-12-15T11:30:00Z") + "," +
+                      page_entry(4, "P4", "2026-12-15T10:30:00Z", "2026-12-15T11:40:00Z") + "," +
+                      // No `touched` (a listing cut short of it): read.
+                      "{\"pageid\":5,\"ns\":0,\"title\":\"P5\",\"revisions\":[{\"timestamp\":\"" +
+                      rev + "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}," +
+                      // Another namespace: no page of the corpus.
+                      "{\"pageid\":6,\"ns\":10,\"title\":\"Template:Note\",\"touched\":\"" +
+                      NOW + "\"}]"));
+  for (int id : {1, 2, 3, 4, 5, 6}) {
+    api.on(parse_target(std::to_string(id)), parse_answer(id, "p" + std::to_string(id)));
+  }
+}
+
+TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
+  struct Case {
+    const char* name;
+    std::string cursor;
+    std::vector<int> scanned;  // pages the scan reads, in listing order
+  };
+  const std::vector<Case> cases = {
+      // Touched at or after the anchor and not read for a change: read; page
+      // 4, touched too, was read for its change already.
+      {"two-part cursor", C + "|" + A, {2, 3, 5}},
+      // A plain cursor (a full read's, an earlier version's) is both times.
+      {"plain cursor", C, {1, 2, 3, 5}},
+  };
+  const std::string rev = "2026-12-01T00:00:00Z";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    serve_touched_wiki(api);
+    HttpClient client = test_client();
+    Recorder recorder;
+    Result<ReadOutcome> outcome =
+        read_mediawiki(client, api.wiki(), std::nullopt, c.cursor, recorder.emit());
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_FALSE(outcome->complete);
+    Items items{item(4, "2026-12-15T10:30:00Z")};
+    Items targets{OLDEST_TIMED_TARGET, changes_target(C_ENCODED), info_target("4"),
+                  parse_target("4"), move_log_target(C_ENCODED), listing_target()};
+    for (int id : c.scanned) {
+      items.push_back(item(id, rev));
+      targets.push_back(parse_target(std::to_string(id)));
+    }
+    items.push_back("mark 2026-12-15T10:30:00Z|" + NOW);
+    EXPECT_EQ(recorder.items, items);
+    EXPECT_EQ(api.targets(), targets);
+  }
+}
+
+// With the scan switched off, the requests and messages are those of a read
+// without it: the two-part cursor's changes time is used, the mark is plain.
+TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
+  FakeApi api;
+  serve_touched_wiki(api);
+  HttpClient client = test_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt, C + "|" + A,
+                                               recorder.emit(), Rerenders::ignore);
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(api.targets(), (Items{OLDEST_TARGET, changes_target(C_ENCODED), info_target("4"),
+                                  parse_target("4"), move_log_target(C_ENCODED)}));
+  EXPECT_EQ(recorder.items,
+            (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z"}));
+}
+
+// A wiki that does not tell its time gives a plain mark: the next run then
+// compares with the changes time, which reads more again, never less.
+TEST(MediaWikiRerenderScan, WithoutTheWikisTimeTheMarkIsPlain) {
+  FakeApi api;
+  serve_touched_wiki(api, /*wiki_time=*/false);
+  HttpClient client = test_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, api.wiki(), std::nullopt, C + "|" + A, recorder.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T10:30:00Z");
+}
+
+// A change list that no longer reaches back to the cursor's changes time:
+// every page is read, the note quotes that time, the mark is plain.
+TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
+  FakeApi api;
+  serve_touched_wiki(api);
+  api.on(OLDEST_TIMED_TARGET,
+         with_wiki_time(changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-12-15T10:00:01Z\"}"}),
+                        NOW));
+  api.on(NEWEST_TARGET, changes_answer({"{\"type\":\"edit\",\"timestamp\":\"2026-12-15T11:59:00Z\"}"}));
+  HttpClient client = test_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, api.wiki(), std::nullopt, C + "|" + A, recorder.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_TRUE(outcome->complete);
+  EXPECT_EQ(outcome->note,
+            "the wiki's change list goes back only to 2026-12-15T10:00:01Z, and this corpus "
+            "was last read at " + C + " \xE2\x80\x94 every page was read instead");
+  EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T11:59:00Z");
+}
+
+}  // namespace
+}  // namespace vornik::testing
