@@ -232,6 +232,25 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(self.search("moon"),
                          "Luna\\u{1b}[2J\\u{202e}\thttp://wiki.test/\\u{7}\n")
 
+    def test_full_every_reads_every_page_when_the_last_full_read_is_old(self):
+        self.assertEqual(self.run_stream("full.jsonl").returncode, 0)
+        # Recent enough: the cursor goes in.
+        result = self.host("run", "--full-every", "7", str(self.run_file), stream="changes.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("cursor =", self.seen_run_file.read_text())
+        # Older: a run without cursor; its complete end is the new last full read.
+        with sqlite3.connect(self.db) as db:
+            db.execute("UPDATE corpora SET full_at = full_at - 8 * 86400")
+        result = self.host("run", "--full-every", "7", str(self.run_file),
+                           stream="second-full.jsonl")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("the last complete run is older than 7 days; reading every page",
+                      result.stderr)
+        self.assertNotIn("cursor", self.seen_run_file.read_text())
+        self.assertEqual(self.pages(), {"2": "Venus is hot."})
+        result = self.host("run", "--full-every", "7", str(self.run_file), stream="changes.jsonl")
+        self.assertIn("cursor =", self.seen_run_file.read_text())
+
     def test_a_cursor_belongs_to_its_kind_url_and_space(self):
         result = self.run_stream("full.jsonl")
         self.assertEqual(result.returncode, 0, result.stderr)

@@ -374,6 +374,96 @@ TEST(MediaWikiWiki, ShortChangeListFallsBackToFullRead) {
   EXPECT_EQ(view.size(), wiki_pages().size());
 }
 
+// The text of each page a run handed, by page id.
+std::map<std::string, std::string> texts_of(const ProgramRun& run) {
+  std::map<std::string, std::string> texts;
+  for (const json& doc : run.docs) texts[doc.at("address")] = doc.at("text");
+  return texts;
+}
+
+// The host's texts equal those of a fresh full read, page for page.
+void expect_texts_match_a_full_read(const View& view) {
+  ProgramRun fresh = run_vornik(std::nullopt);
+  ASSERT_EQ(fresh.exit_status, 0) << fresh.err;
+  std::map<std::string, std::string> texts = texts_of(fresh);
+  EXPECT_EQ(view.size(), texts.size());
+  for (const auto& [id, doc] : view) {
+    auto found = texts.find(id);
+    if (found == texts.end()) continue;  // reported by the size above
+    EXPECT_EQ(doc.at("text"), found->second) << "page " << id << " (" << doc.value("title", "")
+                                             << ") holds stale text";
+  }
+}
+
+// Editing a template changes the text of every page that shows it, without
+// a change of their own: once the wiki's job queue has rendered them again,
+// the next incremental read hands them with the new text, and later runs
+// with nothing new do not hand them again.
+TEST(MediaWikiWiki, PagesReRenderedByATemplateEditAreReadOnce) {
+  SKIP_WITHOUT_WIKI();
+  const std::vector<std::string> probes = {"Vornik probe 1", "Vornik probe 2",
+                                           "Vornik probe 3"};
+  seed_edit("Template:Vornik note", "ALPHA-0");
+  for (const std::string& probe : probes) seed_edit(probe, "Before {{Vornik note}} after.\n");
+  seed({"jobs"});
+  ProgramRun first = run_vornik(std::nullopt);
+  expect_finished(first, true);
+  View view;
+  update_view(first, view);
+  std::optional<std::string> cursor = first.cursor;
+
+  auto is_probe = [&](const json& doc) {
+    return std::find(probes.begin(), probes.end(), doc.value("title", "")) != probes.end();
+  };
+  auto handed_probes = [&](const ProgramRun& run) {
+    std::set<std::string> handed;
+    for (const json& doc : run.docs) {
+      if (is_probe(doc)) handed.insert(doc.value("title", ""));
+    }
+    return handed;
+  };
+
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const std::string note = "NOTE-" + std::to_string(round);
+    seed_edit("Template:Vornik note", note);
+    if (round == 2) seed({"more"});
+    seed({"jobs"});
+
+    // Without the scan, nothing brings the probes: their text would stay stale.
+    ProgramRun ignored = run_vornik(cursor, {"rerenders = \"ignore\"\n", {}, {}});
+    expect_finished(ignored, false);
+    EXPECT_TRUE(handed_probes(ignored).empty());
+    EXPECT_EQ(ignored.cursor->find('|'), std::string::npos) << *ignored.cursor;
+
+    ProgramRun run = run_vornik(cursor);
+    expect_finished(run, false);
+    EXPECT_EQ(handed_probes(run).size(), probes.size());
+    for (const json& doc : run.docs) {
+      if (!is_probe(doc)) continue;
+      EXPECT_NE(doc.at("text").get<std::string>().find(note), std::string::npos) << doc.dump();
+    }
+    ASSERT_TRUE(run.cursor);
+    EXPECT_EQ(run.cursor->size(), 41u) << *run.cursor;
+    update_view(run, view);
+    expect_view_matches_wiki(view);
+    expect_texts_match_a_full_read(view);
+    cursor = run.cursor;
+
+    // Nothing new: the probes come at most once more (their job may have
+    // run in the same second as the anchor).
+    int again = 0;
+    for (int quiet = 1; quiet <= 3; ++quiet) {
+      ProgramRun next = run_vornik(cursor);
+      expect_finished(next, false);
+      if (!handed_probes(next).empty()) ++again;
+      update_view(next, view);
+      cursor = next.cursor;
+    }
+    EXPECT_LE(again, 1);
+  }
+}
+
 // More than 500 changes since the cursor: the change list comes in two
 // batches, the second starting at the newest time of the first.
 TEST(MediaWikiWiki, ManyChangesAreReadAcrossBatches) {
