@@ -406,6 +406,11 @@ TEST(MediaWikiWiki, PagesReRenderedByATemplateEditAreReadOnce) {
   seed_edit("Template:Vornik note", "ALPHA-0");
   for (const std::string& probe : probes) seed_edit(probe, "Before {{Vornik note}} after.\n");
   seed({"jobs"});
+  // A later change of the namespace, so that the cursor is not the probes'
+  // creation: the change list's start is inclusive, and a change stamped at
+  // the cursor is listed, and its page handed, again on every run.
+  ::sleep(1);
+  seed_edit("Vornik filler", "A page changed after the probes.\n");
   ProgramRun first = run_vornik(std::nullopt);
   expect_finished(first, true);
   View view;
