@@ -12,6 +12,7 @@
 #include "src/emit.h"
 #include "src/http/control_escape.h"
 #include "src/http/http_client.h"
+#include "src/http/library_versions.h"
 #include "src/http/proxy_settings.h"
 #include "src/http/redaction.h"
 #include "src/mediawiki/mediawiki_reader.h"
@@ -104,7 +105,8 @@ int run(int argc, char** argv) {
   static char stdout_buffer[1 << 16];
   std::setvbuf(stdout, stdout_buffer, _IOLBF, sizeof stdout_buffer);
 
-  CommandLineOutcome outcome = parse_command_line(argc, argv);
+  CommandLineOutcome outcome =
+      parse_command_line(argc, argv, stdout, library_version_lines);
   if (std::holds_alternative<InterfacePrinted>(outcome) ||
       std::holds_alternative<InformationPrinted>(outcome)) {
     return kSuccess;
