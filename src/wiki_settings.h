@@ -19,16 +19,28 @@ struct WikiSettings {
   std::string url;  // trailing "/" removed; begins with http:// or https://
   std::optional<std::string> space;
   std::optional<std::string> token;  // resolved: the credential itself
+  std::string token_variable;        // the variable it came from, or ""
   std::optional<std::string> user_agent;
+  // The PEM text of `ca_file`, checked; "" without the setting.
+  std::string extra_certificates;
 };
 
 // Checks `kind` present, `url` present, the url's form (a web address
 // without user information), the kind's value, `space` (required for
-// Confluence; for MediaWiki a namespace number), then the token and the user
-// agent; the first failure is the only one reported. `space`, `token` and
-// `user_agent` of a TOML type other than text fail, naming the key. Reads the
-// environment for the token.
+// Confluence; for MediaWiki a namespace number), then the token, the user
+// agent and last `ca_file`; the first failure is the only one reported.
+// `space`, `token`, `user_agent` and `ca_file` of a TOML type other than
+// text fail, naming the key. Reads the environment for the token, and the
+// file `ca_file` names (a relative path is taken from the run file's
+// folder): it must be a small regular file of PEM certificates
+// (certificate_file.h), or the run fails with "`ca_file` {quoted path}:
+// {reason}".
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
+
+// Where a path written in the run file leads: itself when absolute, else
+// taken from the folder of `run_file_path` (the working directory when that
+// path names no folder).
+std::string path_beside(std::string_view run_file_path, std::string_view path);
 
 // "env:NAME" gives the value of the environment variable NAME, which must be
 // set and valid UTF-8 (it may be empty). Any other text is refused: the

@@ -31,10 +31,13 @@ bool is_vanished_page(const ApiError& error);
 
 // "{address before ?}: the wiki refused the request: {code} — {info}", plus
 // what to do when the code is about read permission, which depends on
-// whether the client sends a credential. One line: the wiki's texts have
-// their control characters escaped.
+// whether the credential went out (the client sends none, its token
+// variable is empty, or `redirected_to` says redirects led the request away
+// from it), or when the wiki refused the run file's cursor (badtimestamp).
+// One line: the wiki's texts have their control characters escaped.
 Failure refusal_failure(const HttpClient& client, std::string_view address,
-                        const ApiError& error);
+                        const ApiError& error,
+                        const std::optional<std::string>& redirected_to);
 
 // get_json, then a failure for an answer that carries an `error`.
 // Failures: those of get_json, and refusal_failure's text.

@@ -19,15 +19,15 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
   if (!title) title = *page_id;
 
   std::string address = parse_address(wiki, *page_id);
-  Result<JsonValue> answer = get_json(client, address);
+  Result<JsonAnswer> answer = get_json_answer(client, address);
   if (!answer) return std::move(answer).failure();
-  if (std::optional<ApiError> error = api_error(*answer)) {
+  if (std::optional<ApiError> error = api_error(answer->json)) {
     // Deleted between its listing and now: the change that deleted it is
     // in the change list, and the next run hands the deletion.
     if (is_vanished_page(*error)) return {};
-    return refusal_failure(client, address, *error);
+    return refusal_failure(client, address, *error, answer->redirected_to);
   }
-  std::optional<std::string> body = text_at(*answer, "parse.text");
+  std::optional<std::string> body = text_at(answer->json, "parse.text");
   // A page the wiki cannot render (cut by the wiki's result size limit) is
   // passed over; the next change to it brings it back.
   if (!body) return {};
