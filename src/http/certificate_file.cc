@@ -56,6 +56,12 @@ std::string openssl_reason() {
   return reason != nullptr ? reason : "unknown error";
 }
 
+// "{what} {number} cannot be read: {OpenSSL's reason}".
+Failure block_failure(std::string_view what, int number) {
+  return Failure{std::string(what) + " " + std::to_string(number) +
+                 " cannot be read: " + openssl_reason()};
+}
+
 bool is_end_of_text(unsigned long error) {
   return ERR_GET_LIB(error) == ERR_LIB_PEM &&
          ERR_GET_REASON(error) == PEM_R_NO_START_LINE;
@@ -69,7 +75,7 @@ Status check_certificate_text(std::string_view pem) {
   ERR_clear_error();
   std::unique_ptr<BIO, BioFree> bio(
       BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  if (!bio) return Failure{"PEM block 1 cannot be read: " + openssl_reason()};
+  if (!bio) return block_failure("PEM block", 1);
   int blocks = 0;
   int certificates = 0;
   for (;;) {
@@ -81,15 +87,13 @@ Status check_certificate_text(std::string_view pem) {
         ERR_clear_error();
         break;
       }
-      return Failure{"PEM block " + std::to_string(blocks + 1) +
-                     " cannot be read: " + openssl_reason()};
+      return block_failure("PEM block", blocks + 1);
     }
     ++blocks;
     if (!is_certificate_block(block.name)) continue;
     ++certificates;
     if (!decodes(block)) {
-      return Failure{"certificate " + std::to_string(certificates) +
-                     " cannot be read: " + openssl_reason()};
+      return block_failure("certificate", certificates);
     }
   }
   if (certificates == 0) return Failure{"holds no certificate"};
