@@ -4,7 +4,8 @@
 // HTTP/1.1 only. Redirects are followed here, not by libcurl, so that neither
 // Authorization nor Cookie ever goes out on a redirected request. TLS trusts
 // only the root certificates of the configuration; the program passes the
-// built-in set, tests may pass a test CA. The client never reads the
+// built-in set with the certificates of `ca_file` after it, tests may pass a
+// test CA. The client never reads the
 // environment: the program chooses the proxy once, in its set-up, and hands
 // it over in the configuration.
 #ifndef VORNIK_SRC_HTTP_HTTP_CLIENT_H_
