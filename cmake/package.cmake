@@ -18,6 +18,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-# Debian keeps manual pages compressed; the plain install does not.
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake)
+# Debian keeps manual pages compressed, and the licence as the copyright
+# file; the plain install does neither.
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/compress_man_pages.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/debian_copyright.cmake)
+# Read by debian_copyright.cmake.
+set(CPACK_VORNIK_COPYRIGHT "2026 the vornik developers")
 include(CPack)

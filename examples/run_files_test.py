@@ -36,7 +36,9 @@ class RunFilesTest(unittest.TestCase):
                     [VORNIK, "--tarvik-interface", "1", "--config", str(run_file)],
                     capture_output=True, text=True, env=env, timeout=120)
                 self.assertEqual(result.stdout, HELLO, result.stderr)
-                self.assertRegex(result.stderr, r"^vornik: https://[^ ?]+: connection failed\n$")
+                self.assertRegex(result.stderr,
+                                 r"^vornik: https://[^ ?]+: connection to the proxy failed: "
+                                 r"http://127\.0\.0\.1:9 \(from ALL_PROXY\)\n$")
                 self.assertEqual(result.returncode, 1)
 
 

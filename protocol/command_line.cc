@@ -42,6 +42,8 @@ std::string help_page(const char* argv0) {
          "              MediaWiki: the namespace number (default 0)\n"
          "  token       env:NAME, the credential is in the variable NAME\n"
          "  user_agent  the User-Agent header (default Tarvik)\n"
+         "  ca_file     a PEM file of authorities trusted besides the built-in\n"
+         "              roots (relative to the run file's folder)\n"
          "  cursor      the cursor of the last mark of an earlier run\n"
          "\n"
          "Full reference: man 1 vornik. Every text on standard error, with its\n"
@@ -78,8 +80,20 @@ std::string program_name(const char* argv0) {
 
 std::string_view program_version() { return VORNIK_VERSION; }
 
+std::string version_text(const VersionLines& program_lines) {
+  std::string text = "vornik " + std::string(program_version()) + "\n";
+  text += "toml++ " + std::to_string(TOML_LIB_MAJOR) + "." +
+          std::to_string(TOML_LIB_MINOR) + "." +
+          std::to_string(TOML_LIB_PATCH) + "\n";
+  if (program_lines) {
+    for (const std::string& line : program_lines()) text += line + "\n";
+  }
+  return text;
+}
+
 CommandLineOutcome parse_command_line(int argc, const char* const* argv,
-                                      std::FILE* out) {
+                                      std::FILE* out,
+                                      const VersionLines& program_lines) {
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) {
@@ -97,10 +111,8 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
     return InterfacePrinted{};
   }
   if (args.size() == 1 && (args[0] == "--version" || args[0] == "--help")) {
-    std::string answer =
-        args[0] == "--version"
-            ? "vornik " + std::string(program_version()) + "\n"
-            : help_page(argv0);
+    std::string answer = args[0] == "--version" ? version_text(program_lines)
+                                                : help_page(argv0);
     if (auto failed = print_answer(out, answer)) return *failed;
     return InformationPrinted{};
   }

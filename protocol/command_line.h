@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -30,12 +31,25 @@ using CommandLineOutcome =
 // The program's version, "X.Y.Z", as the build set it.
 std::string_view program_version();
 
+// The lines "--version" prints after the program's own line and the TOML
+// reader's (the one library this one links): the versions of what the
+// program itself is built with, one line each, without line feeds. Made by
+// the program, and asked for only when "--version" is answered.
+using VersionLines = std::function<std::vector<std::string>()>;
+
+// "vornik X.Y.Z", "toml++ A.B.C", then the program's lines; each line ends
+// in a line feed.
+std::string version_text(const VersionLines& program_lines);
+
 // Acts on the process's arguments (argv[0] may be missing: argc 0). For the
 // interface question, "--version" and "--help" it writes the answer on `out`
 // itself; a failed write is a Failure with the system's description.
 // A run file is loaded only once the protocol number has been accepted.
+// `program_lines` is borrowed for the call; empty, "--version" prints the
+// first two lines only.
 CommandLineOutcome parse_command_line(int argc, const char* const* argv,
-                                      std::FILE* out = stdout);
+                                      std::FILE* out = stdout,
+                                      const VersionLines& program_lines = {});
 
 // The last component of argv[0], or "adapter" when there is none.
 std::string program_name(const char* argv0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/child_process.h"
 #include "tests/support/output_capture.h"
 
 namespace vornik {
@@ -18,10 +19,11 @@ struct Parsed {
   std::string output;
 };
 
-Parsed parse(std::vector<const char*> argv) {
+Parsed parse(std::vector<const char*> argv, const VersionLines& lines = {}) {
   std::optional<CommandLineOutcome> outcome;
   std::string output = testing::captured_output([&](std::FILE* out) {
-    outcome = parse_command_line(static_cast<int>(argv.size()), argv.data(), out);
+    outcome = parse_command_line(static_cast<int>(argv.size()), argv.data(), out,
+                                 lines);
   });
   return Parsed{std::move(*outcome), std::move(output)};
 }
@@ -43,7 +45,9 @@ TEST(ParseCommandLine, VersionPrintsTheProjectVersion) {
   Parsed parsed = parse({"/usr/bin/vornik", "--version"});
   EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome))
       << failure_of(parsed);
-  EXPECT_EQ(parsed.output, std::string("vornik ") + VORNIK_VERSION + "\n");
+  std::vector<std::string> lines = testing::lines_of(parsed.output);
+  ASSERT_EQ(lines.size(), 2u) << parsed.output;
+  EXPECT_EQ(lines[0], std::string("vornik ") + VORNIK_VERSION);
   EXPECT_EQ(program_version(), VORNIK_VERSION);
   // X.Y.Z: three dot-separated numbers, as Debian and people expect.
   std::string version(program_version());
@@ -55,6 +59,29 @@ TEST(ParseCommandLine, VersionPrintsTheProjectVersion) {
   EXPECT_EQ(dots, 2) << version;
 }
 
+// The TOML reader's line comes from this library; the program hands in the
+// lines of what it links besides, and they are made only for --version.
+TEST(ParseCommandLine, VersionListsTheLibrariesAfterTheProgram) {
+  int asked = 0;
+  VersionLines lines = [&asked] {
+    ++asked;
+    return std::vector<std::string>{"libcurl 9.9.9", "built-in roots: x"};
+  };
+  Parsed parsed = parse({"vornik", "--version"}, lines);
+  std::vector<std::string> printed = testing::lines_of(parsed.output);
+  ASSERT_EQ(printed.size(), 4u) << parsed.output;
+  EXPECT_EQ(printed[0], std::string("vornik ") + VORNIK_VERSION);
+  EXPECT_TRUE(printed[1].starts_with("toml++ 3.")) << printed[1];
+  EXPECT_EQ(printed[2], "libcurl 9.9.9");
+  EXPECT_EQ(printed[3], "built-in roots: x");
+  EXPECT_TRUE(parsed.output.ends_with("\n"));
+  EXPECT_EQ(asked, 1);
+  for (const char* flag : {"--help", "--tarvik-interface"}) {
+    parse({"vornik", flag}, lines);
+  }
+  EXPECT_EQ(asked, 1);
+}
+
 TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
   Parsed parsed = parse({"/opt/adapters/vornik", "--help"});
   EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome))
@@ -64,7 +91,7 @@ TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
        {"usage: vornik --tarvik-interface\n",
         "vornik --tarvik-interface 1 --config FILE\n", "vornik --version | --help",
         "  corpus ", "  kind ", "  url ", "  space ", "  token ", "  user_agent ",
-        "  cursor ", "man 1 vornik", "messages.md"}) {
+        "  ca_file ", "  cursor ", "man 1 vornik", "messages.md"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
   // A short help: it fits a terminal's width.

@@ -1,67 +1,14 @@
 #include "protocol/run_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
-#include <cstdint>
 
-#include "protocol/os_error.h"
+#include "protocol/regular_file.h"
 #include "protocol/text/control_escape.h"
 #include "protocol/text/utf8.h"
 #include "protocol/toml_nesting.h"
 
 namespace vornik {
 namespace {
-
-// Reads the file whole, refusing anything but a regular file of at most
-// MAX_RUN_FILE_BYTES. Opening does not wait (a FIFO without a writer would
-// otherwise block the open forever); the kind of file is judged on what was
-// opened, so nothing can be swapped in between.
-Result<std::string> read_whole_file(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return Failure{describe_os_error(errno)};
-  struct stat info;
-  if (::fstat(fd, &info) != 0) {
-    int error = errno;
-    ::close(fd);
-    return Failure{describe_os_error(error)};
-  }
-  if (!S_ISREG(info.st_mode)) {
-    ::close(fd);
-    return Failure{S_ISDIR(info.st_mode) ? describe_os_error(EISDIR)
-                                         : "is not a regular file"};
-  }
-  std::string too_large = "is larger than the limit for a run file, " +
-                          std::to_string(MAX_RUN_FILE_BYTES) + " bytes";
-  if (info.st_size < 0 ||
-      static_cast<std::uintmax_t>(info.st_size) > MAX_RUN_FILE_BYTES) {
-    ::close(fd);
-    return Failure{too_large};
-  }
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int error = errno;
-      ::close(fd);
-      return Failure{describe_os_error(error)};
-    }
-    if (n == 0) break;
-    // The file may have grown since it was measured.
-    if (text.size() + static_cast<std::size_t>(n) > MAX_RUN_FILE_BYTES) {
-      ::close(fd);
-      return Failure{too_large};
-    }
-    text.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return text;
-}
 
 // Line `number` (from 1) of the text, without its line break.
 std::string_view source_line(std::string_view text, std::size_t number) {
@@ -159,6 +106,7 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
                    " levels deep at line " + std::to_string(*line)};
   }
   RunFile run_file;
+  run_file.path = std::string(path);
   try {
     run_file.settings = toml::parse(text);
   } catch (const toml::parse_error& error) {
@@ -178,7 +126,8 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
 
 Result<RunFile> load_run_file(std::string_view path) {
   std::string path_text(path);
-  Result<std::string> text = read_whole_file(path_text);
+  Result<std::string> text =
+      read_regular_file(path_text, MAX_RUN_FILE_BYTES, "a run file");
   if (!text.ok()) return Failure{path_text + ": " + text.error()};
   if (!is_valid_utf8(*text)) {
     return Failure{path_text + ": stream did not contain valid UTF-8"};

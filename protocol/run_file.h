@@ -19,6 +19,9 @@ namespace vornik {
 inline constexpr std::size_t MAX_RUN_FILE_BYTES = 1048576;
 
 struct RunFile {
+  // The path it was read from, as given: settings that name other files
+  // are read from its folder.
+  std::string path;
   std::string corpus;
   std::optional<std::string> cursor;
   // The top-level table without `corpus` and `cursor`.
@@ -36,9 +39,9 @@ struct RunFile {
 // Every reason but the TOML fault is one line.
 Result<RunFile> load_run_file(std::string_view path);
 
-// Parses run-file text; `path` only names the file in failure texts. Refuses
-// text holding a NUL byte or nesting deeper than TOML_NESTING_LIMIT before
-// parsing it.
+// Parses run-file text; `path` names the file in failure texts and becomes
+// the RunFile's path. Refuses text holding a NUL byte or nesting deeper than
+// TOML_NESTING_LIMIT before parsing it.
 Result<RunFile> parse_run_file(std::string_view text, std::string_view path);
 
 // The string value of a top-level setting, or

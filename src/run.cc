@@ -12,6 +12,7 @@
 #include "src/emit.h"
 #include "protocol/text/control_escape.h"
 #include "src/http/http_client.h"
+#include "src/http/library_versions.h"
 #include "src/http/proxy_settings.h"
 #include "src/http/redaction.h"
 #include "src/mediawiki/mediawiki_reader.h"
@@ -81,8 +82,9 @@ int run_corpus(const RunFile& run_file) {
   if (Status written = write_record(adapter_hello()); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
-  HttpClient client = build_http_client(settings->token, settings->user_agent,
-                                        proxy_from_environment());
+  HttpClient client = build_http_client(ClientSettings{
+      settings->token, settings->token_variable, settings->user_agent,
+      settings->extra_certificates, proxy_from_environment()});
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 
@@ -104,7 +106,8 @@ int run(int argc, char** argv) {
   static char stdout_buffer[1 << 16];
   std::setvbuf(stdout, stdout_buffer, _IOLBF, sizeof stdout_buffer);
 
-  CommandLineOutcome outcome = parse_command_line(argc, argv);
+  CommandLineOutcome outcome =
+      parse_command_line(argc, argv, stdout, library_version_lines);
   if (std::holds_alternative<InterfacePrinted>(outcome) ||
       std::holds_alternative<InformationPrinted>(outcome)) {
     return kSuccess;

@@ -1,17 +1,24 @@
 // End-to-end: the built program, its standard output, standard error and exit
 // status, against a local fake MediaWiki where a wiki is needed.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "tests/support/child_process.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_server.h"
+#include "tests/support/tls_test_server.h"
 
 namespace vornik {
 namespace {
@@ -52,10 +59,17 @@ TEST(Program, AnswersTheInterfaceQuestion) {
 }
 
 TEST(Program, VersionAndHelpAnswerOnStandardOutput) {
+  // As curl --version does: the program, then what it is built with.
   ChildResult version = run_program({"--version"});
   EXPECT_EQ(version.exit_status, 0);
-  EXPECT_EQ(version.out.rfind("vornik ", 0), 0u) << version.out;
-  EXPECT_EQ(lines_of(version.out).size(), 1u) << version.out;
+  std::vector<std::string> version_lines = lines_of(version.out);
+  ASSERT_EQ(version_lines.size(), 5u) << version.out;
+  EXPECT_EQ(version_lines[0].rfind("vornik ", 0), 0u) << version.out;
+  EXPECT_EQ(version_lines[1].rfind("toml++ 3.", 0), 0u) << version.out;
+  EXPECT_EQ(version_lines[2].rfind("libcurl 7.", 0), 0u) << version.out;
+  EXPECT_EQ(version_lines[3].rfind("OpenSSL 3.", 0), 0u) << version.out;
+  EXPECT_EQ(version_lines[4].rfind("built-in roots: ca-certificates 20", 0), 0u)
+      << version.out;
   EXPECT_EQ(version.err, "");
 
   ChildResult help = run_program({"--help"});
@@ -347,6 +361,192 @@ TEST(Program, NoteGoesToStandardErrorBeforeDone) {
   std::vector<std::string> lines = lines_of(result.out);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), R"({"t":"done","complete":true})");
+}
+
+// A wiki behind a private authority: trusted with `ca_file` (a path taken
+// from the run file's folder, not the working directory), refused without it
+// whatever the environment says, and a bad `ca_file` stops the run before
+// its hello.
+TEST(Program, TrustsTheAuthorityOfCaFile) {
+  char pattern[] = "/tmp/vornik-e2e-ca-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  const std::string dir = pattern;
+  std::string why;
+  std::optional<testing::TestCertificates> certificates =
+      testing::make_test_certificates(dir + "/made", &why);
+  if (!certificates) GTEST_SKIP() << "no test certificates: " << why;
+  testing::TlsTestServer wiki(certificates->signed_certificate, certificates->signed_key,
+                              R"({"batchcomplete":true,"query":{"recentchanges":[],"pages":[]}})");
+  std::ofstream(dir + "/company-ca.pem") << certificates->ca_pem;
+  ASSERT_EQ(::symlink("company-ca.pem", (dir + "/linked-ca.pem").c_str()), 0);
+  std::ofstream(dir + "/words.pem") << "no certificate here\n";
+  std::string large(1048577, '#');
+  std::ofstream(dir + "/large.pem") << large;
+
+  auto run_with_ca_file = [&](const std::string& ca_line, ChildRun options = {}) {
+    std::string path = dir + "/run.toml";
+    std::ofstream(path) << "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \""
+                        << wiki.base_url("localhost") << "/w\"\n" << ca_line;
+    return run_program({"--tarvik-interface", "1", "--config", path}, std::move(options));
+  };
+  for (const char* line : {"ca_file = \"company-ca.pem\"\n", "ca_file = \"linked-ca.pem\"\n"}) {
+    ChildResult trusted = run_with_ca_file(line);
+    EXPECT_EQ(trusted.err, "") << line;
+    EXPECT_EQ(trusted.exit_status, 0) << line;
+    EXPECT_EQ(lines_of(trusted.out),
+              (std::vector<std::string>{kHello, R"({"t":"done","complete":true})"}));
+  }
+
+  ChildRun environment;
+  environment.set_env = {{"SSL_CERT_FILE", dir + "/company-ca.pem"},
+                         {"CURL_CA_BUNDLE", dir + "/company-ca.pem"}};
+  ChildResult untrusted = run_with_ca_file("", environment);
+  EXPECT_EQ(untrusted.exit_status, 1);
+  EXPECT_EQ(untrusted.out, kHello + "\n");
+  EXPECT_EQ(untrusted.err,
+            "vornik: " + wiki.base_url("localhost") +
+                "/w/api.php: SSL certificate problem: unable to get local issuer certificate "
+                "\xE2\x80\x94 the certificate is not from an authority vornik trusts: if the "
+                "wiki's certificate comes from a company authority or is self-signed, set "
+                "`ca_file` to the PEM file of that authority or certificate\n");
+
+  struct Case {
+    std::string value;
+    std::string reason;
+  } cases[] = {
+      {"missing.pem", "No such file or directory (os error 2)"},
+      {"made", "Is a directory (os error 21)"},
+      {"words.pem", "holds no certificate"},
+      {"large.pem", "is larger than the limit for a certificate file, 1048576 bytes"},
+  };
+  for (const Case& c : cases) {
+    ChildResult refused = run_with_ca_file("ca_file = \"" + c.value + "\"\n");
+    EXPECT_EQ(refused.exit_status, 1) << c.value;
+    EXPECT_EQ(refused.out, "") << c.value;
+    EXPECT_EQ(refused.err, "vornik: `ca_file` \"" + dir + "/" + c.value + "\": " + c.reason + "\n");
+  }
+  EXPECT_EQ(wiki.request_count(), 4);
+  std::filesystem::remove_all(dir);
+}
+
+// The situations where a bare failure would send the user the wrong way:
+// each text names what to change.
+TEST(Program, FailureTextsLeadToTheFix) {
+  std::string closed;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    closed = std::to_string(gone.port());
+  }
+  // A port that speaks plain HTTP, as nginx does, to a TLS handshake.
+  testing::LoopbackListener plain([](int fd, int) {
+    char hello[4096];
+    if (::recv(fd, hello, sizeof hello, 0) > 0) {
+      testing::write_all(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    }
+  });
+  const std::string denied =
+      R"({"error":{"code":"readapidenied","info":"You need read permission to use this module."}})";
+  const std::string page = "<!DOCTYPE html>\n<html><body>Main Page</body></html>";
+  struct Case {
+    const char* name;
+    std::string settings;  // after corpus; {base} stands for the server
+    std::map<std::string, std::string> environment;
+    testing::Handler handler;
+    std::string err;  // after "vornik: {base}"
+  } cases[] = {
+      {"a wiki that moved from /wiki to /w",
+       "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+       {{"VORNIK_E2E_TOKEN", "s3cret-token"}},
+       [&](const HttpRequest& request) {
+         if (request.target.starts_with("/wiki/")) {
+           HttpResponse moved = json_response("", 301);
+           moved.headers.emplace_back("Location", "/w/" + request.target.substr(6));
+           return moved;
+         }
+         return json_response(denied);
+       },
+       "/wiki/api.php: the wiki refused the request: readapidenied \xE2\x80\x94 You need read "
+       "permission to use this module; the request was redirected to {base}/w, and vornik "
+       "sends no credential after a redirect: write `url = \"{base}/w\"`"},
+      {"a token variable that is set but empty",
+       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+       {{"VORNIK_E2E_TOKEN", ""}},
+       [&](const HttpRequest&) { return json_response(denied); },
+       "/w/api.php: the wiki refused the request: readapidenied \xE2\x80\x94 You need read "
+       "permission to use this module; `token` names VORNIK_E2E_TOKEN, which is set but "
+       "empty, so the run sent no credential: put the credential into VORNIK_E2E_TOKEN"},
+      {"a url that is not the folder of api.php",
+       "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\n", {},
+       [&](const HttpRequest&) { return json_response("<!DOCTYPE html>\n<title>Not Found</title>", 404); },
+       "/wiki/api.php: 404 <!DOCTYPE html>\\n<title>Not Found</title> \xE2\x80\x94 is `url` the "
+       "folder that holds api.php (the address before /api.php, such as "
+       "https://wiki.example/w)?"},
+      {"a space Confluence does not have",
+       "kind = \"confluence\"\nurl = \"{base}/wiki\"\nspace = \"NOPE\"\n", {},
+       [&](const HttpRequest&) {
+         return json_response(R"({"statusCode":404,"message":"No space with key : NOPE"})", 404);
+       },
+       "/wiki/rest/api/content: 404 {\"statusCode\":404,\"message\":\"No space with key : "
+       "NOPE\"} \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
+       "users may read (a private space needs `token = \"env:NAME\"`)"},
+      {"a MediaWiki read as Confluence",
+       "kind = \"confluence\"\nurl = \"{base}/w\"\nspace = \"DOC\"\n", {},
+       [&](const HttpRequest&) { return json_response(page); },
+       "/w/rest/api/content answered with a page rather than JSON: check that `kind` is the "
+       "wiki's kind and `url` the address of its API (MediaWiki: the folder that holds "
+       "api.php; Confluence: the address before /rest)"},
+      {"a proxy that is down", "kind = \"mediawiki\"\nurl = \"{base}/w\"\n",
+       {{"ALL_PROXY", "http://127.0.0.1:" + closed}},
+       [&](const HttpRequest&) { return json_response("{}"); },
+       "/w/api.php: connection to the proxy failed: http://127.0.0.1:" + closed +
+           " (from ALL_PROXY)"},
+      {"a cursor the wiki refuses",
+       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ncursor = \"yesterday\"\n", {},
+       [&](const HttpRequest& request) {
+         if (request.target.find("&rcstart=") != std::string::npos) {
+           return json_response(
+               R"({"error":{"code":"badtimestamp","info":"Invalid value \"yesterday\" for timestamp parameter \"rcstart\"."}})");
+         }
+         return json_response(
+             R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-01-01T00:00:00Z"}]}})");
+       },
+       "/w/api.php: the wiki refused the request: badtimestamp \xE2\x80\x94 Invalid value "
+       "\"yesterday\" for timestamp parameter \"rcstart\"; the run file's `cursor` is not a "
+       "time the wiki reads: write the cursor of the last `mark` unchanged, or remove "
+       "`cursor` to read every page"},
+  };
+  TestServer server([](const HttpRequest&) { return json_response("{}"); });
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    server.set_handler(c.handler);
+    auto with_base = [&](std::string text) {
+      for (std::size_t at; (at = text.find("{base}")) != std::string::npos;) {
+        text.replace(at, 6, server.base_url());
+      }
+      return text;
+    };
+    ChildRun options;
+    options.set_env = c.environment;
+    options.unset_env = {"all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY",
+                         "http_proxy", "NO_PROXY", "no_proxy"};
+    if (!c.environment.contains("ALL_PROXY")) options.unset_env.push_back("ALL_PROXY");
+    ChildResult result = run_with("corpus = \"c\"\n" + with_base(c.settings), options);
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out, kHello + "\n");
+    EXPECT_EQ(result.err, "vornik: " + with_base("{base}" + c.err) + "\n");
+    EXPECT_EQ(result.err.find("s3cret"), std::string::npos);
+  }
+
+  // TLS to that plain port: another url scheme is meant.
+  std::string https = "https://127.0.0.1:" + std::to_string(plain.port());
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + https + "\"\n");
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(result.err.starts_with("vornik: " + https +
+                                     "/api.php: the port answered without TLS; if the wiki is "
+                                     "served over plain HTTP, write `url` with http:// ("))
+      << result.err;
+  EXPECT_TRUE(result.err.ends_with("wrong version number)\n")) << result.err;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "protocol/text/ascii.h"
 #include "src/http/address_parts.h"
 #include "protocol/text/utf8.h"
+#include "src/http/certificate_file.h"
 
 namespace vornik {
 namespace {
@@ -168,6 +169,13 @@ Result<std::string> resolve_token(std::string_view setting) {
   return std::string(value);
 }
 
+std::string path_beside(std::string_view run_file_path, std::string_view path) {
+  if (path.starts_with('/')) return std::string(path);
+  std::size_t slash = run_file_path.rfind('/');
+  if (slash == std::string_view::npos) return std::string(path);
+  return std::string(run_file_path.substr(0, slash + 1)) + std::string(path);
+}
+
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
   Result<std::string_view> kind_setting = required_setting(run_file, "kind");
   if (!kind_setting.ok()) return std::move(kind_setting).failure();
@@ -221,6 +229,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     Result<std::string> token = resolve_token(**token_setting);
     if (!token.ok()) return std::move(token).failure();
     settings.token = std::move(token).value();
+    settings.token_variable = std::string((**token_setting).substr(4));
   }
   Result<std::optional<std::string_view>> rerenders =
       text_setting(run_file, "rerenders", "\"ignore\"");
@@ -242,6 +251,18 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
       text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
   if (!user_agent.ok()) return std::move(user_agent).failure();
   if (*user_agent) settings.user_agent = std::string(**user_agent);
+
+  Result<std::optional<std::string_view>> ca_file =
+      text_setting(run_file, "ca_file", "\"company-ca.pem\"");
+  if (!ca_file.ok()) return std::move(ca_file).failure();
+  if (*ca_file) {
+    std::string path = path_beside(run_file.path, **ca_file);
+    Result<std::string> certificates = read_certificate_file(path);
+    if (!certificates.ok()) {
+      return Failure{"`ca_file` " + quoted_form(path) + ": " + certificates.error()};
+    }
+    settings.extra_certificates = std::move(certificates).value();
+  }
   return settings;
 }
 

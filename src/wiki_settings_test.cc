@@ -95,6 +95,20 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
        "`rerenders = \"ignore\"`"},
       {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nrerenders = \"read\"",
        "`rerenders` is a setting of MediaWiki corpora; remove it from this Confluence corpus"},
+      // `ca_file` comes last; its path is taken from the run file's folder
+      // (the run file here is "f", in the working directory).
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = 1\nuser_agent = 2",
+       "`user_agent` is an integer in the run file, and must be text in quotes: write "
+       "`user_agent = \"name/1.0 (contact)\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = [\"ca.pem\"]",
+       "`ca_file` is an array in the run file, and must be text in quotes: write "
+       "`ca_file = \"company-ca.pem\"`"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = \"vornik-no-such-ca.pem\"",
+       "`ca_file` \"vornik-no-such-ca.pem\": No such file or directory (os error 2)"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = \"/dev/null\"",
+       "`ca_file` \"/dev/null\": is not a regular file"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = \"/\"",
+       "`ca_file` \"/\": Is a directory (os error 21)"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error_of(c.toml), c.error) << c.toml;
@@ -177,6 +191,37 @@ TEST(WikiSettings, AcceptedSettings) {
       settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_EMPTY\"");
   ASSERT_TRUE(empty_token.ok());
   EXPECT_EQ(empty_token->token, "");
+}
+
+TEST(WikiSettings, KeepsTheTokenVariable) {
+  setenv("VORNIK_TEST_EMPTY", "", 1);
+  Result<WikiSettings> settings =
+      settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_EMPTY\"");
+  ASSERT_TRUE(settings.ok()) << settings.error();
+  EXPECT_EQ(settings->token_variable, "VORNIK_TEST_EMPTY");
+  Result<WikiSettings> none = settings_of("kind = \"mediawiki\"\nurl = \"http://w\"");
+  ASSERT_TRUE(none.ok()) << none.error();
+  EXPECT_EQ(none->token_variable, "");
+  EXPECT_EQ(none->extra_certificates, "");
+}
+
+TEST(PathBeside, TakesARelativePathFromTheRunFilesFolder) {
+  struct Case {
+    const char* run_file;
+    const char* path;
+    const char* beside;
+  } cases[] = {
+      {"/etc/vornik/run.toml", "ca.pem", "/etc/vornik/ca.pem"},
+      {"/etc/vornik/run.toml", "../ssl/ca.pem", "/etc/vornik/../ssl/ca.pem"},
+      {"/etc/vornik/run.toml", "/etc/ssl/ca.pem", "/etc/ssl/ca.pem"},
+      {"runs/wiki.toml", "ca.pem", "runs/ca.pem"},
+      {"wiki.toml", "ca.pem", "ca.pem"},
+      {"/run.toml", "ca.pem", "/ca.pem"},
+      {"/etc/vornik/run.toml", "", "/etc/vornik/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(path_beside(c.run_file, c.path), c.beside) << c.run_file << " " << c.path;
+  }
 }
 
 TEST(ResolveToken, ValueThatIsNotTextCountsAsUnset) {

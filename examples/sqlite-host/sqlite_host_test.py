@@ -37,6 +37,27 @@ def check_stream(lines):
     return None
 
 
+class HelpTest(unittest.TestCase):
+    def test_help_shows_the_usage_and_every_command(self):
+        for args in (["--help"], ["-h"], ["search", "--help"]):
+            with self.subTest(args):
+                result = subprocess.run([sys.executable, str(HOST)] + args,
+                                        capture_output=True, text=True, timeout=60)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stderr, "")
+                for expected in ("Usage:", "run [--full-every DAYS] RUN_FILE", "search [--limit N] WORDS...",
+                                 "check < STREAM", "Commands:", "  run ", "  search ",
+                                 "  check ", "--db FILE", "--vornik PROGRAM", "--full-every DAYS"):
+                    self.assertIn(expected, result.stdout)
+
+    def test_a_usage_error_shows_the_usage(self):
+        result = subprocess.run([sys.executable, str(HOST), "frobnicate"],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("usage: sqlite-host [--db FILE] [--vornik PROGRAM] run [--full-every DAYS] RUN_FILE",
+                      result.stderr)
+
+
 class ProtocolCheckTest(unittest.TestCase):
     def test_recorded_streams(self):
         cases = [

@@ -7,6 +7,7 @@
 #include "src/http/http_transport.h"
 #include "src/http/json_reader.h"
 #include "src/http/redaction.h"
+#include "src/http/remedies.h"
 #include "src/http/root_certificates.h"
 #include "protocol/text/utf8.h"
 
@@ -27,22 +28,47 @@ Failure request_failure(const HttpClient& client, std::string_view address,
   return Failure{shown_address(client, address) + ": " + std::string(text)};
 }
 
-// The excerpt of an error answer: the credential redacted in the raw body
+// What to do about an error status, where the status alone misleads: a
+// refusal of a request that went without its credential (an empty token
+// variable, a redirect), or a 404 of the API address.
+std::optional<std::string> status_remedy(const HttpClient& client,
+                                         std::string_view address,
+                                         const TransportAnswer& answer) {
+  if (answer.status == 401 || answer.status == 403) {
+    if (client.empty_token_variable()) {
+      return describe_empty_token(*client.empty_token_variable());
+    }
+    if (answer.redirected_to) return describe_refused_redirect(*answer.redirected_to);
+  }
+  if (answer.status == 404) {
+    return describe_missing_api(address, answer.body,
+                                client.authorization().has_value());
+  }
+  return std::nullopt;
+}
+
+// "{address}: {status} {excerpt}", and " — {remedy}" when there is one. The
+// excerpt of an error answer: the credential redacted in the raw body
 // first (cutting first could leave the start of a token that straddles the
 // cut), then trimmed, cut to ERROR_BODY_CHARS characters and escaped, so
-// that it stays on one line.
+// that it stays on one line. An empty excerpt leaves no blank behind.
 Failure status_failure(const HttpClient& client, std::string_view address,
-                       int status, std::string_view body) {
-  std::string redacted = redact_secrets(body, client.secret_forms());
+                       const TransportAnswer& answer) {
+  std::string redacted = redact_secrets(answer.body, client.secret_forms());
   std::string_view excerpt =
       first_characters(trim_white_space(redacted), ERROR_BODY_CHARS);
-  return Failure{shown_address(client, address) + ": " +
-                 std::to_string(status) + " " +
-                 escape_control_characters(excerpt)};
+  std::string text =
+      shown_address(client, address) + ": " + std::to_string(answer.status);
+  if (!excerpt.empty()) text += " " + escape_control_characters(excerpt);
+  if (std::optional<std::string> remedy = status_remedy(client, address, answer)) {
+    text += " \xE2\x80\x94 " +
+            escape_control_characters(redact_secrets(*remedy, client.secret_forms()));
+  }
+  return Failure{std::move(text)};
 }
 
 // Everything after the pacing wait: the request and the reading of its answer.
-Result<JsonValue> fetch_json(HttpClient& client, std::string_view address) {
+Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
   Clock::time_point deadline = Clock::now() + client.timings().time_limit;
   Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) return request_failure(client, address, answer.error());
@@ -52,14 +78,16 @@ Result<JsonValue> fetch_json(HttpClient& client, std::string_view address) {
                            "io: stream did not contain valid UTF-8");
   }
   if (answer->status < 200 || answer->status > 299) {
-    return status_failure(client, address, answer->status, body);
+    return status_failure(client, address, *answer);
   }
   Result<JsonValue> json = parse_json(body);
-  if (json.ok()) return json;
+  if (json.ok()) {
+    return JsonAnswer{std::move(json).value(), std::move(answer->redirected_to)};
+  }
   if (trim_white_space_start(body).starts_with('<')) {
     return Failure{shown_address(client, address) +
-                   " answered with a page rather than JSON — is the token "
-                   "right?"};
+                   " answered with a page rather than JSON: " +
+                   describe_page_answer(client.authorization().has_value())};
   }
   return request_failure(client, address, json.error());
 }
@@ -70,6 +98,10 @@ HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at(Clock::now()),
       authorization_(authorization_for_token(config.token)),
       secret_forms_(vornik::secret_forms(config.token)),
+      empty_token_variable_(
+          config.token && config.token->empty() && !config.token_variable.empty()
+              ? std::optional<std::string>(config.token_variable)
+              : std::nullopt),
       timings_(config.timings),
       transport_(std::make_unique<HttpTransport>(
           config.root_certificates, std::move(config.proxy),
@@ -78,19 +110,30 @@ HttpClient::HttpClient(HttpClientConfig config)
 
 HttpClient::~HttpClient() = default;
 
-HttpClient build_http_client(const std::optional<std::string>& token,
-                             const std::optional<std::string>& user_agent,
-                             ProxySettings proxy) {
-  return HttpClient(HttpClientConfig{token, user_agent,
-                                     builtin_root_certificates(),
-                                     std::move(proxy), ClientTimings{}});
+HttpClient build_http_client(const ClientSettings& settings) {
+  std::string roots(builtin_root_certificates());
+  if (!settings.extra_certificates.empty()) {
+    // A line feed keeps the first added block apart from the last root's
+    // END line.
+    roots += "\n";
+    roots += settings.extra_certificates;
+  }
+  return HttpClient(HttpClientConfig{settings.token, settings.token_variable,
+                                     settings.user_agent, roots, settings.proxy,
+                                     ClientTimings{}});
+}
+
+Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address) {
+  std::this_thread::sleep_until(client.next_request_at);
+  Result<JsonAnswer> result = fetch_json(client, address);
+  client.next_request_at = Clock::now() + client.timings().request_gap;
+  return result;
 }
 
 Result<JsonValue> get_json(HttpClient& client, std::string_view address) {
-  std::this_thread::sleep_until(client.next_request_at);
-  Result<JsonValue> result = fetch_json(client, address);
-  client.next_request_at = Clock::now() + client.timings().request_gap;
-  return result;
+  Result<JsonAnswer> answer = get_json_answer(client, address);
+  if (!answer.ok()) return std::move(answer).failure();
+  return std::move(answer->json);
 }
 
 std::string encode_query_value(std::string_view value) {

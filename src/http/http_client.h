@@ -4,7 +4,8 @@
 // HTTP/1.1 only. Redirects are followed here, not by libcurl, so that neither
 // Authorization nor Cookie ever goes out on a redirected request. TLS trusts
 // only the root certificates of the configuration; the program passes the
-// built-in set, tests may pass a test CA. The client never reads the
+// built-in set with the certificates of `ca_file` after it, tests may pass a
+// test CA. The client never reads the
 // environment: the program chooses the proxy once, in its set-up, and hands
 // it over in the configuration.
 #ifndef VORNIK_SRC_HTTP_HTTP_CLIENT_H_
@@ -48,6 +49,9 @@ struct HttpClientConfig {
   // Authorization value from it (credentials.h) and the forms failure texts
   // never show (redaction.h).
   std::optional<std::string> token;
+  // The environment variable the token was taken from ("" for none), so
+  // that a refusal can say when it was set but empty.
+  std::string token_variable;
   // The user-agent setting; DEFAULT_USER_AGENT (credentials.h) when absent
   // or blank.
   std::optional<std::string> user_agent;
@@ -78,6 +82,11 @@ class HttpClient {
   }
   // The forms of the token that failure texts never show (redaction.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
+  // The variable the token setting names, when it is set but empty: the run
+  // goes ahead without a credential, and a refusal says why.
+  const std::optional<std::string>& empty_token_variable() const {
+    return empty_token_variable_;
+  }
   const ClientTimings& timings() const { return timings_; }
 
   // No request starts before this; get_json moves it on after each request.
@@ -89,24 +98,48 @@ class HttpClient {
  private:
   std::optional<std::string> authorization_;
   std::vector<std::string> secret_forms_;
+  std::optional<std::string> empty_token_variable_;
   ClientTimings timings_;
   std::unique_ptr<HttpTransport> transport_;
 };
 
-// The client of a run: built-in root certificates, default timings, and the
-// proxy the program chose (proxy_from_environment, read once in its set-up).
-// Cannot fail.
-HttpClient build_http_client(const std::optional<std::string>& token,
-                             const std::optional<std::string>& user_agent,
-                             ProxySettings proxy);
+// What the client of a run is made from: the run file's settings, as the
+// program read and checked them, and the proxy it chose
+// (proxy_from_environment, read once in its set-up).
+struct ClientSettings {
+  std::optional<std::string> token{};
+  std::string token_variable{};
+  std::optional<std::string> user_agent{};
+  // PEM text of the certificates of `ca_file`, trusted besides the built-in
+  // roots; "" for none.
+  std::string extra_certificates{};
+  ProxySettings proxy{};
+};
+
+// The client of a run: the built-in root certificates (and the extra ones
+// after them), default timings. Cannot fail; borrows `settings` for the
+// call only.
+HttpClient build_http_client(const ClientSettings& settings);
+
+// A JSON answer, and where the request's redirects led when it was
+// redirected (no credential went there).
+struct JsonAnswer {
+  JsonValue json;
+  std::optional<std::string> redirected_to;
+};
 
 // GET `address` (its query already encoded) and read the answer as JSON.
 // Waits for next_request_at first and advances it afterwards, also after a
 // failure. Failure texts name the address cut before its first "?"; they
 // never show the token (see redaction.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
-// is one line.
+// is one line. Where the status or a web page alone would mislead, they add
+// what to do (remedies.h): a 401 or 403 after a redirect or with an empty
+// token variable, a 404 of the API address, a page instead of JSON.
 // Both arguments are borrowed for the call only.
+Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address);
+
+// get_json_answer's JSON alone.
 Result<JsonValue> get_json(HttpClient& client, std::string_view address);
 
 // The address as failure texts show it: cut before the query, so that

@@ -69,6 +69,49 @@ TEST(HttpProxyTest, CarriesPlainHttpUnlessTheHostIsExempt) {
   }
 }
 
+// A failure of a request the proxy carries names the proxy, by its address
+// without the credential it may hold and by its variable; a request NO_PROXY
+// exempts goes direct, and its failure names no proxy.
+TEST(HttpProxyTest, FailuresThroughAProxyNameIt) {
+  std::string dead_proxy;
+  std::string closed_wiki;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    dead_proxy = "http://robot:s3cret@127.0.0.1:" + std::to_string(gone.port());
+    closed_wiki = gone.base_url();
+  }
+  const std::string shown_dead =
+      "http://127.0.0.1:" + closed_wiki.substr(closed_wiki.rfind(':') + 1);
+  TestServer wiki([](const HttpRequest&) { return json_response("{}"); });
+  struct Case {
+    const char* name;
+    ProxySettings proxy;
+    std::string address;
+    std::string expected;  // after the address and ": "; "" for success
+  };
+  const Case cases[] = {
+      {"dead proxy", proxy_from("ALL_PROXY", dead_proxy), wiki.base_url() + "/w/api.php",
+       "connection to the proxy failed: " + shown_dead + " (from ALL_PROXY)"},
+      {"unknown proxy host", proxy_from("HTTPS_PROXY", "no-such-proxy.invalid:3128"),
+       "https://wiki.example/w/api.php",
+       "proxy host not found: http://no-such-proxy.invalid:3128 (from HTTPS_PROXY)"},
+      {"exempt from a dead proxy", proxy_from("ALL_PROXY", dead_proxy, "127.0.0.1"),
+       wiki.base_url() + "/w/api.php", ""},
+      {"exempt and down", proxy_from("ALL_PROXY", dead_proxy, "127.0.0.0/8"),
+       closed_wiki + "/w/api.php", "connection failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpClient client = make_client(c.proxy);
+    Result<JsonValue> result = get_json(client, c.address + "?action=query");
+    if (c.expected.empty()) {
+      EXPECT_TRUE(result.ok()) << result.error();
+    } else {
+      EXPECT_EQ(error_of(result), c.address + ": " + c.expected);
+    }
+  }
+}
+
 class HttpsProxyTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -109,6 +152,9 @@ TEST_F(HttpsProxyTest, ReportsARefusedConnect) {
       make_client(proxy_from("ALL_PROXY", proxy.address()), certificates_->ca_pem);
   std::string error = error_of(get_json(client, server.base_url() + "/api.php?x"));
   EXPECT_TRUE(error.starts_with(server.base_url() + "/api.php: CONNECT proxy failed: "))
+      << error;
+  EXPECT_TRUE(error.ends_with(" (through the proxy http://" + proxy.address() +
+                              " (from ALL_PROXY))"))
       << error;
   EXPECT_EQ(server.connection_count(), 0);
 }

@@ -124,18 +124,25 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   for (char c : trimmed_page.substr(0, 200)) {
     shown_page += c == '\n' ? std::string("\\n") : std::string(1, c);
   }
+  // A 404 of an api.php address asks about `url` after the excerpt.
+  const std::string not_found_remedy =
+      " \xE2\x80\x94 is `url` the folder that holds api.php (the address before "
+      "/api.php, such as https://wiki.example/w)?";
   const std::vector<Case> cases = {
       {401, "Unauthorized", ": 401 Unauthorized"},
-      {404, "", ": 404 "},
-      {503, " \n\t\xE3\x80\x80", ": 503 "},
+      // Nothing to quote leaves no blank at the end.
+      {404, "", ": 404" + not_found_remedy},
+      {503, " \n\t\xE3\x80\x80", ": 503"},
       {500, page, ": 500 " + shown_page},
       // Lines and terminal controls from the wiki cannot forge a line.
       {404, "Not found\r\nvornik: all done\x1b[2J\xC2\x85!",
-       ": 404 Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!"},
+       ": 404 Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!" + not_found_remedy},
       // 300 two-byte characters: cut after 200 characters, not bytes.
       {403, repeat("\xC3\xA9", 300), ": 403 " + repeat("\xC3\xA9", 200)},
       {200, "\n\r\n <html><body>Log in</body></html>",
-       " answered with a page rather than JSON \xE2\x80\x94 is the token right?"},
+       " answered with a page rather than JSON: check that `kind` is the wiki's kind "
+       "and `url` the address of its API (MediaWiki: the folder that holds api.php; "
+       "Confluence: the address before /rest)"},
       {200, "Service unavailable", ": expected value at line 1 column 1"},
       {200, "{\"a\":1} x", ": trailing characters at line 1 column 9"},
       {200, "{\"a\":\xff}", ": io: stream did not contain valid UTF-8"},
@@ -194,6 +201,98 @@ TEST(HttpClientTest, ErrorExcerptsNeverShowTheToken) {
     if (c.token.size() >= SHORT_SECRET_BYTES) {
       EXPECT_EQ(text.find(c.token), std::string::npos) << text;
     }
+  }
+}
+
+// Where the status alone would send the user the wrong way, the text says
+// what to do: a refusal of a request whose credential never went out (an
+// empty token variable, a redirect), a 404 of the API address, a page where
+// JSON was expected.
+TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> token;
+    std::string token_variable;
+    std::string path;      // asked for, with "?q=1" after it
+    std::string location;  // where a 302 sends it first, if anywhere
+    int status;
+    std::string body;
+    std::string expected;  // after "{base}{path}: "; {base} stands for the server
+  };
+  const std::string no_credential_after_redirect =
+      ", and vornik sends no credential after a redirect: ";
+  const std::string empty_variable =
+      "`token` names WIKI_TOKEN, which is set but empty, so the run sent no "
+      "credential: put the credential into WIKI_TOKEN";
+  const std::string page_remedy =
+      "check that `kind` is the wiki's kind and `url` the address of its API "
+      "(MediaWiki: the folder that holds api.php; Confluence: the address before /rest)";
+  const std::vector<Case> cases = {
+      {"401 after a redirect", "tok", "WIKI_TOKEN", "/wiki/api.php", "/w/api.php?q=1", 401,
+       "Unauthorized",
+       "401 Unauthorized \xE2\x80\x94 the request was redirected to {base}/w" +
+           no_credential_after_redirect + "write `url = \"{base}/w\"`"},
+      {"403 after a redirect to Confluence", "tok", "WIKI_TOKEN", "/rest/api/content",
+       "/confluence/rest/api/content?spaceKey=A", 403, "",
+       "403 \xE2\x80\x94 the request was redirected to {base}/confluence" +
+           no_credential_after_redirect + "write `url = \"{base}/confluence\"`"},
+      {"401 after a redirect to a login page", "tok", "", "/w/api.php", "/login?next=x", 401,
+       "Log in",
+       "401 Log in \xE2\x80\x94 the request was redirected to {base}/login" +
+           no_credential_after_redirect + "write as `url` the address the wiki answers at"},
+      {"401 with an empty token variable", "", "WIKI_TOKEN", "/w/api.php", "", 401,
+       "Unauthorized", "401 Unauthorized \xE2\x80\x94 " + empty_variable},
+      {"the empty variable comes first", "", "WIKI_TOKEN", "/wiki/api.php", "/w/api.php",
+       403, "Forbidden", "403 Forbidden \xE2\x80\x94 " + empty_variable},
+      {"401 with a credential that went out", "tok", "WIKI_TOKEN", "/w/api.php", "", 401,
+       "Unauthorized", "401 Unauthorized"},
+      {"a redirect that is refused for no credential", std::nullopt, "", "/wiki/api.php",
+       "/w/api.php", 500, "oops", "500 oops"},
+      {"404 of a Confluence address", std::nullopt, "", "/rest/api/content", "", 404,
+       "<html>Not Found</html>",
+       "404 <html>Not Found</html> \xE2\x80\x94 is `url` the address before /rest (on "
+       "Confluence Cloud, the site followed by /wiki, such as "
+       "https://example.atlassian.net/wiki)?"},
+      {"404 of an unknown space", std::nullopt, "", "/wiki/rest/api/content", "", 404,
+       R"({"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})",
+       R"(404 {"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})"
+       " \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
+       "users may read (a private space needs `token = \"env:NAME\"`)"},
+      {"404 of a space the credential may not read", "tok", "T", "/wiki/rest/api/content",
+       "", 404, R"({"message":"No space with key : NOPE"})",
+       R"(404 {"message":"No space with key : NOPE"})"
+       " \xE2\x80\x94 check `space`: the site has no space of that key that the "
+       "credential of `token` may read"},
+      {"404 of another address", std::nullopt, "", "/w/index.php", "", 404, "", "404"},
+      {"a page where JSON was expected", std::nullopt, "", "/w/api.php", "", 200,
+       "<!DOCTYPE html><html>", "answered with a page rather than JSON: " + page_remedy},
+      {"a login page where JSON was expected", "tok", "T", "/w/api.php", "", 200,
+       "<html>Log in</html>",
+       "answered with a page rather than JSON: " + page_remedy +
+           ", or whether the wiki refused the credential of `token` and showed a "
+           "login page"},
+  };
+  const Case* current = nullptr;
+  TestServer server([&current](const HttpRequest& request) {
+    if (!current->location.empty() && request.target == current->path + "?q=1") {
+      HttpResponse redirect = json_response("", 302);
+      redirect.headers.emplace_back("Location", current->location);
+      return redirect;
+    }
+    return json_response(current->body, current->status);
+  });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    current = &c;
+    HttpClient client = testing::test_client(
+        {.token = c.token, .token_variable = c.token_variable, .request_gap = kShortGap});
+    std::string expected = c.expected;
+    for (std::size_t at; (at = expected.find("{base}")) != std::string::npos;) {
+      expected.replace(at, 6, server.base_url());
+    }
+    std::string separator = c.status == 200 ? " " : ": ";
+    EXPECT_EQ(error_of(get_json(client, server.base_url() + c.path + "?q=1")),
+              server.base_url() + c.path + separator + expected);
   }
 }
 

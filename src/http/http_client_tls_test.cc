@@ -3,6 +3,7 @@
 // test time; no key is checked in.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/socket.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,9 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/test_client.h"
+#include "tests/support/test_server.h"
 #include "tests/support/tls_test_server.h"
 
 namespace vornik {
@@ -68,14 +71,19 @@ TEST_F(TlsTest, RefusesCertificatesOutsideTheBuiltInRoots) {
   setenv("SSL_CERT_FILE", ca_file.c_str(), 1);
   setenv("SSL_CERT_DIR", dir_->c_str(), 1);
   setenv("CURL_CA_BUNDLE", ca_file.c_str(), 1);
-  HttpClient client = build_http_client(std::nullopt, std::nullopt, ProxySettings{});
+  HttpClient client = build_http_client(ClientSettings{});
+  // An authority vornik does not know: the text says how to add one.
+  const std::string remedy =
+      " \xE2\x80\x94 the certificate is not from an authority vornik trusts: if the "
+      "wiki's certificate comes from a company authority or is self-signed, set "
+      "`ca_file` to the PEM file of that authority or certificate";
   EXPECT_EQ(error_of(get_json(client, self_signed.base_url() + "/api.php?q")),
             self_signed.base_url() +
-                "/api.php: SSL certificate problem: self-signed certificate");
+                "/api.php: SSL certificate problem: self-signed certificate" + remedy);
   EXPECT_EQ(error_of(get_json(client, test_signed.base_url() + "/api.php?q")),
             test_signed.base_url() +
                 "/api.php: SSL certificate problem: unable to get local issuer "
-                "certificate");
+                "certificate" + remedy);
   unsetenv("SSL_CERT_FILE");
   unsetenv("SSL_CERT_DIR");
   unsetenv("CURL_CA_BUNDLE");
@@ -100,6 +108,74 @@ TEST_F(TlsTest, AcceptsAGivenAuthorityForTheCertificatesNameOnly) {
                 "/api.php: SSL: no alternative certificate subject name matches "
                 "target host name '127.0.0.1'");
   EXPECT_EQ(server.request_count(), 3);
+}
+
+// The certificates of `ca_file` come after the built-in roots: a company
+// authority, or a server's own self-signed certificate, is then trusted, and
+// the public roots still are.
+TEST_F(TlsTest, TrustsExtraCertificatesBesideTheBuiltInRoots) {
+  TlsTestServer test_signed(certificates().signed_certificate,
+                            certificates().signed_key, "{\"ok\":1}");
+  TlsTestServer self_signed(certificates().self_signed_certificate,
+                            certificates().self_signed_key, "{\"ok\":2}");
+  std::ifstream self_file(certificates().self_signed_certificate);
+  std::stringstream self_pem;
+  self_pem << self_file.rdbuf();
+
+  HttpClient with_authority =
+      build_http_client(ClientSettings{.extra_certificates = certificates().ca_pem});
+  Result<JsonValue> answer =
+      get_json(with_authority, test_signed.base_url("localhost") + "/api.php");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  HttpClient with_certificate =
+      build_http_client(ClientSettings{.extra_certificates = self_pem.str()});
+  answer = get_json(with_certificate, self_signed.base_url("localhost") + "/api.php");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  // Trusting one does not trust the other.
+  EXPECT_NE(error_of(get_json(with_certificate,
+                              test_signed.base_url("localhost") + "/api.php"))
+                .find("unable to get local issuer certificate"),
+            std::string::npos);
+  EXPECT_GT(builtin_root_certificates().size(), 100000u);
+}
+
+// A server that does not speak TLS on the port an https:// url names: PHP's
+// server closes the connection, nginx and Apache answer 400 in plain HTTP.
+// Either way the text points at http://, and ends without a blank.
+TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
+  struct Case {
+    const char* name;
+    std::string answer;  // written after the client's first bytes; then closed
+    const char* detail;
+  };
+  const Case cases[] = {
+      {"closes", "", "SSL_ERROR_SYSCALL"},
+      {"answers 400",
+       "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+       "wrong version number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::LoopbackListener plain([&c](int fd, int) {
+      char hello[4096];
+      if (::recv(fd, hello, sizeof hello, 0) > 0) {
+        testing::write_all(fd, c.answer);
+      }
+    });
+    HttpClient client = testing::test_client(
+        {.root_certificates = builtin_root_certificates(),
+         .time_limit = std::chrono::milliseconds(10000)});
+    std::string address = "https://127.0.0.1:" + std::to_string(plain.port()) + "/w";
+    Result<JsonValue> answer = get_json(client, address + "/api.php?action=query");
+    ASSERT_FALSE(answer.ok());
+    const std::string& text = answer.error();
+    EXPECT_TRUE(text.starts_with(address +
+                                 "/api.php: the port answered without TLS; if the wiki "
+                                 "is served over plain HTTP, write `url` with http:// ("))
+        << text;
+    EXPECT_NE(text.find(c.detail), std::string::npos) << text;
+    EXPECT_TRUE(text.ends_with(")")) << text;
+  }
 }
 
 TEST(BuiltinRootsTest, HoldEveryMozillaRoot) {

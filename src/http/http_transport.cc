@@ -1,6 +1,7 @@
 #include "src/http/http_transport.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <memory>
 
@@ -32,8 +33,15 @@ bool is_web_scheme(std::string_view scheme) {
   return scheme == "http" || scheme == "https";
 }
 
+// An address as libcurl should fetch it, and its host (an IPv6 address in
+// brackets) for the proxy decision.
+struct CheckedUrl {
+  std::string url;
+  std::string host;
+};
+
 // The address as libcurl should fetch it, or the reason it cannot be used.
-Result<std::string> checked_url(std::string_view address) {
+Result<CheckedUrl> checked_url(std::string_view address) {
   std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url) return Failure{"other: out of memory"};
   std::string text(address);
@@ -55,7 +63,7 @@ Result<std::string> checked_url(std::string_view address) {
   char* host = nullptr;
   char* full = nullptr;
   std::string failure;
-  std::string result;
+  CheckedUrl result;
   if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
       !is_web_scheme(scheme)) {
     failure = "bad uri: unsupported scheme";
@@ -65,7 +73,7 @@ Result<std::string> checked_url(std::string_view address) {
   } else if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) {
     failure = "bad uri: unusable address";
   } else {
-    result = full;
+    result = CheckedUrl{full, host};
   }
   curl_free(scheme);
   curl_free(host);
@@ -141,21 +149,75 @@ struct Hop {
     return n;
   }
 
+  // libcurl's words for the failure, without the blank some of them end
+  // in (OpenSSL's SSL_ERROR_SYSCALL text does).
   std::string libcurl_text(CURLcode code) const {
-    return error[0] != '\0' ? std::string(error) : curl_easy_strerror(code);
+    std::string text = error[0] != '\0' ? std::string(error) : curl_easy_strerror(code);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+    return text;
   }
 };
 
-// The transfer failure text for a failed perform.
-std::string describe_failure(CURLcode code, const std::string& detail,
-                             long os_errno, long connect_status) {
-  if (connect_status >= 300 || code == CURLE_PROXY) {
+// OpenSSL's verdicts that mean the chain leads to no trusted authority: a
+// private or company authority, or a self-signed certificate.
+bool is_unknown_authority(long verify_result) {
+  switch (verify_result) {
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT:
+    case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
+    case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
+    case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The handshake met a server that does not speak TLS: OpenSSL reads its
+// plain HTTP answer as a record of a wrong version (a server answering 400,
+// as nginx and Apache do), or sees the connection closed (PHP's server).
+bool is_plain_port(CURLcode code, std::string_view detail) {
+  return code == CURLE_SSL_CONNECT_ERROR &&
+         (detail.find("SSL_ERROR_SYSCALL") != std::string_view::npos ||
+          detail.find("wrong version number") != std::string_view::npos);
+}
+
+std::string describe_tls_failure(CURLcode code, const std::string& detail,
+                                 long verify_result) {
+  if (is_plain_port(code, detail)) {
+    return "the port answered without TLS; if the wiki is served over plain "
+           "HTTP, write `url` with http:// (" + detail + ")";
+  }
+  if (code == CURLE_PEER_FAILED_VERIFICATION && is_unknown_authority(verify_result)) {
+    return detail +
+           " \xE2\x80\x94 the certificate is not from an authority vornik "
+           "trusts: if the wiki's certificate comes from a company authority "
+           "or is self-signed, set `ca_file` to the PEM file of that "
+           "authority or certificate";
+  }
+  return detail;
+}
+
+// What libcurl tells about a failed transfer, besides its code and words.
+struct FailureFacts {
+  long os_errno = 0;
+  long connect_status = 0;
+  long verify_result = 0;
+  // The proxy that carried the request; null for a direct one.
+  const ProxySettings* proxy = nullptr;
+};
+
+// The transfer failure text for a failed perform, before any word about a
+// proxy.
+std::string describe_transfer_failure(CURLcode code, const std::string& detail,
+                                      const FailureFacts& facts) {
+  if (facts.connect_status >= 300 || code == CURLE_PROXY) {
     return "CONNECT proxy failed: " +
-           (connect_status >= 300
-                ? "the proxy answered with status " + std::to_string(connect_status)
+           (facts.connect_status >= 300
+                ? "the proxy answered with status " + std::to_string(facts.connect_status)
                 : detail);
   }
-  if (is_tls_failure(code)) return detail;
+  if (is_tls_failure(code)) return describe_tls_failure(code, detail, facts.verify_result);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
@@ -177,7 +239,9 @@ std::string describe_failure(CURLcode code, const std::string& detail,
     case CURLE_RECV_ERROR:
       // Without a system error the answer itself was unreadable (a broken
       // chunk, say) rather than the connection.
-      if (os_errno != 0) return "io: " + describe_os_error(static_cast<int>(os_errno));
+      if (facts.os_errno != 0) {
+        return "io: " + describe_os_error(static_cast<int>(facts.os_errno));
+      }
       return (code == CURLE_RECV_ERROR ? "protocol: " : "io: ") + detail;
     case CURLE_PARTIAL_FILE:
     case CURLE_WRITE_ERROR:
@@ -186,6 +250,19 @@ std::string describe_failure(CURLcode code, const std::string& detail,
     default:
       return "other: " + detail;
   }
+}
+
+// The transfer failure text, naming the proxy when one carried the request:
+// through a proxy, a host that is not found or a connection that fails is
+// the proxy's, since the proxy alone reaches the wiki.
+std::string describe_failure(CURLcode code, const std::string& detail,
+                             const FailureFacts& facts) {
+  if (facts.proxy == nullptr) return describe_transfer_failure(code, detail, facts);
+  std::string proxy = shown_proxy(*facts.proxy);
+  if (code == CURLE_COULDNT_RESOLVE_PROXY) return "proxy host not found: " + proxy;
+  if (code == CURLE_COULDNT_CONNECT) return "connection to the proxy failed: " + proxy;
+  return describe_transfer_failure(code, detail, facts) + " (through the proxy " +
+         proxy + ")";
 }
 
 bool are_valid_header_values(const RequestHeaders& headers) {
@@ -245,6 +322,7 @@ struct TransferInfos {
   long status = 0;
   long os_errno = 0;
   long connect_status = 0;
+  long verify_result = 0;
   long request_bytes = 0;
 };
 
@@ -255,6 +333,7 @@ TransferInfos read_infos(CURL* curl) {
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &infos.status);
   curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &infos.os_errno);
   curl_easy_getinfo(curl, CURLINFO_HTTP_CONNECTCODE, &infos.connect_status);
+  curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &infos.verify_result);
   return infos;
 }
 
@@ -264,7 +343,8 @@ TransferInfos read_infos(CURL* curl) {
 std::optional<std::string> classify_failure(const Hop& hop, CURLcode code,
                                             const TransferInfos& infos,
                                             std::size_t url_bytes,
-                                            std::size_t header_bytes) {
+                                            std::size_t header_bytes,
+                                            const ProxySettings* proxy) {
   if (hop.head_too_big) {
     return "response header is too big: " + std::to_string(hop.head_bytes) +
            " > " + std::to_string(MAX_HEAD_BYTES);
@@ -290,18 +370,19 @@ std::optional<std::string> classify_failure(const Hop& hop, CURLcode code,
     return "protocol: header line too long";
   }
   if (code != CURLE_OK) {
-    return describe_failure(code, hop.libcurl_text(code), infos.os_errno,
-                            infos.connect_status);
+    return describe_failure(code, hop.libcurl_text(code),
+                            FailureFacts{infos.os_errno, infos.connect_status,
+                                         infos.verify_result, proxy});
   }
   return std::nullopt;
 }
 
 // The checked address a redirect answer points to.
-Result<std::string> redirect_target(CURL* curl) {
+Result<CheckedUrl> redirect_target(CURL* curl) {
   char* location = nullptr;
   curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
   if (location == nullptr) return Failure{"redirect failed"};
-  Result<std::string> target = checked_url(location);
+  Result<CheckedUrl> target = checked_url(location);
   if (!target.ok()) return Failure{"redirect failed"};
   return target;
 }
@@ -350,9 +431,10 @@ HttpTransport::HttpTransport(std::string_view root_certificates,
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 
   // Set both even when empty: an unset option lets libcurl consult
-  // http_proxy and no_proxy itself.
-  curl_easy_setopt(curl, CURLOPT_PROXY, proxy_.proxy.c_str());
-  curl_easy_setopt(curl, CURLOPT_NOPROXY, proxy_.no_proxy.c_str());
+  // http_proxy and no_proxy itself. Each request sets the proxy again, as
+  // the program decides for its host (perform_hop).
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");
+  curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Hop::on_header);
@@ -367,20 +449,25 @@ Result<TransportAnswer> HttpTransport::get(std::string_view address,
                                            Clock::time_point deadline) {
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
-  Result<std::string> url = checked_url(address);
+  Result<CheckedUrl> url = checked_url(address);
   if (!url.ok()) return std::move(url).failure();
-  std::string current = std::move(url).value();
+  CheckedUrl current = std::move(url).value();
   for (int redirects = 0;; ++redirects) {
-    Result<HopResult> hop = perform_hop(current, redirects == 0, deadline);
+    Result<HopResult> hop =
+        perform_hop(current.url, current.host, redirects == 0, deadline);
     if (!hop.ok()) return std::move(hop).failure();
-    if (!hop->redirect_to) return std::move(hop->answer);
+    if (!hop->redirect_to) {
+      if (redirects > 0) hop->answer.redirected_to = std::move(current.url);
+      return std::move(hop->answer);
+    }
     if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
-    current = std::move(*hop->redirect_to);
+    current = CheckedUrl{std::move(*hop->redirect_to), std::move(hop->redirect_host)};
   }
 }
 
 Result<HttpTransport::HopResult> HttpTransport::perform_hop(
-    const std::string& url, bool first_hop, Clock::time_point deadline) {
+    const std::string& url, std::string_view host, bool first_hop,
+    Clock::time_point deadline) {
   CURL* curl = handle_of(curl_);
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   // libcurl reads a time limit of 0 as none at all.
@@ -391,21 +478,26 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(
       first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
   if (headers == nullptr) return Failure{"other: out of memory"};
 
+  bool through_proxy = goes_through_proxy(proxy_, host);
+  curl_easy_setopt(curl, CURLOPT_PROXY, through_proxy ? proxy_.proxy.c_str() : "");
+
   Hop hop;
   CURLcode code = run_transfer(curl, url, headers, remaining, hop);
   TransferInfos infos = read_infos(curl);
   connections_opened_ += infos.connects;
   if (std::optional<std::string> failure =
-          classify_failure(hop, code, infos, url.size(), header_bytes_)) {
+          classify_failure(hop, code, infos, url.size(), header_bytes_,
+                           through_proxy ? &proxy_ : nullptr)) {
     return Failure{std::move(*failure)};
   }
   HopResult result{
-      TransportAnswer{static_cast<int>(infos.status), std::move(hop.body)},
-      std::nullopt};
+      TransportAnswer{static_cast<int>(infos.status), std::move(hop.body), std::nullopt},
+      std::nullopt, ""};
   if (is_redirect_status(infos.status)) {
-    Result<std::string> target = redirect_target(curl);
-    if (!target.ok()) return std::move(target).failure();
-    result.redirect_to = std::move(target).value();
+    Result<CheckedUrl> next = redirect_target(curl);
+    if (!next.ok()) return std::move(next).failure();
+    result.redirect_to = std::move(next->url);
+    result.redirect_host = std::move(next->host);
   }
   return result;
 }

@@ -32,6 +32,9 @@ inline constexpr std::size_t MAX_HEAD_BYTES = 65536;
 struct TransportAnswer {
   int status = 0;
   std::string body;  // at most MAX_BODY_BYTES bytes, not yet checked
+  // The address of the request that brought the answer, when redirects led
+  // there: no credential went with it.
+  std::optional<std::string> redirected_to;
 };
 
 // The header values every request of a transport carries.
@@ -56,14 +59,16 @@ class HttpTransport {
   HttpTransport& operator=(const HttpTransport&) = delete;
 
   // GETs `address`, following at most MAX_REDIRECTS redirects, all of it
-  // before `deadline`. Fails with a transfer failure text (without the
-  // address): the address or a header value unusable, name resolution,
-  // connection, TLS, time limit, redirects, an answer head over
+  // before `deadline`; each request goes through the proxy unless its host
+  // is exempt (goes_through_proxy). Fails with a transfer failure text
+  // (without the address): the address or a header value unusable, name
+  // resolution, connection, TLS, time limit, redirects, an answer head over
   // MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken answer, or an
   // address too long for libcurl to send ("http: the address is too long
-  // (N bytes)"). Nothing is sent when a header value or the address is
-  // unusable. The transport stays usable after any failure. `address` is
-  // borrowed for the call only.
+  // (N bytes)"). A failure of a request the proxy carried names the proxy.
+  // Nothing is sent when a header value or the address is unusable. The
+  // transport stays usable after any failure. `address` is borrowed for the
+  // call only.
   Result<TransportAnswer> get(std::string_view address,
                               std::chrono::steady_clock::time_point deadline);
 
@@ -74,8 +79,10 @@ class HttpTransport {
   // One request and its answer; a redirect is part of it.
   struct HopResult {
     TransportAnswer answer;
-    // The checked address to go on to, for a redirect status only.
+    // The checked address to go on to, and its host, for a redirect status
+    // only.
     std::optional<std::string> redirect_to;
+    std::string redirect_host;
   };
   // Frees a libcurl header list (curl_slist_free_all).
   struct HeaderListDeleter {
@@ -83,9 +90,11 @@ class HttpTransport {
   };
   using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-  // One request of `url` (already checked) before `deadline`; fails with a
-  // transfer failure text, also for a redirect that points nowhere usable.
-  Result<HopResult> perform_hop(const std::string& url, bool first_hop,
+  // One request of `url` (already checked; `host` is its host) before
+  // `deadline`; fails with a transfer failure text, also for a redirect that
+  // points nowhere usable.
+  Result<HopResult> perform_hop(const std::string& url, std::string_view host,
+                                bool first_hop,
                                 std::chrono::steady_clock::time_point deadline);
 
   void* curl_ = nullptr;  // CURL*, kept out of this header

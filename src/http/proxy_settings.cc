@@ -1,10 +1,13 @@
 #include "src/http/proxy_settings.h"
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
 
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
+#include "protocol/text/ascii.h"
 #include "protocol/text/utf8.h"
 
 namespace vornik {
@@ -22,26 +25,132 @@ bool is_proxy_scheme(std::string_view scheme) {
   return false;
 }
 
+// The proxy address read by libcurl's parser; null when it cannot be read.
+// Without a scheme it is an HTTP proxy, as libcurl takes it (the parser's
+// own default scheme would be https).
+std::unique_ptr<CURLU, UrlDeleter> parsed_proxy(std::string_view address) {
+  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  if (!url) return url;
+  std::string text(address);
+  if (address.find("://") == std::string_view::npos) text = "http://" + text;
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
+                   CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+    url.reset();
+  }
+  return url;
+}
+
+// One part of a parsed address, "" when it has none.
+std::string url_part(CURLU* url, CURLUPart part) {
+  char* value = nullptr;
+  std::string text;
+  if (curl_url_get(url, part, &value, 0) == CURLUE_OK) text = value;
+  curl_free(value);
+  return text;
+}
+
+std::vector<std::string_view> no_proxy_entries(std::string_view list) {
+  std::vector<std::string_view> entries;
+  std::size_t i = 0;
+  while (i < list.size()) {
+    std::size_t end = list.find_first_of(", \t", i);
+    if (end == std::string_view::npos) end = list.size();
+    if (end > i) entries.push_back(list.substr(i, end - i));
+    i = end + 1;
+  }
+  return entries;
+}
+
+// An IPv4 or IPv6 address in network order; family 0 for a name.
+struct Address {
+  int family = 0;
+  unsigned char bytes[16] = {};
+};
+
+Address address_of(std::string_view text) {
+  Address address;
+  if (text.size() >= 2 && text.front() == '[' && text.back() == ']') {
+    text = text.substr(1, text.size() - 2);
+  }
+  std::string copy(text);
+  if (::inet_pton(AF_INET, copy.c_str(), address.bytes) == 1) {
+    address.family = AF_INET;
+  } else if (::inet_pton(AF_INET6, copy.c_str(), address.bytes) == 1) {
+    address.family = AF_INET6;
+  }
+  return address;
+}
+
+// Whether the entry "address" or "address/bits" covers `host`.
+bool range_matches(const Address& host, std::string_view entry) {
+  std::size_t slash = entry.find('/');
+  Address range = address_of(entry.substr(0, slash));
+  if (range.family != host.family) return false;
+  int width = host.family == AF_INET ? 32 : 128;
+  int bits = width;
+  if (slash != std::string_view::npos) {
+    std::string_view digits = entry.substr(slash + 1);
+    if (digits.empty() || digits.size() > 3) return false;
+    bits = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      bits = bits * 10 + (c - '0');
+    }
+    if (bits > width) return false;
+  }
+  for (int i = 0; i < bits; ++i) {
+    int mask = 0x80 >> (i % 8);
+    if ((host.bytes[i / 8] & mask) != (range.bytes[i / 8] & mask)) return false;
+  }
+  return true;
+}
+
+bool name_matches(std::string_view host, std::string_view entry) {
+  while (!entry.empty() && entry.back() == '.') entry.remove_suffix(1);
+  while (!entry.empty() && entry.front() == '.') entry.remove_prefix(1);
+  if (entry.empty() || entry.size() > host.size()) return false;
+  std::string_view tail = host.substr(host.size() - entry.size());
+  if (ascii_lower(tail) != ascii_lower(entry)) return false;
+  return tail.size() == host.size() || host[host.size() - entry.size() - 1] == '.';
+}
+
 }  // namespace
+
+bool is_exempt_from_proxy(std::string_view host, std::string_view no_proxy) {
+  if (host.empty()) return false;
+  Address address = address_of(host);
+  if (address.family == 0 && host.back() == '.') host.remove_suffix(1);
+  for (std::string_view entry : no_proxy_entries(no_proxy)) {
+    if (entry == "*") return true;
+    bool match = address.family != 0 ? range_matches(address, entry)
+                                     : name_matches(host, entry);
+    if (match) return true;
+  }
+  return false;
+}
+
+bool goes_through_proxy(const ProxySettings& settings, std::string_view host) {
+  return !settings.proxy.empty() && !is_exempt_from_proxy(host, settings.no_proxy);
+}
+
+std::string shown_proxy(const ProxySettings& settings) {
+  std::string shown = "the proxy";
+  if (auto url = parsed_proxy(settings.proxy)) {
+    shown = url_part(url.get(), CURLUPART_SCHEME) + "://" +
+            url_part(url.get(), CURLUPART_HOST);
+    std::string port = url_part(url.get(), CURLUPART_PORT);
+    if (!port.empty()) shown += ":" + port;
+  }
+  if (!settings.variable.empty()) shown += " (from " + settings.variable + ")";
+  return shown;
+}
 
 bool is_usable_proxy_address(std::string_view address) {
   if (address.empty()) return false;
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  std::unique_ptr<CURLU, UrlDeleter> url = parsed_proxy(address);
   if (!url) return false;
-  std::string text(address);
-  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
-                   CURLU_DEFAULT_SCHEME | CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    return false;
-  }
-  char* scheme = nullptr;
-  char* host = nullptr;
-  bool usable =
-      curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-      curl_url_get(url.get(), CURLUPART_HOST, &host, 0) == CURLUE_OK &&
-      is_proxy_scheme(scheme) && host[0] != '\0';
-  curl_free(scheme);
-  curl_free(host);
-  return usable;
+  return is_proxy_scheme(url_part(url.get(), CURLUPART_SCHEME)) &&
+         !url_part(url.get(), CURLUPART_HOST).empty();
 }
 
 ProxySettings proxy_from_environment(const EnvironmentLookup& lookup) {
@@ -53,6 +162,7 @@ ProxySettings proxy_from_environment(const EnvironmentLookup& lookup) {
     std::string_view address = trim_white_space(*value);
     if (is_usable_proxy_address(address)) {
       settings.proxy = std::string(address);
+      settings.variable = name;
       break;
     }
   }

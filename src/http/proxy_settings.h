@@ -1,7 +1,8 @@
 // The proxy of a run, chosen from the environment once, in the program's
-// set-up, and handed to the client as part of its configuration. libcurl is
-// then told explicitly (an empty proxy meaning none), so it never reads a
-// proxy variable on its own.
+// set-up, and handed to the client as part of its configuration. Whether a
+// request goes through it is decided here, per request, and libcurl is told
+// explicitly (an empty proxy meaning none): it never reads a proxy variable
+// on its own, and a failure can say whether a proxy carried the request.
 #ifndef VORNIK_SRC_HTTP_PROXY_SETTINGS_H_
 #define VORNIK_SRC_HTTP_PROXY_SETTINGS_H_
 
@@ -15,10 +16,12 @@ namespace vornik {
 struct ProxySettings {
   // The proxy address for every request, or "" for direct connections.
   std::string proxy;
-  // Comma-separated hosts reached directly ("" for none): names match
-  // themselves and their subdomains, "*" matches every host, and address
-  // ranges like 10.0.0.0/8 are understood.
+  // Comma-separated hosts reached directly ("" for none); see
+  // is_exempt_from_proxy.
   std::string no_proxy;
+  // The environment variable the proxy was taken from, to name it in
+  // failure texts; "" when it was set otherwise.
+  std::string variable;
 };
 
 // Looks up one environment variable; nullopt when it is not set. `name` is
@@ -33,6 +36,24 @@ ProxySettings proxy_from_environment(const EnvironmentLookup& lookup);
 // The same, from the process environment. Cannot fail; an unusable value
 // counts as unset.
 ProxySettings proxy_from_environment();
+
+// Whether `no_proxy` lists `host` (as libcurl's address parser gives it: an
+// IPv6 address in brackets). Entries are separated by commas or blanks and
+// compared without letter case; "*" matches every host; a name matches
+// itself and its subdomains ("example.com" matches "wiki.example.com", not
+// "badexample.com"), leading and trailing dots ignored; an address matches
+// an equal address, and "10.0.0.0/8" or "fd00::/8" the addresses of that
+// range. An entry with a port matches nothing.
+bool is_exempt_from_proxy(std::string_view host, std::string_view no_proxy);
+
+// Whether a request to `host` goes through the proxy: one is set, and
+// NO_PROXY does not list the host.
+bool goes_through_proxy(const ProxySettings& settings, std::string_view host);
+
+// The proxy as failure texts name it, without any user name or password it
+// carries: its scheme, host and port, and the variable it came from, e.g.
+// "http://proxy.example:3128 (from HTTPS_PROXY)".
+std::string shown_proxy(const ProxySettings& settings);
 
 // Whether the text names a proxy libcurl can use: an address with a host,
 // with no scheme (meaning an HTTP proxy) or one of http, https, socks4,

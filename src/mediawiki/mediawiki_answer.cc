@@ -6,6 +6,8 @@
 #include "protocol/text/utf8.h"
 #include "src/date/timestamp.h"
 #include "src/http/json_path.h"
+#include "src/http/redaction.h"
+#include "src/http/remedies.h"
 
 namespace vornik {
 namespace {
@@ -17,8 +19,16 @@ bool is_permission_error(std::string_view code) {
          code == "badaccess-groups" || code.starts_with("mwoauth-");
 }
 
-std::string permission_remedy(bool credential_sent) {
-  if (!credential_sent) {
+// What to do about a refused read. A credential that never went out (an
+// empty variable, or one left behind on a redirect) is the thing to fix
+// before anything about the wiki.
+std::string permission_remedy(const HttpClient& client,
+                              const std::optional<std::string>& redirected_to) {
+  if (client.empty_token_variable()) {
+    return "; " + describe_empty_token(*client.empty_token_variable());
+  }
+  if (redirected_to) return "; " + describe_refused_redirect(*redirected_to);
+  if (!client.authorization()) {
     return ". This wiki lets only signed-in users read: give the run a "
            "credential with `token = \"env:NAME\"` and NAME set in the "
            "environment";
@@ -26,6 +36,14 @@ std::string permission_remedy(bool credential_sent) {
   return ". The wiki did not accept the credential of `token`: check its "
          "value, and that the wiki has an extension or a server in front of "
          "it that accepts it (MediaWiki itself reads no Authorization header)";
+}
+
+// The wiki reads the cursor as rcstart or lestart: a refused timestamp is
+// the run file's, not the wiki's fault.
+std::string describe_refused_cursor() {
+  return "; the run file's `cursor` is not a time the wiki reads: write the "
+         "cursor of the last `mark` unchanged, or remove `cursor` to read "
+         "every page";
 }
 
 }  // namespace
@@ -44,7 +62,8 @@ bool is_vanished_page(const ApiError& error) {
 }
 
 Failure refusal_failure(const HttpClient& client, std::string_view address,
-                        const ApiError& error) {
+                        const ApiError& error,
+                        const std::optional<std::string>& redirected_to) {
   std::string text = shown_address(client, address);
   text += ": the wiki refused the request: ";
   text += escape_control_characters(error.code);
@@ -52,17 +71,23 @@ Failure refusal_failure(const HttpClient& client, std::string_view address,
     text += " \xE2\x80\x94 ";
     text += escape_control_characters(error.info);
   }
+  std::string remedy;
   if (is_permission_error(error.code)) {
+    remedy = permission_remedy(client, redirected_to);
+  } else if (error.code == "badtimestamp") {
+    remedy = describe_refused_cursor();
+  }
+  if (!remedy.empty()) {
     while (!text.empty() && text.back() == '.') text.pop_back();
-    text += permission_remedy(client.authorization().has_value());
+    text += escape_control_characters(redact_secrets(remedy, client.secret_forms()));
   }
   return Failure{std::move(text)};
 }
 
-Result<JsonValue> get_api_object(HttpClient& client, std::string_view address) {
-  Result<JsonValue> answer = get_json(client, address);
+Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address) {
+  Result<JsonAnswer> answer = get_json_answer(client, address);
   if (!answer) return answer;
-  if (!answer->is_object()) {
+  if (!answer->json.is_object()) {
     return Failure{shown_address(client, address) +
                    ": the wiki's answer is not a JSON object"};
   }
@@ -70,12 +95,12 @@ Result<JsonValue> get_api_object(HttpClient& client, std::string_view address) {
 }
 
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
-  Result<JsonValue> answer = get_api_object(client, address);
-  if (!answer) return answer;
-  if (std::optional<ApiError> error = api_error(*answer)) {
-    return refusal_failure(client, address, *error);
+  Result<JsonAnswer> answer = get_api_object(client, address);
+  if (!answer) return std::move(answer).failure();
+  if (std::optional<ApiError> error = api_error(answer->json)) {
+    return refusal_failure(client, address, *error, answer->redirected_to);
   }
-  return answer;
+  return std::move(answer->json);
 }
 
 Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer) {

@@ -37,14 +37,18 @@ bool is_vanished_page(const ApiError& error);
 
 // "{address before ?}: the wiki refused the request: {code} — {info}", plus
 // what to do when the code is about read permission, which depends on
-// whether the client sends a credential. One line: the wiki's texts have
-// their control characters escaped.
+// whether the credential went out (the client sends none, its token
+// variable is empty, or `redirected_to` says redirects led the request away
+// from it), or when the wiki refused the run file's cursor (badtimestamp).
+// One line: the wiki's texts have their control characters escaped.
 Failure refusal_failure(const HttpClient& client, std::string_view address,
-                        const ApiError& error);
+                        const ApiError& error,
+                        const std::optional<std::string>& redirected_to);
 
-// get_json, then "{address before ?}: the wiki's answer is not a JSON object"
-// for any other JSON value. Failures: those of get_json, and that text.
-Result<JsonValue> get_api_object(HttpClient& client, std::string_view address);
+// get_json_answer, then "{address before ?}: the wiki's answer is not a JSON
+// object" for any other JSON value. Failures: those of get_json_answer, and
+// that text.
+Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address);
 
 // get_api_object, then a failure for an answer that carries an `error`.
 // Failures: those of get_api_object, and refusal_failure's text.

@@ -101,14 +101,22 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     const char* name;
     std::string answer;
     bool credential_sent;
-    std::string text;  // after "{address}: the wiki refused the request: "
+    std::string text;  // after "{address}: the wiki refused the request: "; {wiki}
+                       // stands for the fake's address
+    // Set but empty, when no credential is sent.
+    std::string token_variable = "";
+    // The read asks at the wiki's former address, which redirects.
+    bool moved = false;
+    std::optional<std::string> cursor = std::nullopt;
+    std::string refused = NEWEST_TARGET;
   };
+  const std::string denied = "readapidenied \xE2\x80\x94 You need read permission to use "
+                             "this module";
   const std::vector<Case> cases = {
       {"refused credential", error_answer("readapidenied", DENIED_INFO), true,
-       "readapidenied \xE2\x80\x94 You need read permission to use this module. The wiki "
-       "did not accept the credential of `token`: check its value, and that the wiki has an "
-       "extension or a server in front of it that accepts it (MediaWiki itself reads no "
-       "Authorization header)"},
+       denied + ". The wiki did not accept the credential of `token`: check its value, and "
+       "that the wiki has an extension or a server in front of it that accepts it "
+       "(MediaWiki itself reads no Authorization header)"},
       {"unknown namespace", error_answer("badvalue",
                                          "Unrecognized value for parameter \\\"gapnamespace\\\": 99."),
        false, "badvalue \xE2\x80\x94 Unrecognized value for parameter \"gapnamespace\": 99."},
@@ -117,19 +125,47 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
                                          "line one\\nvornik: forged\\r\\u2028end"),
        false, "internal_api_error_DBQueryError \xE2\x80\x94 line one\\nvornik: forged\\r\\u{2028}end"},
       {"no code, no text", "{\"error\":{}}", false, "unknown"},
+      // The run went ahead without a credential: that is what to fix.
+      {"empty token variable", error_answer("readapidenied", DENIED_INFO), false,
+       denied + "; `token` names WIKI_TOKEN, which is set but empty, so the run sent no "
+       "credential: put the credential into WIKI_TOKEN", "WIKI_TOKEN"},
+      // The credential stayed behind at the redirect, whatever its value.
+      {"redirected", error_answer("readapidenied", DENIED_INFO), true,
+       denied + "; the request was redirected to {wiki}, and vornik sends no credential "
+       "after a redirect: write `url = \"{wiki}\"`", "", true},
+      {"redirected without a credential", error_answer("readapidenied", DENIED_INFO), false,
+       denied + "; the request was redirected to {wiki}, and vornik sends no credential "
+       "after a redirect: write `url = \"{wiki}\"`", "", true},
+      {"refused cursor", error_answer("badtimestamp",
+                                      "Invalid value \\\"yesterday\\\" for timestamp parameter "
+                                      "\\\"rcstart\\\"."),
+       false, "badtimestamp \xE2\x80\x94 Invalid value \"yesterday\" for timestamp parameter "
+       "\"rcstart\"; the run file's `cursor` is not a time the wiki reads: write the cursor "
+       "of the last `mark` unchanged, or remove `cursor` to read every page",
+       "", false, "yesterday", changes_target("yesterday")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(NEWEST_TARGET, c.answer);
-    HttpClient client = test_client(
-        {.token = c.credential_sent ? std::optional<std::string>("t") : std::nullopt});
+    api.on(OLDEST_TIMED_TARGET,
+           with_wiki_time(changes_answer({"{\"type\":\"new\",\"timestamp\":"
+                                          "\"2026-12-01T00:00:00Z\"}"}),
+                          "2026-12-15T12:00:00Z"));
+    api.on(c.refused, c.answer);
+    std::optional<std::string> token;
+    if (c.credential_sent) token = "t";
+    if (!c.token_variable.empty()) token = "";
+    HttpClient client = test_client({.token = token, .token_variable = c.token_variable});
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
-                                                 std::nullopt, recorder.emit());
+    std::string wiki = c.moved ? api.moved_wiki() : api.wiki();
+    Result<ReadOutcome> outcome =
+        read_mediawiki(client, wiki, std::nullopt, c.cursor, recorder.emit());
     ASSERT_FALSE(outcome);
-    EXPECT_EQ(outcome.error(),
-              api.wiki() + "/api.php: the wiki refused the request: " + c.text);
+    std::string text = c.text;
+    for (std::size_t at; (at = text.find("{wiki}")) != std::string::npos;) {
+      text.replace(at, 6, api.wiki());
+    }
+    EXPECT_EQ(outcome.error(), wiki + "/api.php: the wiki refused the request: " + text);
   }
 }
 

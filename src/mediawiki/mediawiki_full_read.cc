@@ -48,17 +48,17 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
   if (!title) title = *page_id;
 
   std::string address = parse_address(wiki, *page_id);
-  Result<JsonValue> answer = get_api_object(client, address);
+  Result<JsonAnswer> answer = get_api_object(client, address);
   if (!answer) return std::move(answer).failure();
-  if (std::optional<ApiError> error = api_error(*answer)) {
+  if (std::optional<ApiError> error = api_error(answer->json)) {
     // Deleted between its listing and now: the change that deleted it is
     // in the change list, and the next run hands the deletion.
     if (is_vanished_page(*error)) return {};
-    return refusal_failure(client, address, *error);
+    return refusal_failure(client, address, *error, answer->redirected_to);
   }
-  const JsonValue* body = find_path(*answer, "parse.text");
+  const JsonValue* body = find_path(answer->json, "parse.text");
   if (body == nullptr || !body->is_string()) {
-    return unrendered_page(*page_id, *answer);
+    return unrendered_page(*page_id, answer->json);
   }
 
   PageRecord page;

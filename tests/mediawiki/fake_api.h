@@ -147,9 +147,10 @@ inline std::string error_answer(const std::string& code,
          "\",\"docref\":\"See api.php for API usage.\"}}";
 }
 
-// The fake api.php. Unknown targets get a 404 whose body names the target,
-// except the two requests every read makes in passing: the newest change
-// (an empty change list, unless set) and the move log (empty, unless set).
+// The fake api.php at /w. Unknown targets get a 404 whose body names the
+// target, except the two requests every read makes in passing: the newest
+// change (an empty change list, unless set) and the move log (empty, unless
+// set). Requests to /wiki are redirected to /w.
 class FakeApi {
  public:
   FakeApi()
@@ -160,10 +161,18 @@ class FakeApi {
     answers_[target] = {std::move(json), status};
   }
   std::string wiki() const { return server_.base_url() + "/w"; }
+  // The wiki's former address: every request there is redirected (301) to
+  // the same request at wiki().
+  std::string moved_wiki() const { return server_.base_url() + "/wiki"; }
   std::vector<std::string> targets() const { return server_.targets(); }
 
  private:
   HttpResponse answer(const HttpRequest& request) {
+    if (request.target.starts_with("/wiki/")) {
+      HttpResponse moved = json_response("", 301);
+      moved.headers.emplace_back("Location", "/w/" + request.target.substr(6));
+      return moved;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     auto it = answers_.find(request.target);
     if (it == answers_.end() && request.target == NEWEST_TARGET) {

@@ -614,6 +614,17 @@ TEST(MediaWikiWiki, ANamespaceTheWikiRefusesFailsTheRun) {
   expect_failed_naming(run, "badvalue");
 }
 
+// A cursor that is no time: the wiki refuses it (badtimestamp), and the
+// text puts the fault where it is, in the run file's cursor.
+TEST(MediaWikiWiki, ARefusedCursorIsNamedAsTheCause) {
+  SKIP_WITHOUT_WIKI();
+  ProgramRun run = run_vornik(std::string("yesterday"));
+  expect_failed_naming(run, "badtimestamp");
+  EXPECT_NE(run.err.find("; the run file's `cursor` is not a time the wiki reads"),
+            std::string::npos)
+      << run.err;
+}
+
 // A full read of more than one listing batch takes long enough on a real wiki
 // for pages to change under it. A page of the first batch edited after it was
 // handed, then a page of the second batch edited before its listing: the next

@@ -1,0 +1,28 @@
+// Reading a small file whole, when it is a regular file: the run file, and
+// the certificate file a run file may name. Anything else a path can lead to
+// (a directory, a FIFO, a device, a socket) is refused at once, without
+// waiting or reading.
+#ifndef VORNIK_PROTOCOL_REGULAR_FILE_H_
+#define VORNIK_PROTOCOL_REGULAR_FILE_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "protocol/result.h"
+
+namespace vornik {
+
+// The bytes of the file at `path` (symbolic links followed). Fails, without
+// naming the path, with the system's description ("No such file or directory
+// (os error 2)", "Is a directory (os error 21)"), with "is not a regular
+// file", or with "is larger than the limit for {what}, {max_bytes} bytes"
+// when it holds more than `max_bytes` (also when it grows while it is read).
+// `what` names the kind of file in that text, e.g. "a run file".
+Result<std::string> read_regular_file(const std::string& path,
+                                      std::size_t max_bytes,
+                                      std::string_view what);
+
+}  // namespace vornik
+
+#endif  // VORNIK_PROTOCOL_REGULAR_FILE_H_
