@@ -122,6 +122,7 @@ struct Tally {
   std::size_t divergences = 0;
   std::size_t unavoidable = 0;
   std::size_t rereads_checked = 0;
+  std::size_t rereads_unexpected = 0;  // pages handed again for nothing
   std::size_t stale_texts = 0;  // with the scan off: texts left behind
   std::size_t jobs_during = 0;  // runs during which the job queue ran
   std::size_t texts_rerendered = 0;
@@ -219,6 +220,7 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds,
       std::string report = unexpected_rereads(
           run.handed, wiki.changed_since(read_cursor(*cursor).changes, touched_from), wiki);
       if (!report.empty()) {
+        ++tally.rereads_unexpected;
         ADD_FAILURE() << "seed " << seed << ", round " << round << " (wiki time "
                       << wiki.now() << ", cursor " << *cursor << ", anchor " << last_anchor
                       << "):\n" << report;
@@ -263,10 +265,10 @@ void print(const char* what, std::size_t seeds, const Tally& tally) {
   std::printf("sync (%s): %zu seeds, %zu runs, %zu compared, %zu divergences, "
               "%zu unavoidable (change list purged to nothing); %zu texts changed by "
               "jobs, %zu runs with jobs during them, %zu runs checked for what they "
-              "read again, %zu stale texts\n",
+              "read again (%zu read more), %zu stale texts\n",
               what, seeds, tally.rounds, tally.compared, tally.divergences,
               tally.unavoidable, tally.texts_rerendered, tally.jobs_during,
-              tally.rereads_checked, tally.stale_texts);
+              tally.rereads_checked, tally.rereads_unexpected, tally.stale_texts);
 }
 
 TEST(SyncModel, TheHostsViewEqualsTheWikiAfterEveryRun) {
@@ -278,6 +280,7 @@ TEST(SyncModel, TheHostsViewEqualsTheWikiAfterEveryRun) {
   }
   print("re-render scan on", seeds, tally);
   EXPECT_EQ(tally.divergences, 0u);
+  EXPECT_EQ(tally.rereads_unexpected, 0u);
   // The model re-renders texts at all, or the test above proves little.
   EXPECT_GT(tally.texts_rerendered, 0u);
 }
@@ -294,6 +297,7 @@ TEST(SyncModel, WithoutTheRerenderScanOnlyTextsFallBehind) {
   }
   print("re-render scan off", seeds, tally);
   EXPECT_EQ(tally.divergences, 0u);
+  EXPECT_EQ(tally.rereads_unexpected, 0u);
   EXPECT_GT(tally.stale_texts, 0u);
 }
 
