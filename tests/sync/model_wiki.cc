@@ -57,6 +57,7 @@ bool at_or_after(const std::string& timestamp, long id, const std::string& from)
 }  // namespace
 
 ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(kStart) {
+  for (int i = 0; i < 3; ++i) create_template();
   for (int i = 0; i < 12; ++i) create(i % 4 == 3 ? 2 : 0);
   clock_ += 60;
 }
@@ -64,7 +65,9 @@ ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(kStart) {
 std::string ModelWiki::now() const { return format_time(clock_); }
 
 std::string ModelWiki::full_title(int ns, const std::string& name) {
-  return ns == 2 ? "User:" + name : name;
+  if (ns == 2) return "User:" + name;
+  if (ns == 10) return "Template:" + name;
+  return name;
 }
 
 ModelWiki::Page* ModelWiki::page_at(int ns, const std::string& name) {
@@ -74,13 +77,51 @@ ModelWiki::Page* ModelWiki::page_at(int ns, const std::string& name) {
   return nullptr;
 }
 
+const ModelWiki::Page* ModelWiki::template_named(const std::string& name) const {
+  for (const auto& [id, page] : pages_) {
+    if (page.exists && page.ns == 10 && page.name == name) return &page;
+  }
+  return nullptr;
+}
+
 ModelWiki::Page* ModelWiki::pick_page(bool existing) {
   std::vector<Page*> found;
   for (auto& [id, page] : pages_) {
-    if (page.exists == existing) found.push_back(&page);
+    if (page.exists == existing && page.ns != 10) found.push_back(&page);
   }
   if (found.empty()) return nullptr;
   return found[random_() % found.size()];
+}
+
+// Up to two distinct templates; the newest name may not exist yet (a
+// transclusion of a missing template), so that its creation re-renders.
+std::vector<std::string> ModelWiki::pick_templates() {
+  std::vector<std::string> names;
+  std::size_t count = static_cast<std::size_t>(random_() % 3);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = "T" + std::to_string(1 + random_() % static_cast<unsigned>(next_template_));
+    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+  }
+  return names;
+}
+
+// The page's own content, then each template's content now. No quotes or
+// backslashes, so the text goes into an answer as it is.
+std::string ModelWiki::render(const Page& page) const {
+  std::string text = "<p>page " + std::to_string(page.id) + " version " +
+                     std::to_string(page.content) + "</p>";
+  for (const std::string& name : page.templates) {
+    const Page* shown = template_named(name);
+    text += shown == nullptr ? "<p>Template:" + name + " missing</p>"
+                             : "<p>Template:" + name + " version " +
+                                   std::to_string(shown->content) + "</p>";
+  }
+  return text;
+}
+
+void ModelWiki::render_now(Page& page) {
+  page.rendered = render(page);
+  page.touched = format_time(clock_);
 }
 
 void ModelWiki::log(Page& page, const std::string& what) {
@@ -106,6 +147,8 @@ void ModelWiki::create(int ns) {
   page.ns = ns;
   page.name = "P" + std::to_string(next_name_++);
   page.revisions.push_back(format_time(clock_));
+  page.templates = pick_templates();
+  render_now(page);
   log(page, "created");
   add_change(page, "new");
   pages_[page.id] = std::move(page);
@@ -116,6 +159,8 @@ void ModelWiki::edit() {
   if (page == nullptr) return;
   page->revisions.push_back(format_time(clock_));
   ++page->content;
+  if (random_() % 3 == 0) page->templates = pick_templates();
+  render_now(*page);
   log(*page, "edited");
   add_change(*page, "edit");
 }
@@ -129,18 +174,20 @@ void ModelWiki::remove() {
 }
 
 // An undeletion brings the page back with its id and its old revisions; its
-// latest revision keeps its old time, only the log entry is new.
+// latest revision keeps its old time, only the log entry is new. The page is
+// rendered afresh (touched now).
 void ModelWiki::restore() {
   Page* page = pick_page(false);
   if (page == nullptr || page_at(page->ns, page->name) != nullptr) return;
   page->exists = true;
+  render_now(*page);
   log(*page, "restored");
   add_log_change(*page, "delete", "restore", next_log_id_++);
 }
 
 // A move lists its change under the old title's namespace, gives the moved
-// page a null revision at the move's time, and, unless told not to, leaves a
-// new page at the old title with no change of its own.
+// page a null revision at the move's time (rendered afresh), and, unless told
+// not to, leaves a new page at the old title with no change of its own.
 void ModelWiki::move() {
   Page* page = pick_page(true);
   if (page == nullptr) return;
@@ -155,6 +202,7 @@ void ModelWiki::move() {
   page->ns = target_ns;
   page->name = "P" + std::to_string(next_name_++);
   page->revisions.push_back(format_time(clock_));
+  render_now(*page);
   log(*page, "moved from " + full_title(old_ns, old_name) +
                  (redirect ? " leaving a redirect" : ""));
   if (redirect) {
@@ -163,6 +211,7 @@ void ModelWiki::move() {
     left.ns = old_ns;
     left.name = old_name;
     left.revisions.push_back(format_time(clock_));
+    render_now(left);
     log(left, "left by the move of page " + std::to_string(page->id));
     entry.redirect_id = left.id;
     pages_[left.id] = std::move(left);
@@ -182,24 +231,100 @@ void ModelWiki::purge() {
   std::erase_if(changes_, [&](const Change& c) { return c.timestamp < keep_from; });
 }
 
+// A template's creation or edit lists a change in namespace 10 only; the
+// pages that show it are re-rendered by jobs, later.
+void ModelWiki::create_template() {
+  Page page;
+  page.id = next_id_++;
+  page.ns = 10;
+  page.name = "T" + std::to_string(next_template_++);
+  page.revisions.push_back(format_time(clock_));
+  render_now(page);
+  log(page, "created");
+  add_change(page, "new");
+  std::string name = page.name;
+  pages_[page.id] = std::move(page);
+  queue_jobs(name);
+}
+
+void ModelWiki::edit_template() {
+  std::vector<Page*> found;
+  for (auto& [id, page] : pages_) {
+    if (page.exists && page.ns == 10) found.push_back(&page);
+  }
+  if (found.empty()) return;
+  Page& page = *found[random_() % found.size()];
+  page.revisions.push_back(format_time(clock_));
+  ++page.content;
+  render_now(page);
+  log(page, "edited");
+  add_change(page, "edit");
+  queue_jobs(page.name);
+}
+
+void ModelWiki::queue_jobs(const std::string& template_name) {
+  for (auto& [id, page] : pages_) {
+    if (!page.exists || page.ns == 10) continue;
+    if (std::find(page.templates.begin(), page.templates.end(), template_name) ==
+        page.templates.end()) {
+      continue;
+    }
+    jobs_.push_back(id);
+    log(page, "Template:" + template_name + " changed, job queued");
+  }
+}
+
+// A job on a page deleted since does nothing.
+std::size_t ModelWiki::run_jobs_locked() {
+  if (jobs_.empty()) return 0;
+  std::size_t count = 1 + static_cast<std::size_t>(random_() % jobs_.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    Page& page = pages_.at(jobs_.front());
+    jobs_.pop_front();
+    if (!page.exists) continue;
+    std::string before = page.rendered;
+    render_now(page);
+    if (page.rendered != before) ++texts_rerendered_;
+    log(page, page.rendered != before ? "rendered again by a job, text changed"
+                                      : "rendered again by a job");
+  }
+  return count;
+}
+
+std::size_t ModelWiki::run_jobs() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return run_jobs_locked();
+}
+
+void ModelWiki::pass_seconds(int seconds) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  clock_ += seconds;
+}
+
 void ModelWiki::random_change() {
   std::lock_guard<std::mutex> lock(mutex_);
   unsigned roll = static_cast<unsigned>(random_() % 100);
-  if (roll < 20) {
+  if (roll < 18) {
     create(random_() % 4 == 0 ? 2 : 0);
-  } else if (roll < 50) {
+  } else if (roll < 44) {
     edit();
-  } else if (roll < 60) {
+  } else if (roll < 53) {
     remove();
-  } else if (roll < 66) {
+  } else if (roll < 59) {
     restore();
-  } else if (roll < 88) {
+  } else if (roll < 79) {
     move();
-  } else if (roll < 89) {
+  } else if (roll < 80) {
     for (std::size_t i = 0; i < kBulkPages; ++i) create(0);
-  } else if (roll < 92) {
+  } else if (roll < 83) {
     purge();
+  } else if (roll < 93) {
+    edit_template();
+  } else if (roll < 95) {
+    create_template();
   }
+  // The job runner lags: the queue runs now and then, not after each change.
+  if (random_() % 3 == 0) run_jobs_locked();
   // Often several changes fall into one second.
   unsigned step = static_cast<unsigned>(random_() % 4);
   if (step > 1) clock_ += step - 1;
@@ -209,7 +334,8 @@ std::string ModelWiki::page_json(const Page& page) const {
   return "{\"pageid\":" + std::to_string(page.id) + ",\"ns\":" +
          std::to_string(page.ns) + ",\"title\":\"" + full_title(page.ns, page.name) +
          "\",\"revisions\":[{\"timestamp\":\"" + page.revisions.back() +
-         "\"}],\"contentmodel\":\"wikitext\",\"fullurl\":\"http://model/wiki/" +
+         "\"}],\"contentmodel\":\"wikitext\",\"touched\":\"" + page.touched +
+         "\",\"fullurl\":\"http://model/wiki/" +
          full_title(page.ns, page.name) + "\"}";
 }
 
@@ -323,8 +449,8 @@ HttpResponse ModelWiki::parse(const std::string& page_id) const {
   }
   const Page& page = found->second;
   return json_response("{\"parse\":{\"title\":\"" + full_title(page.ns, page.name) +
-                       "\",\"pageid\":" + page_id + ",\"text\":\"<p>page " + page_id +
-                       " version " + std::to_string(page.content) + "</p>\"}}");
+                       "\",\"pageid\":" + page_id + ",\"text\":\"" + page.rendered +
+                       "\"}}");
 }
 
 HttpResponse ModelWiki::answer(const HttpRequest& request) {
@@ -332,11 +458,24 @@ HttpResponse ModelWiki::answer(const HttpRequest& request) {
   std::map<std::string, std::string> query = query_of(request.target);
   std::string action = value_or(query, "action");
   if (action == "parse") return parse(value_or(query, "pageid"));
-  if (query.count("generator")) return json_response(listing(query));
-  if (value_or(query, "list") == "recentchanges") return json_response(changes(query));
-  if (value_or(query, "list") == "logevents") return json_response(moves(query));
-  if (query.count("pageids")) return json_response(info(value_or(query, "pageids")));
-  return json_response("{\"error\":{\"code\":\"badvalue\",\"info\":\"not modelled\"}}");
+  std::string body;
+  if (query.count("generator")) {
+    body = listing(query);
+  } else if (value_or(query, "list") == "recentchanges") {
+    body = changes(query);
+  } else if (value_or(query, "list") == "logevents") {
+    body = moves(query);
+  } else if (query.count("pageids")) {
+    body = info(value_or(query, "pageids"));
+  } else {
+    return json_response("{\"error\":{\"code\":\"badvalue\",\"info\":\"not modelled\"}}");
+  }
+  // A boolean parameter of MediaWiki is true when present, whatever its value.
+  if (query.count("curtimestamp")) {
+    told_time_ = format_time(clock_);
+    body.insert(1, "\"curtimestamp\":\"" + *told_time_ + "\",");
+  }
+  return json_response(std::move(body));
 }
 
 std::map<std::string, CorpusPage> ModelWiki::corpus() const {
@@ -344,11 +483,41 @@ std::map<std::string, CorpusPage> ModelWiki::corpus() const {
   std::map<std::string, CorpusPage> pages;
   for (const auto& [id, page] : pages_) {
     if (!page.exists || page.ns != 0) continue;
-    pages[std::to_string(id)] = {
-        page.name, page.revisions.back(),
-        "<p>page " + std::to_string(id) + " version " + std::to_string(page.content) + "</p>"};
+    pages[std::to_string(id)] = {page.name, page.revisions.back(), page.rendered};
   }
   return pages;
+}
+
+std::set<std::string> ModelWiki::changed_since(const std::string& changes,
+                                               const std::string& anchor) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::set<std::string> ids;
+  for (const Change& change : changes_) {
+    if (change.ns == 0 && change.timestamp >= changes) {
+      ids.insert(std::to_string(change.page_id));
+    }
+  }
+  for (const Move& move : moves_) {
+    if (move.timestamp < changes) continue;
+    if (move.target_ns == 0) ids.insert(std::to_string(move.page_id));
+    if (move.ns == 0 && move.redirect_id != 0) ids.insert(std::to_string(move.redirect_id));
+  }
+  for (const auto& [id, page] : pages_) {
+    if (page.exists && page.ns == 0 && page.touched >= anchor) ids.insert(std::to_string(id));
+  }
+  return ids;
+}
+
+std::optional<std::string> ModelWiki::take_told_time() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::optional<std::string> told = std::move(told_time_);
+  told_time_.reset();
+  return told;
+}
+
+std::size_t ModelWiki::texts_rerendered() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return texts_rerendered_;
 }
 
 bool ModelWiki::change_list_purged_empty(const std::optional<std::string>& since) const {

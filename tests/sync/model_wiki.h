@@ -1,9 +1,21 @@
 // A simulated MediaWiki api.php for the sync test: pages with ids, titles in
-// two namespaces (0 and 2, "User:"), revisions, the change list with its
-// second-resolution timestamps and purges, the move log, deletions and
-// restores, kept the way MediaWiki keeps them (shapes as a real 1.39
-// answers). It serves exactly the requests the MediaWiki reader makes and
+// three namespaces (0; 2, "User:"; 10, "Template:"), revisions, the change
+// list with its second-resolution timestamps and purges, the move log,
+// deletions and restores, kept the way MediaWiki keeps them (shapes as a real
+// 1.39 answers). It serves exactly the requests the MediaWiki reader makes and
 // changes itself at random, driven by a seeded generator.
+//
+// Re-renders, as measured on a real 1.39: a page of namespace 0 or 2
+// transcludes up to two templates (chosen at its creation, maybe changed by
+// its edits; a template may not exist yet). Its rendered text (the parse
+// answer) is made from its own content and the templates' content as of its
+// last render; `touched` is the time of that render. Creation, an edit, a
+// restore and a move render the page at once. A template's creation or edit
+// (a change row in namespace 10 only) queues one job per page transcluding
+// it; until the job runs, the parse answer stays the old text (the parser
+// cache). A job renders the page again and sets `touched` to the moment it
+// runs, without a revision or a change row. Jobs run later: sometimes after a
+// random change, or when the test runs the queue (also during a run).
 //
 // Thread-safe: the server's threads answer while the test thread may change
 // the wiki; every member takes the one lock.
@@ -11,10 +23,12 @@
 #define VORNIK_TESTS_SYNC_MODEL_WIKI_H_
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,7 +40,7 @@ namespace vornik::testing {
 struct CorpusPage {
   std::string title;
   std::string timestamp;  // of the latest revision, as the wiki writes it
-  std::string body;       // the rendered HTML
+  std::string body;       // the rendered HTML, as a parse gives it now
 
   bool operator==(const CorpusPage&) const = default;
 };
@@ -37,17 +51,35 @@ class ModelWiki {
 
   // One random change at the current time (a creation, an edit, a deletion,
   // a restore, a move within, out of or into namespace 0 with or without a
-  // redirect, a bulk of 520 creations in one second, or a purge of the change
-  // list), then maybe a clock step of a second or two.
+  // redirect, a bulk of 520 creations in one second, a purge of the change
+  // list, a template's creation or edit), sometimes followed by a run of the
+  // job queue, then maybe a clock step of a second or two.
   void random_change();
+  // Runs the oldest of the queued jobs (at least one, maybe all) at the
+  // current time; returns how many ran.
+  std::size_t run_jobs();
+  // Moves the clock on without any change.
+  void pass_seconds(int seconds);
 
   HttpResponse answer(const HttpRequest& request);
 
-  // The existing pages of namespace 0 by page id.
+  // The existing pages of namespace 0 by page id, with the text a parse
+  // gives now (a page whose job has not run yet keeps its old text).
   std::map<std::string, CorpusPage> corpus() const;
+  // The ids of the namespace-0 pages an incremental read from `changes` (the
+  // change list and the move log) and `anchor` (the re-render scan) may hand:
+  // those with a change row or a move at or after `changes`, and those
+  // touched at or after `anchor`.
+  std::set<std::string> changed_since(const std::string& changes,
+                                      const std::string& anchor) const;
   // Whether the change list is empty although rows at or after `since`
   // existed once: the wiki then cannot tell a reader what it lost.
   bool change_list_purged_empty(const std::optional<std::string>& since) const;
+  // The `curtimestamp` of the last answer that carried one, if any since the
+  // last call.
+  std::optional<std::string> take_told_time();
+  // Jobs run so far that changed a page's text.
+  std::size_t texts_rerendered() const;
   // What happened to the page, one line per change.
   std::string history(const std::string& page_id) const;
   std::string now() const;
@@ -60,6 +92,9 @@ class ModelWiki {
     std::vector<std::string> revisions;  // timestamps, oldest first
     int content = 0;                     // bumped by each edit
     bool exists = true;
+    std::vector<std::string> templates;  // names transcluded, without prefix
+    std::string touched;                 // time of the last render
+    std::string rendered;                // the text of the last render
     std::vector<std::string> history;
   };
   struct Change {
@@ -86,7 +121,12 @@ class ModelWiki {
 
   static std::string full_title(int ns, const std::string& name);
   Page* page_at(int ns, const std::string& name);
+  const Page* template_named(const std::string& name) const;
+  // A page of namespace 0 or 2 (templates are changed on their own).
   Page* pick_page(bool existing);
+  std::vector<std::string> pick_templates();
+  std::string render(const Page& page) const;
+  void render_now(Page& page);
   void log(Page& page, const std::string& what);
   void add_change(const Page& page, const std::string& type);
   // A row of the log: a deletion, a restore or a move, under `log_id`.
@@ -98,6 +138,10 @@ class ModelWiki {
   void restore();
   void move();
   void purge();
+  void create_template();
+  void edit_template();
+  void queue_jobs(const std::string& template_name);
+  std::size_t run_jobs_locked();
   std::string page_json(const Page& page) const;
   std::string listing(const std::map<std::string, std::string>& query) const;
   std::string changes(const std::map<std::string, std::string>& query) const;
@@ -110,11 +154,15 @@ class ModelWiki {
   std::int64_t clock_;  // seconds since the epoch
   int next_id_ = 1;
   int next_name_ = 1;
+  int next_template_ = 1;
   long next_rcid_ = 1;
   long next_log_id_ = 1;
   std::map<int, Page> pages_;
   std::vector<Change> changes_;
   std::vector<Move> moves_;
+  std::deque<int> jobs_;  // page ids to render again, oldest first
+  std::size_t texts_rerendered_ = 0;
+  std::optional<std::string> told_time_;
   std::string newest_purged_;  // the newest timestamp a purge removed
 };
 
