@@ -16,7 +16,7 @@ namespace {
 
 vornik::HttpClient& client() {
   static vornik::HttpClient* shared =
-      new vornik::HttpClient(vornik::HttpClientConfig{std::string("s3cret"), {}, "", {}, {}});
+      new vornik::HttpClient(vornik::HttpClientConfig{.token = std::string("s3cret")});
   return *shared;
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,20 @@ namespace vornik::testing {
 namespace {
 
 using nlohmann::json;
+
+// The wiki of this test: each group of these tests has a MediaWiki of its
+// own (port and folder in the environment CTest starts the test with), so
+// that the groups run side by side.
+std::string from_environment(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0') {
+    std::fprintf(stderr, "mediawiki_wiki_test: %s is not set\n", name);
+    std::exit(2);
+  }
+  return value;
+}
+const int WIKI_PORT = std::stoi(from_environment("VORNIK_WIKI_PORT"));
+const std::string WIKI_DIR = from_environment("VORNIK_WIKI_DIR");
 
 const std::string WIKI = "http://127.0.0.1:" + std::to_string(WIKI_PORT) + "/w";
 const std::string PAGE_URL_PREFIX =
