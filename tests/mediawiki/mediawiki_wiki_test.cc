@@ -352,12 +352,15 @@ TEST(MediaWikiWiki, RoundsOfChangesKeepTheHostInStep) {
     cursor = run.cursor;
   }
 
-  // With nothing new, the mark stays where it was. The change list's start is
-  // inclusive, so the changes stamped exactly at the cursor come again; they
-  // must leave the view as it is.
+  // With nothing new, the mark's changes time stays where it was (the wiki's
+  // clock beside it moves on). The change list's start is inclusive, so the
+  // changes stamped exactly at the cursor come again; they must leave the
+  // view as it is.
   ProgramRun quiet = run_vornik(cursor);
   expect_finished(quiet, false);
-  EXPECT_EQ(quiet.cursor, cursor);
+  ASSERT_TRUE(quiet.cursor && cursor);
+  EXPECT_EQ(quiet.cursor->substr(0, 21), cursor->substr(0, 21));
+  EXPECT_GE(*quiet.cursor, *cursor);
   update_view(quiet, view);
   expect_view_matches_wiki(view);
 }
