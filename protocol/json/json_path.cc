@@ -1,8 +1,8 @@
-#include "src/http/json_path.h"
+#include "protocol/json/json_path.h"
 
 #include <cstdint>
 
-#include "protocol/json_writer.h"
+#include "protocol/json/json_writer.h"
 
 namespace vornik {
 namespace {

@@ -1,4 +1,4 @@
-#include "src/http/json_reader.h"
+#include "protocol/json/json_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,12 +16,58 @@
 namespace vornik {
 namespace {
 
-constexpr char kEofValue[] = "EOF while parsing a value";
-constexpr char kEofList[] = "EOF while parsing a list";
-constexpr char kEofObject[] = "EOF while parsing an object";
-constexpr char kEofString[] = "EOF while parsing a string";
-constexpr char kControlCharacter[] =
-    "control character (\\u0000-\\u001F) found while parsing a string";
+// Why reading stopped.
+enum class Fault {
+  eof_value,
+  eof_list,
+  eof_object,
+  eof_string,
+  expected_value,
+  expected_ident,
+  expected_colon,
+  expected_comma_or_bracket,
+  expected_comma_or_brace,
+  expected_quote,
+  key_not_a_string,
+  trailing_comma,
+  trailing_characters,
+  control_character,
+  invalid_escape,
+  unexpected_end_of_hex_escape,
+  invalid_unicode_code_point,
+  lone_leading_surrogate,
+  invalid_number,
+  number_out_of_range,
+  recursion_limit,
+};
+
+FailureText fault_text(Fault fault) {
+  switch (fault) {
+    case Fault::eof_value: return "EOF while parsing a value";
+    case Fault::eof_list: return "EOF while parsing a list";
+    case Fault::eof_object: return "EOF while parsing an object";
+    case Fault::eof_string: return "EOF while parsing a string";
+    case Fault::expected_value: return "expected value";
+    case Fault::expected_ident: return "expected ident";
+    case Fault::expected_colon: return "expected `:`";
+    case Fault::expected_comma_or_bracket: return "expected `,` or `]`";
+    case Fault::expected_comma_or_brace: return "expected `,` or `}`";
+    case Fault::expected_quote: return "expected `\"`";
+    case Fault::key_not_a_string: return "key must be a string";
+    case Fault::trailing_comma: return "trailing comma";
+    case Fault::trailing_characters: return "trailing characters";
+    case Fault::control_character:
+      return "control character (\\u0000-\\u001F) found while parsing a string";
+    case Fault::invalid_escape: return "invalid escape";
+    case Fault::unexpected_end_of_hex_escape: return "unexpected end of hex escape";
+    case Fault::invalid_unicode_code_point: return "invalid unicode code point";
+    case Fault::lone_leading_surrogate: return "lone leading surrogate in hex escape";
+    case Fault::invalid_number: return "invalid number";
+    case Fault::number_out_of_range: return "number out of range";
+    case Fault::recursion_limit: return "recursion limit exceeded";
+  }
+  return "";
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -141,7 +187,7 @@ std::vector<std::uint32_t> count_elements(std::string_view text) {
 
 // "at line {L} column {C}" for the byte at `at`, or for the end of the text
 // when `at` is text.size(). See the header for how lines and columns count.
-std::string describe_position(std::string_view text, std::size_t at) {
+FailureText describe_position(std::string_view text, std::size_t at) {
   std::size_t line = 1;
   std::size_t line_start = 0;
   for (std::size_t i = 0; i < at; ++i) {
@@ -174,7 +220,7 @@ class Reader {
     if (!read_value(value)) return failure();
     skip_space();
     if (p_ != end_) {
-      fail("trailing characters", p_);
+      fail(Fault::trailing_characters, p_);
       return failure();
     }
     return value;
@@ -182,18 +228,17 @@ class Reader {
 
  private:
   // Records the failure at the byte `at` (end_ for the end of the input).
-  bool fail(const char* description, const char* at) {
-    description_ = description;
+  bool fail(Fault fault, const char* at) {
+    fault_ = fault;
     fail_at_ = at;
     return false;
   }
-  bool fail_at_end(const char* description) { return fail(description, end_); }
+  bool fail_at_end(Fault fault) { return fail(fault, end_); }
 
   Failure failure() const {
     std::string_view text(begin_, static_cast<std::size_t>(end_ - begin_));
-    return Failure{std::string(description_) +
-                   describe_position(
-                       text, static_cast<std::size_t>(fail_at_ - begin_))};
+    return Failure{fault_text(fault_) +
+                   describe_position(text, static_cast<std::size_t>(fail_at_ - begin_))};
   }
 
   void skip_space() {
@@ -202,7 +247,7 @@ class Reader {
 
   bool read_value(JsonValue& out) {
     skip_space();
-    if (p_ == end_) return fail_at_end(kEofValue);
+    if (p_ == end_) return fail_at_end(Fault::eof_value);
     switch (*p_) {
       case '{':
         return read_object(out);
@@ -222,14 +267,14 @@ class Reader {
         return read_literal("null", JsonValue(nullptr), out);
       default:
         if (*p_ == '-' || is_digit(*p_)) return read_number(out);
-        return fail("expected value", p_);
+        return fail(Fault::expected_value, p_);
     }
   }
 
   bool read_literal(std::string_view word, JsonValue value, JsonValue& out) {
     for (char c : word) {
-      if (p_ == end_) return fail_at_end(kEofValue);
-      if (*p_ != c) return fail("expected ident", p_);
+      if (p_ == end_) return fail_at_end(Fault::eof_value);
+      if (*p_ != c) return fail(Fault::expected_ident, p_);
       ++p_;
     }
     out = std::move(value);
@@ -240,7 +285,7 @@ class Reader {
   // counted before reading.
   bool enter_container(std::size_t& elements) {
     if (++depth_ > JSON_NESTING_LIMIT) {
-      return fail("recursion limit exceeded", p_);
+      return fail(Fault::recursion_limit, p_);
     }
     elements = next_container_ < element_counts_.size()
                    ? element_counts_[next_container_]
@@ -256,18 +301,18 @@ class Reader {
     JsonArray items;
     items.reserve(elements);
     skip_space();
-    if (p_ == end_) return fail_at_end(kEofList);
+    if (p_ == end_) return fail_at_end(Fault::eof_list);
     if (*p_ != ']') {
       for (;;) {
         items.emplace_back();
         if (!read_value(items.back())) return false;
         skip_space();
-        if (p_ == end_) return fail_at_end(kEofList);
+        if (p_ == end_) return fail_at_end(Fault::eof_list);
         if (*p_ == ']') break;
-        if (*p_ != ',') return fail("expected `,` or `]`", p_);
+        if (*p_ != ',') return fail(Fault::expected_comma_or_bracket, p_);
         ++p_;
         skip_space();
-        if (p_ < end_ && *p_ == ']') return fail("trailing comma", p_);
+        if (p_ < end_ && *p_ == ']') return fail(Fault::trailing_comma, p_);
       }
     }
     ++p_;  // ']'
@@ -282,7 +327,7 @@ class Reader {
     char c = *at;
     bool value_start = c == '{' || c == '[' || c == '-' || is_digit(c) ||
                        c == 't' || c == 'f' || c == 'n';
-    return fail(value_start ? "key must be a string" : "expected `\"`", at);
+    return fail(value_start ? Fault::key_not_a_string : Fault::expected_quote, at);
   }
 
   bool read_object(JsonValue& out) {
@@ -291,7 +336,7 @@ class Reader {
     JsonObject members;
     members.reserve(elements);
     skip_space();
-    if (p_ == end_) return fail_at_end(kEofObject);
+    if (p_ == end_) return fail_at_end(Fault::eof_object);
     if (*p_ != '}') {
       for (;;) {
         if (*p_ != '"') return fail_key(p_);
@@ -299,18 +344,18 @@ class Reader {
         JsonMember& m = members.back();
         if (!read_string(m.name)) return false;
         skip_space();
-        if (p_ == end_) return fail_at_end(kEofObject);
-        if (*p_ != ':') return fail("expected `:`", p_);
+        if (p_ == end_) return fail_at_end(Fault::eof_object);
+        if (*p_ != ':') return fail(Fault::expected_colon, p_);
         ++p_;
         if (!read_value(m.value)) return false;
         skip_space();
-        if (p_ == end_) return fail_at_end(kEofObject);
+        if (p_ == end_) return fail_at_end(Fault::eof_object);
         if (*p_ == '}') break;
-        if (*p_ != ',') return fail("expected `,` or `}`", p_);
+        if (*p_ != ',') return fail(Fault::expected_comma_or_brace, p_);
         ++p_;
         skip_space();
-        if (p_ == end_) return fail_at_end(kEofObject);
-        if (*p_ == '}') return fail("trailing comma", p_);
+        if (p_ == end_) return fail_at_end(Fault::eof_object);
+        if (*p_ == '}') return fail(Fault::trailing_comma, p_);
       }
     }
     ++p_;  // '}'
@@ -403,13 +448,13 @@ class Reader {
     }
     for (;;) {
       p_ = skip_plain_run(p_, end_);
-      if (p_ == end_) return fail_at_end(kEofString);
+      if (p_ == end_) return fail_at_end(Fault::eof_string);
       if (*p_ == '"') {
         out.append(run, p_);
         ++p_;
         return true;
       }
-      if (*p_ != '\\') return fail(kControlCharacter, p_);
+      if (*p_ != '\\') return fail(Fault::control_character, p_);
       out.append(run, p_);
       if (!read_escape(out)) return false;
       run = p_;
@@ -419,7 +464,7 @@ class Reader {
   // p_ is at the backslash; on success it is just past the escape.
   bool read_escape(std::string& out) {
     ++p_;
-    if (p_ == end_) return fail_at_end(kEofString);
+    if (p_ == end_) return fail_at_end(Fault::eof_string);
     char c = *p_;
     switch (c) {
       case '"':
@@ -446,7 +491,7 @@ class Reader {
         ++p_;
         return read_unicode_escape(out);
       default:
-        return fail("invalid escape", p_);
+        return fail(Fault::invalid_escape, p_);
     }
     ++p_;
     return true;
@@ -456,9 +501,9 @@ class Reader {
   bool read_hex4(std::uint32_t& unit) {
     unit = 0;
     for (int i = 0; i < 4; ++i) {
-      if (p_ == end_) return fail_at_end(kEofString);
+      if (p_ == end_) return fail_at_end(Fault::eof_string);
       int h = hex_digit_value(*p_);
-      if (h < 0) return fail("unexpected end of hex escape", p_);
+      if (h < 0) return fail(Fault::unexpected_end_of_hex_escape, p_);
       unit = unit * 16 + static_cast<std::uint32_t>(h);
       ++p_;
     }
@@ -471,23 +516,23 @@ class Reader {
     std::uint32_t unit;
     if (!read_hex4(unit)) return false;
     if (unit >= 0xDC00 && unit <= 0xDFFF) {
-      return fail("invalid unicode code point", p_ - 1);
+      return fail(Fault::invalid_unicode_code_point, p_ - 1);
     }
     if (unit < 0xD800 || unit > 0xDBFF) {
       append_utf8(out, unit);
       return true;
     }
     for (char expected : {'\\', 'u'}) {
-      if (p_ == end_) return fail_at_end(kEofString);
+      if (p_ == end_) return fail_at_end(Fault::eof_string);
       if (*p_ != expected) {
-        return fail("lone leading surrogate in hex escape", p_);
+        return fail(Fault::lone_leading_surrogate, p_);
       }
       ++p_;
     }
     std::uint32_t low;
     if (!read_hex4(low)) return false;
     if (low < 0xDC00 || low > 0xDFFF) {
-      return fail("lone leading surrogate in hex escape", p_ - 1);
+      return fail(Fault::lone_leading_surrogate, p_ - 1);
     }
     append_utf8(out, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
     return true;
@@ -498,15 +543,15 @@ class Reader {
     const char* start = p_;
     bool negative = *p_ == '-';
     if (negative) ++p_;
-    if (p_ == end_) return fail_at_end(kEofValue);
+    if (p_ == end_) return fail_at_end(Fault::eof_value);
     const char* int_start = p_;
     if (*p_ == '0') {
       ++p_;
-      if (p_ < end_ && is_digit(*p_)) return fail("invalid number", p_);
+      if (p_ < end_ && is_digit(*p_)) return fail(Fault::invalid_number, p_);
     } else if (is_digit(*p_)) {
       while (p_ < end_ && is_digit(*p_)) ++p_;
     } else {
-      return fail("invalid number", p_);
+      return fail(Fault::invalid_number, p_);
     }
     const char* int_end = p_;
     bool integral = true;
@@ -529,8 +574,8 @@ class Reader {
 
   // One or more digits at p_.
   bool skip_digits() {
-    if (p_ == end_) return fail_at_end(kEofValue);
-    if (!is_digit(*p_)) return fail("invalid number", p_);
+    if (p_ == end_) return fail_at_end(Fault::eof_value);
+    if (!is_digit(*p_)) return fail(Fault::invalid_number, p_);
     while (p_ < end_ && is_digit(*p_)) ++p_;
     return true;
   }
@@ -563,10 +608,10 @@ class Reader {
     double d = 0;
     auto [ptr, ec] = std::from_chars(start, p_, d);
     if (ec == std::errc::result_out_of_range) {
-      if (overflows(start, p_)) return fail("number out of range", p_ - 1);
+      if (overflows(start, p_)) return fail(Fault::number_out_of_range, p_ - 1);
       d = *start == '-' ? -0.0 : 0.0;  // too small: rounds to zero
     } else if (ec != std::errc() || ptr != p_) {
-      return fail("invalid number", start);
+      return fail(Fault::invalid_number, start);
     }
     out = JsonValue(d);
     return true;
@@ -621,7 +666,7 @@ class Reader {
   // A copy of an object's sorted order for permute to use up, kept between
   // objects so that it is allocated once per document, not once per object.
   std::vector<std::uint32_t> permute_work_;
-  const char* description_ = "";
+  Fault fault_ = Fault::expected_value;
   const char* fail_at_ = nullptr;
 };
 

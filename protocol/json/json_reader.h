@@ -1,7 +1,13 @@
 // The JSON reader (RFC 8259). Failures read "{description} at line {L} column
-// {C}" with the descriptions of the answer-reading failure table; nesting
-// deeper than 127 arrays/objects fails with "recursion limit exceeded"
-// without deep recursion.
+// {C}", the description one of: "EOF while parsing a value" (a list, an
+// object, a string), "expected value", "expected ident", "expected `:`",
+// "expected `,` or `]`", "expected `,` or `}`", "expected `\"`", "key must be
+// a string", "trailing comma", "trailing characters", "invalid escape",
+// "invalid number", "number out of range", "invalid unicode code point",
+// "lone leading surrogate in hex escape", "unexpected end of hex escape",
+// "control character (\u0000-\u001F) found while parsing a string";
+// doc/messages.md lists them with their causes. Nesting deeper than 127 arrays/objects fails with
+// "recursion limit exceeded" without deep recursion.
 //
 // Positions: lines count from 1, each line feed starting a new line. The
 // column is the number of characters (code points) on the line up to and
@@ -19,12 +25,12 @@
 // filled in place, so no list is grown by reallocation or copied. The
 // densest answer, [0,0,...] at two bytes an element, costs 20 times its
 // size; scripts/bench-memory json measures the peak.
-#ifndef VORNIK_SRC_HTTP_JSON_READER_H_
-#define VORNIK_SRC_HTTP_JSON_READER_H_
+#ifndef VORNIK_PROTOCOL_JSON_JSON_READER_H_
+#define VORNIK_PROTOCOL_JSON_JSON_READER_H_
 
 #include <string_view>
 
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 #include "protocol/result.h"
 
 namespace vornik {
@@ -40,4 +46,4 @@ Result<JsonValue> parse_json(std::string_view text);
 
 }  // namespace vornik
 
-#endif  // VORNIK_SRC_HTTP_JSON_READER_H_
+#endif  // VORNIK_PROTOCOL_JSON_JSON_READER_H_

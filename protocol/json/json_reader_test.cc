@@ -1,4 +1,4 @@
-#include "src/http/json_reader.h"
+#include "protocol/json/json_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json_writer.h"
+#include "protocol/json/json_writer.h"
 #include "protocol/text/utf8.h"
 #include "tests/support/json_failure_descriptions.h"
 

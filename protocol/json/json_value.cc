@@ -1,4 +1,4 @@
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 
 #include <algorithm>
 

@@ -18,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json_writer.h"
-#include "src/http/json_reader.h"
+#include "protocol/json/json_writer.h"
+#include "protocol/json/json_reader.h"
 #include "protocol/text/utf8.h"
 
 namespace vornik {

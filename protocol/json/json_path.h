@@ -1,13 +1,13 @@
 // Lookups inside a JSON answer. Returned pointers borrow from the value and
 // stay valid while it lives. Only require_path fails.
-#ifndef VORNIK_SRC_HTTP_JSON_PATH_H_
-#define VORNIK_SRC_HTTP_JSON_PATH_H_
+#ifndef VORNIK_PROTOCOL_JSON_JSON_PATH_H_
+#define VORNIK_PROTOCOL_JSON_JSON_PATH_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 #include "protocol/result.h"
 
 namespace vornik {
@@ -32,4 +32,4 @@ const JsonValue* pointer(const JsonValue& value, std::string_view pointer_text);
 
 }  // namespace vornik
 
-#endif  // VORNIK_SRC_HTTP_JSON_PATH_H_
+#endif  // VORNIK_PROTOCOL_JSON_JSON_PATH_H_
