@@ -1,4 +1,4 @@
-// Feeds arbitrary bytes to escape_control_characters: the result must be
+// Feeds arbitrary bytes to escape_for_print: the result must be
 // valid UTF-8 without a single control character (so it prints as one
 // line), and escaping it again must change nothing.
 #include <cstddef>
@@ -9,12 +9,12 @@
 #include <string_view>
 
 #include "protocol/text/utf8.h"
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::string escaped = vornik::escape_control_characters(text);
+  std::string escaped = vornik::escape_for_print(text);
   for (char c : escaped) {
     unsigned char b = static_cast<unsigned char>(c);
     if (b < 0x20 || b == 0x7F) {
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     }
   }
   if (!vornik::is_valid_utf8(escaped) ||
-      vornik::escape_control_characters(escaped) != escaped) {
+      vornik::escape_for_print(escaped) != escaped) {
     std::fprintf(stderr, "result not UTF-8 or not stable\n");
     std::abort();
   }

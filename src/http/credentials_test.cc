@@ -1,10 +1,12 @@
-#include "src/http/redaction.h"
+#include "src/http/credentials.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
+
+#include "protocol/text/redaction.h"
 
 namespace vornik {
 namespace {

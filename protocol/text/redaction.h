@@ -1,0 +1,34 @@
+// Keeping a credential out of every text the program prints. A wiki can
+// echo the request's headers in an error page, and a failure text quotes
+// that page; redaction replaces the credential there before the text is cut
+// or printed. What the credential looks like in a text (its forms) is the
+// caller's to say: src/http/credentials.h derives them from the token.
+#ifndef VORNIK_PROTOCOL_TEXT_REDACTION_H_
+#define VORNIK_PROTOCOL_TEXT_REDACTION_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vornik {
+
+// What stands in a text where a credential stood.
+inline constexpr std::string_view REDACTION_MARK = "[token]";
+
+// Forms shorter than this are replaced only where they stand alone (see
+// redact_secrets), so that a token such as "abc" does not turn every
+// "abcdef" of an error page into "[token]def".
+inline constexpr std::size_t SHORT_SECRET_BYTES = 8;
+
+// The text with every occurrence of each form replaced by REDACTION_MARK,
+// longer forms first. A form of SHORT_SECRET_BYTES bytes or more is replaced
+// wherever it occurs; a shorter one only where neither the byte before nor
+// the byte after it is an ASCII letter or digit. Works on bytes; a form that
+// is valid UTF-8 never matches inside another character. Cannot fail.
+std::string redact_secrets(std::string_view text,
+                           const std::vector<std::string>& forms);
+
+}  // namespace vornik
+
+#endif  // VORNIK_PROTOCOL_TEXT_REDACTION_H_
