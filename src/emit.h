@@ -1,4 +1,6 @@
 // Record emission: the seam between the wiki readers and the message stream.
+// Each item a reader hands over becomes one message, written before emit
+// returns.
 #ifndef VORNIK_SRC_EMIT_H_
 #define VORNIK_SRC_EMIT_H_
 
@@ -10,12 +12,7 @@
 
 namespace vornik {
 
-// The doc message of a page: its body as page text, the title only when it
-// holds something other than white space, the time in canonical form (left
-// out when it cannot be read), the url unchanged.
-Doc page_to_doc(const PageRecord& page);
-
-// The message an item becomes: doc, delete or mark.
+// The message an item becomes: a doc (page_doc.h), a delete or a mark.
 Record item_to_record(ReadItem item);
 
 // Writes the item's message on `out` before it returns; keeps nothing.

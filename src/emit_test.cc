@@ -18,15 +18,15 @@ std::string line_of(ReadItem item) {
   return text;
 }
 
-PageRecord page(std::optional<std::string> title, std::optional<std::string> timestamp,
+PageItem page(std::optional<std::string> title, std::optional<std::string> timestamp,
                 std::optional<std::string> url = std::nullopt) {
-  return PageRecord{"4217", std::move(title), "<p>Body  text</p>", std::move(timestamp),
+  return PageItem{"4217", std::move(title), "<p>Body  text</p>", std::move(timestamp),
                     std::move(url)};
 }
 
 TEST(Emit, PageBecomesDoc) {
   struct Case {
-    PageRecord page;
+    PageItem page;
     std::string line;
   } cases[] = {
       {page("Release notes", "2024-03-05 09:30:00 UTC", "https://w/x"),

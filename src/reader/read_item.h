@@ -14,7 +14,7 @@
 namespace vornik {
 
 // One page as a reader found it.
-struct PageRecord {
+struct PageItem {
   std::string address;                   // the wiki's page id
   std::optional<std::string> title;      // as the wiki gave it
   std::string body;                      // rendered HTML
@@ -30,7 +30,7 @@ struct MarkItem {
   std::string cursor;
 };
 
-using ReadItem = std::variant<PageRecord, DeleteItem, MarkItem>;
+using ReadItem = std::variant<PageItem, DeleteItem, MarkItem>;
 
 // A reader's result on success. The note, if any, is printed on standard
 // error before `done`; complete is true when every page was handed this run.

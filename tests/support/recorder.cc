@@ -8,7 +8,7 @@ std::string describe(const ReadItem& item) {
   auto field = [](const std::optional<std::string>& text) {
     return text ? *text : std::string("-");
   };
-  if (const auto* page = std::get_if<PageRecord>(&item)) {
+  if (const auto* page = std::get_if<PageItem>(&item)) {
     return "page " + page->address + "|" + field(page->title) + "|" +
            field(page->timestamp) + "|" + field(page->url) + "|" + page->body;
   }
