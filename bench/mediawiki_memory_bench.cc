@@ -25,7 +25,7 @@ void BM_MediaWikiFullRead(benchmark::State& state) {
   long handed = 0;
   std::size_t body_bytes = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {
-    if (auto* page = std::get_if<vornik::PageRecord>(&item)) {
+    if (auto* page = std::get_if<vornik::PageItem>(&item)) {
       body_bytes += page->body.size();
       ++handed;
     }
@@ -33,8 +33,7 @@ void BM_MediaWikiFullRead(benchmark::State& state) {
   };
   for (auto _ : state) {
     handed = 0;
-    vornik::Result<vornik::ReadOutcome> outcome = vornik::read_mediawiki(
-        client, fake.wiki(), std::nullopt, std::nullopt, emit);
+    vornik::Result<vornik::ReadOutcome> outcome = vornik::read_mediawiki(client, vornik::MediaWikiSettings{.url = fake.wiki()}, std::nullopt, emit);
     if (!outcome) state.SkipWithError(outcome.error().c_str());
     benchmark::DoNotOptimize(body_bytes);
   }

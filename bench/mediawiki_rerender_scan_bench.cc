@@ -36,7 +36,7 @@ void BM_MediaWikiIncrementalRead(benchmark::State& state) {
       {.time_limit = std::chrono::milliseconds(60000), .request_gap = gap});
   long handed = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {
-    if (std::holds_alternative<vornik::PageRecord>(item)) ++handed;
+    if (std::holds_alternative<vornik::PageItem>(item)) ++handed;
     return {};
   };
   const std::optional<std::string> cursor = vornik::bench::kQuietCursor;
@@ -46,7 +46,9 @@ void BM_MediaWikiIncrementalRead(benchmark::State& state) {
     handed = 0;
     fake.reset_counts();
     vornik::Result<vornik::ReadOutcome> outcome =
-        vornik::read_mediawiki(client, fake.wiki(), std::nullopt, cursor, emit, rerenders);
+        vornik::read_mediawiki(
+            client, vornik::MediaWikiSettings{.url = fake.wiki(), .rerenders = rerenders},
+            cursor, emit);
     if (!outcome) state.SkipWithError(outcome.error().c_str());
     requests = fake.requests();
     parses = fake.parses();

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "protocol/regular_file.h"
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
 #include "protocol/toml_nesting.h"
 
@@ -46,7 +46,7 @@ ShownLine shown_line(std::string_view line, std::size_t column) {
     if (length == 0) length = 1;
     std::string_view piece = line.substr(i, length);
     std::string escaped =
-        code == '\t' ? std::string(piece) : escape_control_characters(piece);
+        code == '\t' ? std::string(piece) : escape_for_print(piece);
     if (escaped != piece && character_column < column) {
       shown.caret_column += escaped.size() - 1;
     }
@@ -59,7 +59,7 @@ ShownLine shown_line(std::string_view line, std::size_t column) {
 
 // The multi-line description of a TOML fault: position, the source line
 // with a caret under the fault, and the reader's wording.
-std::string describe_toml_fault(std::string_view text,
+FailureText describe_toml_fault(std::string_view text,
                                 const toml::parse_error& error) {
   std::size_t line = error.source().begin.line;
   std::size_t column = error.source().begin.column;
@@ -75,7 +75,7 @@ std::string describe_toml_fault(std::string_view text,
   frame += shown.text;
   frame += "\n";
   frame += gutter + "|" + std::string(shown.caret_column, ' ') + "^\n";
-  frame += escape_control_characters(error.description());
+  frame += escape_for_print(error.description());
   frame += "\n";
   return frame;
 }
@@ -88,6 +88,20 @@ std::optional<std::string_view> string_value(const toml::table& table,
     return std::string_view(value->get());
   }
   return std::nullopt;
+}
+
+std::string_view toml_type_name(toml::node_type type) {
+  switch (type) {
+    case toml::node_type::integer: return "an integer";
+    case toml::node_type::floating_point: return "a float";
+    case toml::node_type::boolean: return "a boolean";
+    case toml::node_type::table: return "a table";
+    case toml::node_type::array: return "an array";
+    case toml::node_type::date: return "a date";
+    case toml::node_type::time: return "a time";
+    case toml::node_type::date_time: return "a date-time";
+    default: return "not text";
+  }
 }
 
 }  // namespace
@@ -144,6 +158,24 @@ Result<std::string_view> required_setting(const RunFile& run_file,
 std::optional<std::string_view> optional_setting(const RunFile& run_file,
                                                  std::string_view key) {
   return string_value(run_file.settings, key);
+}
+
+Result<std::optional<std::string_view>> text_setting(
+    const RunFile& run_file, std::string_view key, std::string_view example) {
+  const toml::node* node = run_file.settings.get(key);
+  if (node == nullptr) return std::optional<std::string_view>();
+  if (const auto* text = node->as_string()) {
+    return std::optional<std::string_view>(text->get());
+  }
+  std::string fix(example);
+  // A namespace written as a number: the fix is the same number in quotes.
+  if (const auto* number = key == "space" ? node->as_integer() : nullptr) {
+    fix = "\"" + std::to_string(number->get()) + "\"";
+  }
+  return Failure{"`" + std::string(key) + "` is " +
+                 std::string(toml_type_name(node->type())) +
+                 " in the run file, and must be text in quotes: write `" +
+                 std::string(key) + " = " + fix + "`"};
 }
 
 }  // namespace vornik

@@ -1,6 +1,7 @@
 #include "src/run.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -10,11 +11,12 @@
 #include "protocol/record.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/emit.h"
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
+#include "src/http/credentials.h"
 #include "src/http/http_client.h"
 #include "src/http/library_versions.h"
 #include "src/http/proxy_settings.h"
-#include "src/http/redaction.h"
+#include "protocol/text/redaction.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/wiki_settings.h"
 
@@ -42,7 +44,7 @@ int report_failure(std::string_view text) {
 // printed before this point.)
 void print_run_diagnostic(std::string_view text,
                           const std::vector<std::string>& secrets) {
-  print_diagnostic(escape_control_characters(redact_secrets(text, secrets)));
+  print_diagnostic(escape_for_print(redact_secrets(text, secrets)));
 }
 
 int report_run_failure(std::string_view text,
@@ -63,15 +65,20 @@ Hello adapter_hello() {
   return hello;
 }
 
+// The reader of the corpus's kind. Every reader takes the client, its
+// kind's settings, the cursor and the hand-over callback.
 Result<ReadOutcome> read_wiki(HttpClient& client, const WikiSettings& settings,
                               const std::optional<std::string>& cursor) {
   Emit emit_item = [](ReadItem item) { return emit(std::move(item)); };
-  if (settings.kind == WikiKind::confluence) {
-    return read_confluence(client, settings.url, settings.space.value_or(""),
-                           cursor, emit_item);
+  switch (settings.kind) {
+    case WikiKind::confluence:
+      return read_confluence(client, std::get<ConfluenceSettings>(settings.corpus), cursor,
+                             emit_item);
+    case WikiKind::mediawiki:
+      return read_mediawiki(client, std::get<MediaWikiSettings>(settings.corpus), cursor,
+                            emit_item);
   }
-  return read_mediawiki(client, settings.url, settings.space, cursor,
-                        emit_item, settings.rerenders);
+  std::abort();  // not reached: every kind has its case above
 }
 
 int run_corpus(const RunFile& run_file) {

@@ -6,6 +6,7 @@
 
 #include "protocol/text/ascii.h"
 #include "src/http/address_parts.h"
+#include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
 #include "src/http/certificate_file.h"
 
@@ -21,78 +22,6 @@ bool has_web_scheme(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
 }
 
-// Control (Cc) and format (Cf) characters, line and paragraph separators,
-// private use and noncharacters: shown escaped so a message says what is
-// really in the setting.
-bool is_non_printing(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
-  if (c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD ||
-      c == 0x70F || c == 0x890 || c == 0x891 || c == 0x8E2 || c == 0x180E) {
-    return true;
-  }
-  if ((c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
-      (c >= 0x2060 && c <= 0x206F)) {
-    return true;
-  }
-  if (c == 0xFEFF || (c >= 0xFFF9 && c <= 0xFFFB)) return true;
-  if ((c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFDD0 && c <= 0xFDEF)) return true;
-  if ((c & 0xFFFE) == 0xFFFE) return true;  // U+xxFFFE, U+xxFFFF
-  if (c == 0x110BD || c == 0x110CD || (c >= 0x13430 && c <= 0x1343F) ||
-      (c >= 0x1BCA0 && c <= 0x1BCA3) || (c >= 0x1D173 && c <= 0x1D17A)) {
-    return true;
-  }
-  if (c == 0xE0001 || (c >= 0xE0020 && c <= 0xE007F)) return true;
-  return c >= 0xF0000;  // supplementary private use
-}
-
-std::string_view toml_type_name(toml::node_type type) {
-  switch (type) {
-    case toml::node_type::integer: return "an integer";
-    case toml::node_type::floating_point: return "a float";
-    case toml::node_type::boolean: return "a boolean";
-    case toml::node_type::table: return "a table";
-    case toml::node_type::array: return "an array";
-    case toml::node_type::date: return "a date";
-    case toml::node_type::time: return "a time";
-    case toml::node_type::date_time: return "a date-time";
-    default: return "not text";
-  }
-}
-
-// The text of a setting that the adapter reads, or nothing when it is absent.
-// A value of another TOML type fails, naming the key: taken as absent,
-// `space = 4` would read namespace 0 and `token = 1` would read without a
-// credential, each ending as a finished read of the wrong thing.
-Result<std::optional<std::string_view>> text_setting(
-    const RunFile& run_file, std::string_view key, std::string_view example) {
-  const toml::node* node = run_file.settings.get(key);
-  if (node == nullptr) return std::optional<std::string_view>();
-  if (const auto* text = node->as_string()) {
-    return std::optional<std::string_view>(text->get());
-  }
-  std::string fix(example);
-  // A namespace written as a number: the fix is the same number in quotes.
-  if (const auto* number = key == "space" ? node->as_integer() : nullptr) {
-    fix = "\"" + std::to_string(number->get()) + "\"";
-  }
-  return Failure{"`" + std::string(key) + "` is " +
-                 std::string(toml_type_name(node->type())) +
-                 " in the run file, and must be text in quotes: write `" +
-                 std::string(key) + " = " + fix + "`"};
-}
-
-// A MediaWiki namespace is a number: MediaWiki refuses any other value in a
-// listing but reads the change list of every namespace for it, so a full and
-// an incremental read would read different things.
-bool is_namespace_number(std::string_view space) {
-  if (space.empty() || (space.size() > 1 && space.front() == '0')) return false;
-  if (space.size() > 9) return false;
-  for (char c : space) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
-}
-
 // C0 controls, DEL and the C1 controls.
 bool holds_control_character(std::string_view text) {
   std::size_t i = 0;
@@ -106,6 +35,45 @@ bool holds_control_character(std::string_view text) {
   return false;
 }
 
+std::optional<WikiKind> kind_named(std::string_view name) {
+  if (name == "confluence") return WikiKind::confluence;
+  if (name == "mediawiki") return WikiKind::mediawiki;
+  return std::nullopt;
+}
+
+// The kind's own settings that come before the token: where to read.
+Status read_corpus_space(const RunFile& run_file, std::string url,
+                         WikiSettings& settings) {
+  switch (settings.kind) {
+    case WikiKind::confluence: {
+      ConfluenceSettings confluence{std::move(url), {}};
+      Status read = read_confluence_space(run_file, confluence);
+      settings.corpus = std::move(confluence);
+      return read;
+    }
+    case WikiKind::mediawiki: {
+      MediaWikiSettings mediawiki;
+      mediawiki.url = std::move(url);
+      Status read = read_mediawiki_space(run_file, mediawiki);
+      settings.corpus = std::move(mediawiki);
+      return read;
+    }
+  }
+  std::abort();  // not reached: every kind has its case above
+}
+
+// The kind's own settings that come after the token: how to read.
+Status read_corpus_options(const RunFile& run_file, WikiSettings& settings) {
+  switch (settings.kind) {
+    case WikiKind::confluence:
+      return read_confluence_options(run_file,
+                                     std::get<ConfluenceSettings>(settings.corpus));
+    case WikiKind::mediawiki:
+      return read_mediawiki_options(run_file, std::get<MediaWikiSettings>(settings.corpus));
+  }
+  std::abort();  // not reached: every kind has its case above
+}
+
 bool valid_variable_name(std::string_view name) {
   // A name with "=" or NUL cannot be an environment variable; getenv would
   // look up a different one.
@@ -114,37 +82,6 @@ bool valid_variable_name(std::string_view name) {
 }
 
 }  // namespace
-
-std::string quoted_form(std::string_view text) {
-  std::string quoted = "\"";
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    char32_t c = 0;
-    std::size_t length = decode_utf8_at(text, i, c);
-    if (length == 0) {  // not UTF-8: never from a run file, copied as it is
-      quoted += text[i++];
-      continue;
-    }
-    i += length;
-    switch (c) {
-      case '"': quoted += "\\\""; break;
-      case '\\': quoted += "\\\\"; break;
-      case '\t': quoted += "\\t"; break;
-      case '\r': quoted += "\\r"; break;
-      case '\n': quoted += "\\n"; break;
-      case '\0': quoted += "\\0"; break;
-      default:
-        if (is_non_printing(c)) {
-          quoted += "\\u{" + lower_hex(c) + "}";
-        } else {
-          quoted.append(text.substr(start, i - start));
-        }
-    }
-  }
-  quoted += "\"";
-  return quoted;
-}
 
 Result<std::string> resolve_token(std::string_view setting) {
   if (!setting.starts_with("env:")) {
@@ -191,36 +128,20 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
         "`url` carries a user name or password. Put the credential in the "
         "environment and write `token = \"env:NAME\"`"};
   }
-  settings.url = std::string(trim_trailing_slashes(*url_setting));
-  if (!has_web_scheme(settings.url)) {
-    return Failure{"`url` is " + quoted_form(settings.url) +
+  std::string url(trim_trailing_slashes(*url_setting));
+  if (!has_web_scheme(url)) {
+    return Failure{"`url` is " + quote_for_print(url) +
                    ", and is the address of the wiki"};
   }
 
-  if (kind == "mediawiki") {
-    settings.kind = WikiKind::mediawiki;
-    Result<std::optional<std::string_view>> space =
-        text_setting(run_file, "space", "\"0\"");
-    if (!space.ok()) return std::move(space).failure();
-    if (*space) {
-      if (!is_namespace_number(**space)) {
-        return Failure{"`space` is " + quoted_form(**space) +
-                       ", and is a MediaWiki namespace number, such as \"0\" "
-                       "for articles or \"4\" for project pages"};
-      }
-      settings.space = std::string(**space);
-    }
-  } else if (kind == "confluence") {
-    settings.kind = WikiKind::confluence;
-    Result<std::optional<std::string_view>> space =
-        text_setting(run_file, "space", "\"KEY\"");
-    if (!space.ok()) return std::move(space).failure();
-    if (!*space) return required_setting(run_file, "space").failure();
-    settings.space = std::string(**space);
-  } else {
-    return Failure{"`kind` is " + quoted_form(kind) +
+  std::optional<WikiKind> kind_value = kind_named(kind);
+  if (!kind_value) {
+    return Failure{"`kind` is " + quote_for_print(kind) +
                    ", and is `confluence` or `mediawiki`"};
   }
+  settings.kind = *kind_value;
+  Status space = read_corpus_space(run_file, url, settings);
+  if (!space.ok()) return std::move(space).failure();
 
   Result<std::optional<std::string_view>> token_setting =
       text_setting(run_file, "token", "\"env:NAME\"");
@@ -231,22 +152,8 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     settings.token = std::move(token).value();
     settings.token_variable = std::string((**token_setting).substr(4));
   }
-  Result<std::optional<std::string_view>> rerenders =
-      text_setting(run_file, "rerenders", "\"ignore\"");
-  if (!rerenders.ok()) return std::move(rerenders).failure();
-  if (*rerenders) {
-    if (settings.kind != WikiKind::mediawiki) {
-      return Failure{
-          "`rerenders` is a setting of MediaWiki corpora; remove it from this "
-          "Confluence corpus"};
-    }
-    if (**rerenders == "ignore") {
-      settings.rerenders = Rerenders::ignore;
-    } else if (**rerenders != "read") {
-      return Failure{"`rerenders` is " + quoted_form(**rerenders) +
-                     ", and is `read` or `ignore`"};
-    }
-  }
+  Status options = read_corpus_options(run_file, settings);
+  if (!options.ok()) return std::move(options).failure();
   Result<std::optional<std::string_view>> user_agent =
       text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
   if (!user_agent.ok()) return std::move(user_agent).failure();
@@ -259,7 +166,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     std::string path = path_beside(run_file.path, **ca_file);
     Result<std::string> certificates = read_certificate_file(path);
     if (!certificates.ok()) {
-      return Failure{"`ca_file` " + quoted_form(path) + ": " + certificates.error()};
+      return Failure{"`ca_file` " + quote_for_print(path) + ": " + certificates.error()};
     }
     settings.extra_certificates = std::move(certificates).value();
   }

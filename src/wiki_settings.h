@@ -6,32 +6,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "protocol/result.h"
 #include "protocol/run_file.h"
-#include "src/mediawiki/mediawiki_reader.h"
+#include "src/confluence/confluence_settings.h"
+#include "src/mediawiki/mediawiki_settings.h"
 
 namespace vornik {
 
+// The kinds of wiki. Each has a folder of its own under src/ with its reader
+// and its settings; the switches over the kind (here and in run.cc) have no
+// default, so the compiler names every place a new kind must be handled.
 enum class WikiKind { confluence, mediawiki };
+
+// The settings of the corpus's own kind: the alternative `kind` names.
+using CorpusSettings = std::variant<MediaWikiSettings, ConfluenceSettings>;
 
 struct WikiSettings {
   WikiKind kind = WikiKind::mediawiki;
-  std::string url;  // trailing "/" removed; begins with http:// or https://
-  std::optional<std::string> space;
+  // Its url: trailing "/" removed; begins with http:// or https://.
+  CorpusSettings corpus;
   std::optional<std::string> token;  // resolved: the credential itself
   std::string token_variable;        // the variable it came from, or ""
   std::optional<std::string> user_agent;
-  // MediaWiki only: whether incremental reads look for re-rendered pages.
-  Rerenders rerenders = Rerenders::read;
   // The PEM text of `ca_file`, checked; "" without the setting.
   std::string extra_certificates;
 };
 
 // Checks `kind` present, `url` present, the url's form (a web address
-// without user information), the kind's value, `space` (required for
-// Confluence; for MediaWiki a namespace number), then the token, `rerenders`
-// (MediaWiki only: "read" or "ignore"), the user agent and last `ca_file`;
+// without user information), the kind's value, `space` (the kind's own
+// rules: mediawiki_settings.h, confluence_settings.h), then the token, the
+// kind's options (`rerenders`, MediaWiki only), the user agent and last
+// `ca_file`;
 // the first failure is the only one reported. `space`, `token`,
 // `rerenders`, `user_agent` and `ca_file` of a TOML type other than text
 // fail, naming the key. Reads the environment for the token, and the file
@@ -50,13 +57,6 @@ std::string path_beside(std::string_view run_file_path, std::string_view path);
 // other text is refused: the adapter never takes a credential written into
 // the run file. Failure texts name the variable, never a value.
 Result<std::string> resolve_token(std::string_view setting);
-
-// The text in double quotes, with `"` and `\` escaped, \t \r \n \0 for those
-// characters, and \u{hex} for other control, format and non-printing
-// characters; used to show setting values in messages. text is expected to
-// be valid UTF-8, as every run-file value is; a byte that is not part of a
-// well-formed character is copied as it is.
-std::string quoted_form(std::string_view text);
 
 }  // namespace vornik
 

@@ -167,16 +167,19 @@ TEST(WikiSettings, AcceptedSettings) {
       settings_of("kind = \"MediaWiki\"\nurl = \"https://w/x@y///\"\nuser_agent = \" ua \"");
   ASSERT_TRUE(mediawiki.ok()) << mediawiki.error();
   EXPECT_EQ(mediawiki->kind, WikiKind::mediawiki);
-  EXPECT_EQ(mediawiki->url, "https://w/x@y");
-  EXPECT_EQ(mediawiki->space, std::nullopt);
+  const auto& wiki = std::get<MediaWikiSettings>(mediawiki->corpus);
+  EXPECT_EQ(wiki.url, "https://w/x@y");
+  EXPECT_EQ(wiki.name_space, "0");
+  EXPECT_EQ(wiki.rerenders, Rerenders::read);
   EXPECT_EQ(mediawiki->token, std::nullopt);
   EXPECT_EQ(mediawiki->user_agent, " ua ");
-  EXPECT_EQ(mediawiki->rerenders, Rerenders::read);
   for (const char* value : {"read", "ignore"}) {
     Result<WikiSettings> rerenders = settings_of(
-        std::string("kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = \"") + value + "\"");
+        std::string("kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"4\"\nrerenders = \"") +
+        value + "\"");
     ASSERT_TRUE(rerenders.ok()) << rerenders.error();
-    EXPECT_EQ(rerenders->rerenders,
+    EXPECT_EQ(std::get<MediaWikiSettings>(rerenders->corpus).name_space, "4");
+    EXPECT_EQ(std::get<MediaWikiSettings>(rerenders->corpus).rerenders,
               std::string(value) == "read" ? Rerenders::read : Rerenders::ignore);
   }
 
@@ -184,7 +187,8 @@ TEST(WikiSettings, AcceptedSettings) {
       "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\ntoken = \"env:VORNIK_TEST_TOKEN\"");
   ASSERT_TRUE(confluence.ok()) << confluence.error();
   EXPECT_EQ(confluence->kind, WikiKind::confluence);
-  EXPECT_EQ(confluence->space, "K");
+  EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).url, "http://w");
+  EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).space, "K");
   EXPECT_EQ(confluence->token, "secret");
 
   Result<WikiSettings> empty_token =
@@ -229,24 +233,6 @@ TEST(ResolveToken, ValueThatIsNotTextCountsAsUnset) {
   EXPECT_EQ(resolve_token("env:VORNIK_TEST_LATIN1").error(),
             "`token` is env:VORNIK_TEST_LATIN1, and VORNIK_TEST_LATIN1 is not set in this "
             "environment");
-}
-
-TEST(QuotedForm, EscapesWhatDoesNotPrint) {
-  struct Case {
-    std::string text;
-    std::string quoted;
-  } cases[] = {
-      {"", "\"\""},
-      {"wiki", "\"wiki\""},
-      {"a\"b\\c", "\"a\\\"b\\\\c\""},
-      {std::string("t\tr\rn\n0") + '\0', "\"t\\tr\\rn\\n0\\0\""},
-      {"\x1b\x7f", "\"\\u{1b}\\u{7f}\""},
-      {"\xc2\xad|\xe2\x80\x8b|\xef\xbb\xbf", "\"\\u{ad}|\\u{200b}|\\u{feff}\""},
-      {"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5", "\"\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\""},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(quoted_form(c.text), c.quoted);
-  }
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "src/date/timestamp.h"
-#include "src/http/json_path.h"
+#include "protocol/json/json_path.h"
 #include "src/reader/requested_addresses.h"
 
 namespace vornik {
@@ -37,7 +37,7 @@ Status read_element(const JsonValue& element, std::string_view wiki,
   std::optional<std::string> body = text_at(element, "body.view.value");
   if (!body) return Status();
 
-  PageRecord page;
+  PageItem page;
   page.address = std::move(*id);
   page.title = text_at(element, "title").value_or("");
   page.body = std::move(*body);
@@ -68,10 +68,12 @@ Result<std::optional<std::string>> read_answer(const JsonValue& answer,
 
 }  // namespace
 
-Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
-                                    std::string_view space,
+Result<ReadOutcome> read_confluence(HttpClient& client,
+                                    const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor,
                                     const Emit& emit) {
+  std::string_view wiki = settings.url;
+  std::string_view space = settings.space;
   std::string newest = cursor.value_or("");
   std::string address = cursor ? change_search_address(wiki, space, *cursor)
                                : space_listing_address(wiki, space);

@@ -14,14 +14,15 @@
 
 #include "protocol/result.h"
 #include "src/confluence/confluence_address.h"
+#include "src/confluence/confluence_settings.h"
 #include "src/http/http_client.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {
 
-// `client` is borrowed for the call and used for one request at a time; the
-// other arguments are read during the call only. `wiki` is the site's address
-// without trailing slashes, `space` its space key.
+// The space `settings` names, at `settings.url`. `client` is borrowed for the
+// call and used for one request at a time; the other arguments are read
+// during the call only.
 //
 // Fails with the first failure of a request (get_json's text), with
 // "{address}: the wiki's answer is not a JSON object", "the wiki's answer
@@ -35,8 +36,8 @@ namespace vornik {
 // On success the outcome has no note and is complete exactly when there was
 // no cursor. No mark is handed when no time was seen and the cursor was absent
 // or empty.
-Result<ReadOutcome> read_confluence(HttpClient& client, std::string_view wiki,
-                                    std::string_view space,
+Result<ReadOutcome> read_confluence(HttpClient& client,
+                                    const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor,
                                     const Emit& emit);
 

@@ -84,7 +84,7 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     Recorder recorder;
 
     Result<ReadOutcome> outcome =
-        read_confluence(client, wiki, c.key, std::nullopt, recorder.emit());
+        read_confluence(client, ConfluenceSettings{wiki, c.key}, std::nullopt, recorder.emit());
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_TRUE(outcome->complete);
@@ -129,7 +129,7 @@ TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
   std::vector<std::string> ids;
   std::vector<std::string> marks;
   Emit emit = [&](ReadItem item) {
-    if (auto* page = std::get_if<PageRecord>(&item)) {
+    if (auto* page = std::get_if<PageItem>(&item)) {
       ids.push_back(page->address);
       ++pages_handed;
     } else if (auto* mark = std::get_if<MarkItem>(&item)) {
@@ -138,8 +138,7 @@ TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
     return Status();
   };
 
-  Result<ReadOutcome> outcome = read_confluence(
-      client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
+  Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
 
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   std::vector<std::size_t> expected_handed;
@@ -187,7 +186,7 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
   Recorder recorder;
 
   Result<ReadOutcome> outcome =
-      read_confluence(client, wiki, "DOC", std::nullopt, recorder.emit());
+      read_confluence(client, ConfluenceSettings{wiki, "DOC"}, std::nullopt, recorder.emit());
 
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   EXPECT_EQ(recorder.of_kind("page"),
@@ -237,14 +236,12 @@ TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
     std::vector<std::string> ids;
     std::vector<std::string> marks;
     Emit emit = [&](ReadItem item) {
-      if (auto* page = std::get_if<PageRecord>(&item)) ids.push_back(page->address);
+      if (auto* page = std::get_if<PageItem>(&item)) ids.push_back(page->address);
       if (auto* mark = std::get_if<MarkItem>(&item)) marks.push_back(mark->cursor);
       return Status();
     };
 
-    Result<ReadOutcome> outcome = read_confluence(
-        client, server.base_url() + "/wiki", "DOC",
-        std::optional<std::string>(c.cursor), emit);
+    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::optional<std::string>(c.cursor), emit);
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_FALSE(outcome->complete);
@@ -281,8 +278,7 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
     Recorder recorder;
 
     Result<ReadOutcome> outcome =
-        read_confluence(client, server.base_url() + c.context, "\"DOC\"",
-                        std::string("2024-01-16T10:30:00Z"), recorder.emit());
+        read_confluence(client, ConfluenceSettings{server.base_url() + c.context, "\"DOC\""}, std::string("2024-01-16T10:30:00Z"), recorder.emit());
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     std::vector<std::string> targets = server.targets();
@@ -317,8 +313,7 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
     HttpClient client = test_client();
     Recorder recorder;
 
-    Result<ReadOutcome> outcome = read_confluence(
-        client, server.base_url(), "DOC", std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
 
     ASSERT_FALSE(outcome.ok()) << c.body;
     std::string error = c.error;
@@ -359,8 +354,7 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
     });
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_confluence(client, server.base_url(), "DOC",
-                                                  std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), server.base_url() +
                                    "/rest/api/content: the wiki's answer repeats an earlier "
@@ -387,8 +381,7 @@ TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   HttpClient client = test_client();
   Recorder recorder;
 
-  Result<ReadOutcome> outcome = read_confluence(
-      client, server.base_url() + "/wiki", "DOC", std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, recorder.emit());
 
   ASSERT_FALSE(outcome.ok());
   // The request is named without its query.
@@ -411,8 +404,7 @@ TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
   Recorder recorder;
 
   Result<ReadOutcome> outcome =
-      read_confluence(client, server.base_url() + "/wiki", "DOC",
-                      std::string("last Tuesday"), recorder.emit());
+      read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::string("last Tuesday"), recorder.emit());
 
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(first_cql(server),
@@ -448,8 +440,7 @@ TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
       return Status();
     };
 
-    Result<ReadOutcome> outcome = read_confluence(
-        client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
+    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
 
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), "Broken pipe (os error 32)");

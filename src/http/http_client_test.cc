@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/http/http_transport.h"
-#include "src/http/redaction.h"
+#include "protocol/text/redaction.h"
 #include "src/http/root_certificates.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"

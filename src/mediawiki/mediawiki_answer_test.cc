@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "src/http/json_path.h"
-#include "src/http/json_reader.h"
+#include "protocol/json/json_path.h"
+#include "protocol/json/json_reader.h"
 
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/mediawiki/fake_api.h"
@@ -80,9 +80,7 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
     api.on(c.refused, error_answer("readapidenied", DENIED_INFO));
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(
-        client, api.wiki(), std::nullopt,
-        c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
+    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
         recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(),
@@ -159,7 +157,7 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     Recorder recorder;
     std::string wiki = c.moved ? api.moved_wiki() : api.wiki();
     Result<ReadOutcome> outcome =
-        read_mediawiki(client, wiki, std::nullopt, c.cursor, recorder.emit());
+        read_mediawiki(client, MediaWikiSettings{.url = wiki}, c.cursor, recorder.emit());
     ASSERT_FALSE(outcome);
     std::string text = c.text;
     for (std::size_t at; (at = text.find("{wiki}")) != std::string::npos;) {
@@ -189,8 +187,7 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
     api.on(parse_target("1"), error_answer(c.code, "x"));
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
-                                                 std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     if (c.passed_over) {
       ASSERT_TRUE(outcome) << outcome.error();
       EXPECT_TRUE(outcome->complete);
@@ -282,9 +279,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
     api.on(c.target, c.answer);
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(
-        client, api.wiki(), std::nullopt,
-        c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
+    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
         recorder.emit());
     ASSERT_FALSE(outcome);
     std::string error = c.error;
@@ -321,8 +316,7 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   }
   HttpClient client = test_client();
   Recorder full;
-  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
-                                               std::nullopt, full.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(full.items.size(), pages->size() + 1);  // every page, and the mark
 
@@ -342,7 +336,7 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   }
   api.on(parse_target("11"), sample("parse-earth.json"));
   Recorder incremental;
-  outcome = read_mediawiki(client, api.wiki(), std::nullopt, **oldest,
+  outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest,
                            incremental.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_FALSE(outcome->complete);

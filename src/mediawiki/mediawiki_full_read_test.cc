@@ -94,8 +94,7 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
   api.on(listing_target("0", "&gapcontinue=B"), "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, api.wiki(), std::nullopt, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
   EXPECT_FALSE(outcome->note);
@@ -141,8 +140,7 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
     HttpClient client = test_client();
     Recorder recorder;
     recorder.fail_at = c.emit_fails_at;
-    Result<ReadOutcome> outcome = read_mediawiki(
-        client, api.wiki(), std::nullopt, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), c.emit_fails_at ? c.error : api.wiki() + c.error);
     EXPECT_EQ(recorder.items, c.items);

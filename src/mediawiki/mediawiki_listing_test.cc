@@ -53,8 +53,7 @@ TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
     serve_parses(api, {1, 2, 3});
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
-                                                 std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), api.wiki() +
                                    "/api.php: the wiki's answer repeats an earlier "
@@ -95,8 +94,7 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
   serve_parses(api, {1, 2, 3});
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
-                                               std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
   EXPECT_EQ(api.targets(),
@@ -115,8 +113,7 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
                     "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"}]}}";
   stuck.on(listing_target(), cut);
   stuck.on(listing_target() + "&continue=%7C%7Crevisions&incontinue=0%7COne", cut);
-  Result<ReadOutcome> failed = read_mediawiki(client, stuck.wiki(), std::nullopt,
-                                              std::nullopt, recorder.emit());
+  Result<ReadOutcome> failed = read_mediawiki(client, MediaWikiSettings{.url = stuck.wiki()}, std::nullopt, recorder.emit());
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(), stuck.wiki() +
                                 "/api.php: the wiki's answer repeats an earlier continuation "
@@ -137,8 +134,7 @@ TEST(MediaWikiListing, EntriesOfAnotherNamespaceArePassedOver) {
   serve_parses(api, {1, 4, 5});
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt,
-                                               std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(recorder.items,
             (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),

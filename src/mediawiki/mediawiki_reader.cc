@@ -13,10 +13,7 @@ namespace vornik {
 
 namespace {
 
-// The namespace read when the corpus names no `space`: the articles.
-constexpr std::string_view DEFAULT_MEDIAWIKI_NAMESPACE = "0";
-
-std::string fallback_note(std::string_view oldest, std::string_view cursor) {
+FailureText fallback_note(std::string_view oldest, std::string_view cursor) {
   std::string note = "the wiki's change list goes back only to ";
   note += oldest;
   note += ", and this corpus was last read at ";
@@ -56,12 +53,12 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki,
 
 }  // namespace
 
-Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
-                                   const std::optional<std::string>& space,
+Result<ReadOutcome> read_mediawiki(HttpClient& client,
+                                   const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor,
-                                   const Emit& emit, Rerenders rerenders) {
-  std::string_view name_space =
-      space ? std::string_view(*space) : DEFAULT_MEDIAWIKI_NAMESPACE;
+                                   const Emit& emit) {
+  std::string_view wiki = settings.url;
+  std::string_view name_space = settings.name_space;
   if (!cursor) {
     Status read = read_all_pages(client, wiki, name_space, emit);
     if (!read) return std::move(read).failure();
@@ -69,7 +66,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
   }
 
   MediaWikiCursor last = read_cursor(*cursor);
-  bool scan = rerenders == Rerenders::read;
+  bool scan = settings.rerenders == Rerenders::read;
   // The wiki's clock is taken before anything is read, so that a page
   // re-rendered while this run reads has its `touched` at or after it.
   Result<Decision> decision = ask_decision(client, wiki, scan);

@@ -29,30 +29,25 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "protocol/result.h"
 #include "src/http/http_client.h"
+#include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {
 
-// Whether an incremental read looks for pages re-rendered without a change
-// of their own: "read" costs one listing request per 500 pages on every run.
-enum class Rerenders { read, ignore };
-
-// `wiki` is the wiki's base address without trailing slashes (api.php is
-// appended); `space` is the namespace number as text, used unencoded.
+// The namespace `settings` names, at `settings.url` (api.php is appended).
 // Without a cursor: a full read, no note, complete true. With one: the
 // incremental read (complete false, no note), or a full read with a note and
 // complete true when the change list starts after the cursor. A full read's
-// mark is a plain time; an incremental read's is "C|A" when `rerenders` is
-// read (and the wiki tells its time), a plain C when it is ignore.
-Result<ReadOutcome> read_mediawiki(HttpClient& client, std::string_view wiki,
-                                   const std::optional<std::string>& space,
+// mark is a plain time; an incremental read's is "C|A" when
+// `settings.rerenders` is read (and the wiki tells its time), a plain C when
+// it is ignore.
+Result<ReadOutcome> read_mediawiki(HttpClient& client,
+                                   const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor,
-                                   const Emit& emit,
-                                   Rerenders rerenders = Rerenders::read);
+                                   const Emit& emit);
 
 }  // namespace vornik
 

@@ -60,8 +60,11 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     HttpClient client = test_client();
     Recorder recorder;
     Result<ReadOutcome> outcome =
-        read_mediawiki(client, api.wiki(), std::string("14"), c.cursor,
-                       recorder.emit(), Rerenders::ignore);
+        read_mediawiki(client,
+                       MediaWikiSettings{.url = api.wiki(),
+                                         .name_space = "14",
+                                         .rerenders = Rerenders::ignore},
+                       c.cursor, recorder.emit());
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->complete, c.full_read);
     EXPECT_EQ(outcome->note, c.note);
@@ -83,8 +86,7 @@ TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
   api.on(OLDEST_TIMED_TARGET, "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, api.wiki(), std::nullopt, std::string("2026-01-01T00:00:00Z"),
+  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::string("2026-01-01T00:00:00Z"),
       recorder.emit());
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), "the wiki's answer has no `query.recentchanges`");

@@ -73,7 +73,7 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
     HttpClient client = test_client();
     Recorder recorder;
     Result<ReadOutcome> outcome =
-        read_mediawiki(client, api.wiki(), std::nullopt, c.cursor, recorder.emit());
+        read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.cursor, recorder.emit());
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_FALSE(outcome->complete);
     Items items{item(4, "2026-12-15T10:30:00Z")};
@@ -96,8 +96,9 @@ TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
   serve_touched_wiki(api);
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, api.wiki(), std::nullopt, C + "|" + A,
-                                               recorder.emit(), Rerenders::ignore);
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
+      C + "|" + A, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(api.targets(), (Items{OLDEST_TARGET, changes_target(C_ENCODED), info_target("4"),
                                   parse_target("4"), move_log_target(C_ENCODED)}));
@@ -113,7 +114,7 @@ TEST(MediaWikiRerenderScan, WithoutTheWikisTimeTheMarkIsPlain) {
   HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome =
-      read_mediawiki(client, api.wiki(), std::nullopt, C + "|" + A, recorder.emit());
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, C + "|" + A, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T10:30:00Z");
 }
@@ -130,7 +131,7 @@ TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
   HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome =
-      read_mediawiki(client, api.wiki(), std::nullopt, C + "|" + A, recorder.emit());
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, C + "|" + A, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
   EXPECT_EQ(outcome->note,

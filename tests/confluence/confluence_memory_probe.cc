@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
   std::size_t pages = 0;
   std::size_t body_bytes = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {
-    if (auto* page = std::get_if<vornik::PageRecord>(&item)) {
+    if (auto* page = std::get_if<vornik::PageItem>(&item)) {
       ++pages;
       body_bytes += page->body.size();
       std::printf("doc %s\n", page->address.c_str());
@@ -41,8 +41,7 @@ int main(int argc, char** argv) {
     }
     return vornik::Status();
   };
-  vornik::Result<vornik::ReadOutcome> outcome = vornik::read_confluence(
-      client, server.base_url() + "/wiki", "DOC", std::nullopt, emit);
+  vornik::Result<vornik::ReadOutcome> outcome = vornik::read_confluence(client, vornik::ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
   if (!outcome.ok()) {
     std::fprintf(stderr, "read failed: %s\n", outcome.error().c_str());
     return 1;

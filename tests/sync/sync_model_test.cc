@@ -60,7 +60,7 @@ Result<Run> run_reader(const std::string& wiki, HostView& view, Rerenders rerend
   Run run;
   std::optional<std::string> mark;
   Emit emit = [&](ReadItem item) -> Status {
-    if (auto* page = std::get_if<PageRecord>(&item)) {
+    if (auto* page = std::get_if<PageItem>(&item)) {
       view.pages[page->address] = {page->title.value_or(""),
                                    page->timestamp.value_or(""), page->body};
       run.handed.insert(page->address);
@@ -72,7 +72,7 @@ Result<Run> run_reader(const std::string& wiki, HostView& view, Rerenders rerend
     return {};
   };
   Result<ReadOutcome> outcome =
-      read_mediawiki(client, wiki, std::string("0"), view.cursor, emit, rerenders);
+      read_mediawiki(client, MediaWikiSettings{.url = wiki, .rerenders = rerenders}, view.cursor, emit);
   if (!outcome) return std::move(outcome).failure();
   if (mark) view.cursor = mark;
   run.complete = outcome->complete;

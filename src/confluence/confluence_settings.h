@@ -1,0 +1,33 @@
+// The settings of a Confluence corpus, checked: the space key. The common
+// settings (`kind`, `url`, the token, the user agent, `ca_file`) are checked
+// in src/wiki_settings.h, which calls these two in its order: the space
+// before the token, the options after it.
+#ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_SETTINGS_H_
+#define VORNIK_SRC_CONFLUENCE_CONFLUENCE_SETTINGS_H_
+
+#include <string>
+
+#include "protocol/result.h"
+#include "protocol/run_file.h"
+
+namespace vornik {
+
+struct ConfluenceSettings {
+  // The site (Cloud: the address ending in /wiki; Data Center: its context
+  // path), without trailing slashes.
+  std::string url;
+  // The space key, as written.
+  std::string space;
+};
+
+// `space`, required: "this corpus needs a `space`" when absent, or the run
+// file's text for a value of another TOML type.
+Status read_confluence_space(const RunFile& run_file, ConfluenceSettings& settings);
+
+// A Confluence corpus has no options of its own: `rerenders`, a MediaWiki
+// setting, fails naming the key.
+Status read_confluence_options(const RunFile& run_file, ConfluenceSettings& settings);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_CONFLUENCE_CONFLUENCE_SETTINGS_H_

@@ -1,0 +1,43 @@
+// The settings of a MediaWiki corpus, checked: the namespace, and whether
+// incremental reads look for re-rendered pages. The common settings (`kind`,
+// `url`, the token, the user agent, `ca_file`) are checked in
+// src/wiki_settings.h, which calls these two in its order: the namespace
+// before the token, the options after it.
+#ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
+#define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
+
+#include <string>
+
+#include "protocol/result.h"
+#include "protocol/run_file.h"
+
+namespace vornik {
+
+// Whether an incremental read looks for pages re-rendered without a change
+// of their own: "read" costs one listing request per 500 pages on every run.
+enum class Rerenders { read, ignore };
+
+struct MediaWikiSettings {
+  // The folder that holds api.php, without trailing slashes; inserted into
+  // request addresses unencoded.
+  std::string url;
+  // The namespace number, used unencoded in the requests.
+  std::string name_space = "0";
+  Rerenders rerenders = Rerenders::read;
+};
+
+// `space`: a namespace number (digits, no sign, no leading zero), "0" when
+// absent. MediaWiki refuses any other value in a listing but reads the
+// change list of every namespace for it, so a full and an incremental read
+// would read different things. Fails with "`space` is {quoted}, and is a
+// MediaWiki namespace number, …", or the run file's text for a value of
+// another TOML type.
+Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings);
+
+// `rerenders`: "read" (the default) or "ignore"; any other value fails with
+// "`rerenders` is {quoted}, and is `read` or `ignore`".
+Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settings);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
