@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json_writer.h"
-#include "src/http/json_path.h"
-#include "src/http/json_reader.h"
+#include "protocol/json/json_writer.h"
+#include "protocol/json/json_path.h"
+#include "protocol/json/json_reader.h"
 
 namespace vornik {
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "src/http/http_transport.h"
-#include "src/http/json_reader.h"
+#include "protocol/json/json_reader.h"
 
 namespace {
 

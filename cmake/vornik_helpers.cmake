@@ -23,28 +23,21 @@ function(vornik_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
 endfunction()
 
-# vornik_module(NAME LIBS <targets...> TEST_LIBS <targets...>)
-# The library NAME from every .cc file of the current directory except the
-# *_test.cc files, which make up the test program NAME_test (if there are any).
-# A directory without sources yields an interface library.
+# vornik_module(NAME SOURCES <files...> [TESTS <files...>] [LIBS <targets...>]
+#               [TEST_LIBS <targets...>])
+# The library NAME from the SOURCES, and the test program NAME_test from the
+# TESTS (when there are any). Every file is named: a file added to a folder
+# joins nothing until its CMakeLists.txt says where it belongs.
 function(vornik_module name)
-  cmake_parse_arguments(ARG "" "" "LIBS;TEST_LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cc)
-  if(tests)
-    list(REMOVE_ITEM sources ${tests})
+  cmake_parse_arguments(ARG "" "" "SOURCES;TESTS;LIBS;TEST_LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "vornik_module(${name}): no SOURCES")
   endif()
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${ARG_LIBS})
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
-  endif()
-  if(tests)
-    vornik_test(${name}_test SOURCES ${tests} LIBS ${name} ${ARG_TEST_LIBS})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ARG_TESTS)
+    vornik_test(${name}_test SOURCES ${ARG_TESTS} LIBS ${name} ${ARG_TEST_LIBS})
   endif()
 endfunction()
 

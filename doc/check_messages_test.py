@@ -29,28 +29,26 @@ class ExtractionTest(unittest.TestCase):
         ("a construction, adjacent literals joined",
          'return Failure{"`a` is " + x + ", and is "\n  "joined"};',
          ["`a` is ", ", and is joined"]),
-        ("another failure type, across lines",
-         'return CommandLineFailed{\n "asked for " + a};',
-         ["asked for "]),
-        ("a failing call and a constant it names",
+        ("a function returning Failure: its whole body, and a constant it names",
          'constexpr char kEof[] = "EOF while parsing";\n'
-         'bool f() { return fail_at_end(kEof) || fail("trailing comma", p); }',
+         'Failure eof_failure(int c) {\n  if (c) return with(kEof);\n'
+         '  return with("trailing comma");\n}',
          ["EOF while parsing", "trailing comma"]),
-        ("a describing function's whole body",
-         'std::string describe_fault(int c) {\n'
-         '  if (c) return "host not found";\n  return "io: " + d;\n}',
-         ["host not found", "io: "]),
-        ("assignments to failure and note",
-         'std::string note = "goes back to ";\nnote += " \\xE2\\x80\\x94 read";\n'
-         'failure = "bad uri: no host";',
-         ["goes back to ", " \u2014 read", "bad uri: no host"]),
+        ("a function returning FailureText, or an optional one",
+         'FailureText describe_fault(int c) {\n'
+         '  if (c) return "host not found";\n  return "io: " + d;\n}\n'
+         'std::optional<FailureText> remedy(bool a) {\n  if (a) return "check `space`";\n'
+         '  return std::nullopt;\n}',
+         ["host not found", "io: ", "check `space`"]),
         ("pieces without letters, and line feeds",
          'return Failure{path + ": " + "`" + "frame at\\n  |\\n"};',
          ["frame at"]),
-        ("comments, other literals and other functions are not texts",
+        ("comments, other literals and functions of other types are not texts",
          '// return Failure{"commented out"};\n/* fail("old") */\n'
          'std::string html_to_text(int) { return "article"; }\n'
-         'address += "&prop=text";\nif (failure == "x") {}',
+         'std::string describe_page(int) { return "named like a text"; }\n'
+         'address += "&prop=text";\nif (failure == "x") {}\n'
+         'bool is_fail(int) { return fail("not a construction"); }',
          []),
         ("a raw literal",
          'return Failure{R"(say "hi")"};',

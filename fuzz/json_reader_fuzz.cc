@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/json_writer.h"
-#include "src/http/json_reader.h"
+#include "protocol/json/json_writer.h"
+#include "protocol/json/json_reader.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace {

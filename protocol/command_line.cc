@@ -13,7 +13,7 @@
 namespace vornik {
 namespace {
 
-std::string usage_text(const char* argv0) {
+FailureText usage_text(const char* argv0) {
   return "usage: " + program_name(argv0) + " " + std::string(INTERFACE_FLAG) +
          " [" + std::to_string(PROTOCOL) + " --config <file>]";
 }

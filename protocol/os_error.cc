@@ -4,7 +4,7 @@
 
 namespace vornik {
 
-std::string describe_os_error(int errnum) {
+FailureText describe_os_error(int errnum) {
   char buffer[256];
   // The GNU strerror_r returns the text, which may or may not be the buffer.
   const char* text = strerror_r(errnum, buffer, sizeof buffer);

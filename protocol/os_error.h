@@ -6,9 +6,11 @@
 
 #include <string>
 
+#include "protocol/result.h"
+
 namespace vornik {
 
-std::string describe_os_error(int errnum);
+FailureText describe_os_error(int errnum);
 
 }  // namespace vornik
 

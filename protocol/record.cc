@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <stdio.h>
 
-#include "protocol/json_writer.h"
+#include "protocol/json/json_writer.h"
 #include "protocol/os_error.h"
 
 namespace vornik {

@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 #include "protocol/result.h"
 
 namespace vornik {

@@ -2,6 +2,20 @@
 // or an error text) or Status (success or an error text). The error text is a
 // plain sentence without prefix; callers pass it up unchanged, and only the
 // main flow prints it.
+//
+// Where failure texts are written. Every text a user may read on standard
+// error is listed, with its cause and remedy, in doc/messages.md, and
+// doc/check-messages finds every piece of it in the sources by their
+// structure, so the rule is:
+//   - a failure text's literals stand inside `Failure{…}`, or in the body of
+//     a function that returns `Failure` (or a type naming it);
+//   - a piece of text built apart from the Failure it goes into (a remedy,
+//     a transfer failure's wording, the reader's note) is returned by a
+//     function whose return type is FailureText (or names it, as
+//     std::optional<FailureText> does);
+//   - such a function holds no other literals (a lookup path, a header
+//     name): it is given what it quotes.
+// A literal anywhere else never reaches a Failure.
 #ifndef VORNIK_PROTOCOL_RESULT_H_
 #define VORNIK_PROTOCOL_RESULT_H_
 
@@ -15,6 +29,10 @@ namespace vornik {
 struct Failure {
   std::string text;
 };
+
+// A piece of a text for standard error built apart from the Failure it goes
+// into; a plain string, named so that its builders are found (see above).
+using FailureText = std::string;
 
 template <typename T>
 class [[nodiscard]] Result {

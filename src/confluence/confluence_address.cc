@@ -5,7 +5,7 @@
 
 #include "src/date/timestamp.h"
 #include "protocol/text/ascii.h"
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 #include "src/http/http_client.h"
 #include "src/http/address_parts.h"
 #include "protocol/text/utf8.h"
@@ -57,7 +57,7 @@ bool is_suspect_link(std::string_view next) {
 }
 
 std::string shown_link(std::string_view next) {
-  return "\"" + escape_control_characters(first_characters(next, 200)) + "\"";
+  return "\"" + escape_for_print(first_characters(next, 200)) + "\"";
 }
 
 Failure leads_away(std::string_view next) {

@@ -49,17 +49,18 @@ bool decodes(const PemBlock& block) {
 
 // OpenSSL's reason for the newest error on this thread's queue, which is
 // then emptied.
-std::string openssl_reason() {
+FailureText openssl_reason() {
   unsigned long error = ERR_peek_last_error();
   const char* reason = ERR_reason_error_string(error);
   ERR_clear_error();
   return reason != nullptr ? reason : "unknown error";
 }
 
-// "{what} {number} cannot be read: {OpenSSL's reason}".
-Failure block_failure(std::string_view what, int number) {
-  return Failure{std::string(what) + " " + std::to_string(number) +
-                 " cannot be read: " + openssl_reason()};
+// "PEM block {number} cannot be read: {OpenSSL's reason}", or "certificate
+// {number} …" for a certificate block.
+Failure block_failure(bool certificate, int number) {
+  return Failure{std::string(certificate ? "certificate" : "PEM block") + " " +
+                 std::to_string(number) + " cannot be read: " + openssl_reason()};
 }
 
 bool is_end_of_text(unsigned long error) {
@@ -75,7 +76,7 @@ Status check_certificate_text(std::string_view pem) {
   ERR_clear_error();
   std::unique_ptr<BIO, BioFree> bio(
       BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
-  if (!bio) return block_failure("PEM block", 1);
+  if (!bio) return block_failure(false, 1);
   int blocks = 0;
   int certificates = 0;
   for (;;) {
@@ -87,13 +88,13 @@ Status check_certificate_text(std::string_view pem) {
         ERR_clear_error();
         break;
       }
-      return block_failure("PEM block", blocks + 1);
+      return block_failure(false, blocks + 1);
     }
     ++blocks;
     if (!is_certificate_block(block.name)) continue;
     ++certificates;
     if (!decodes(block)) {
-      return block_failure("certificate", certificates);
+      return block_failure(true, certificates);
     }
   }
   if (certificates == 0) return Failure{"holds no certificate"};

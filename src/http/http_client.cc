@@ -2,11 +2,11 @@
 
 #include <thread>
 
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
-#include "src/http/json_reader.h"
-#include "src/http/redaction.h"
+#include "protocol/json/json_reader.h"
+#include "protocol/text/redaction.h"
 #include "src/http/remedies.h"
 #include "src/http/root_certificates.h"
 #include "protocol/text/utf8.h"
@@ -15,7 +15,7 @@ namespace vornik {
 
 std::string shown_address(const HttpClient& client, std::string_view address) {
   std::string_view before_query = address.substr(0, address.find('?'));
-  return escape_control_characters(
+  return escape_for_print(
       redact_secrets(before_query, client.secret_forms()));
 }
 
@@ -31,7 +31,7 @@ Failure request_failure(const HttpClient& client, std::string_view address,
 // What to do about an error status, where the status alone misleads: a
 // refusal of a request that went without its credential (an empty token
 // variable, a redirect), or a 404 of the API address.
-std::optional<std::string> status_remedy(const HttpClient& client,
+std::optional<FailureText> status_remedy(const HttpClient& client,
                                          std::string_view address,
                                          const TransportAnswer& answer) {
   if (answer.status == 401 || answer.status == 403) {
@@ -41,10 +41,14 @@ std::optional<std::string> status_remedy(const HttpClient& client,
     if (answer.redirected_to) return describe_refused_redirect(*answer.redirected_to);
   }
   if (answer.status == 404) {
-    return describe_missing_api(address, answer.body,
+    return describe_missing_api(address, names_no_such_space(answer.body),
                                 client.authorization().has_value());
   }
   return std::nullopt;
+}
+
+Failure not_utf8_failure(const HttpClient& client, std::string_view address) {
+  return request_failure(client, address, "io: stream did not contain valid UTF-8");
 }
 
 // "{address}: {status} {excerpt}", and " — {remedy}" when there is one. The
@@ -59,10 +63,10 @@ Failure status_failure(const HttpClient& client, std::string_view address,
       first_characters(trim_white_space(redacted), ERROR_BODY_CHARS);
   std::string text =
       shown_address(client, address) + ": " + std::to_string(answer.status);
-  if (!excerpt.empty()) text += " " + escape_control_characters(excerpt);
+  if (!excerpt.empty()) text += " " + escape_for_print(excerpt);
   if (std::optional<std::string> remedy = status_remedy(client, address, answer)) {
     text += " \xE2\x80\x94 " +
-            escape_control_characters(redact_secrets(*remedy, client.secret_forms()));
+            escape_for_print(redact_secrets(*remedy, client.secret_forms()));
   }
   return Failure{std::move(text)};
 }
@@ -73,10 +77,7 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
   Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) return request_failure(client, address, answer.error());
   const std::string& body = answer->body;
-  if (!is_valid_utf8(body)) {
-    return request_failure(client, address,
-                           "io: stream did not contain valid UTF-8");
-  }
+  if (!is_valid_utf8(body)) return not_utf8_failure(client, address);
   if (answer->status < 200 || answer->status > 299) {
     return status_failure(client, address, *answer);
   }

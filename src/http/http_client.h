@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 #include "protocol/result.h"
 #include "src/http/proxy_settings.h"
 
@@ -47,7 +47,7 @@ struct ClientTimings {
 struct HttpClientConfig {
   // The token setting; absent or empty for none. The client derives the
   // Authorization value from it (credentials.h) and the forms failure texts
-  // never show (redaction.h).
+  // never show (credentials.h).
   std::optional<std::string> token;
   // The environment variable the token was taken from ("" for none), so
   // that a refusal can say when it was set but empty.
@@ -80,7 +80,7 @@ class HttpClient {
   const std::optional<std::string>& authorization() const {
     return authorization_;
   }
-  // The forms of the token that failure texts never show (redaction.h).
+  // The forms of the token that failure texts never show (credentials.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
   // The variable the token setting names, when it is set but empty: the run
   // goes ahead without a credential, and a refusal says why.
@@ -131,7 +131,7 @@ struct JsonAnswer {
 // GET `address` (its query already encoded) and read the answer as JSON.
 // Waits for next_request_at first and advances it afterwards, also after a
 // failure. Failure texts name the address cut before its first "?"; they
-// never show the token (see redaction.h), and what they quote from the
+// never show the token (see credentials.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
 // is one line. Where the status or a web page alone would mislead, they add
 // what to do (remedies.h): a 401 or 403 after a redirect or with an empty

@@ -25,7 +25,7 @@ constexpr std::size_t kLongestParsedAddress = 8000000;
 
 // For an address libcurl refuses for its length: the request cannot be
 // sent, which is no fault of the answer.
-std::string address_too_long(std::size_t bytes) {
+FailureText address_too_long(std::size_t bytes) {
   return "http: the address is too long (" + std::to_string(bytes) + " bytes)";
 }
 
@@ -39,6 +39,18 @@ struct CheckedUrl {
   std::string url;
   std::string host;
 };
+
+// What is wrong with an address libcurl reads but cannot fetch.
+enum class UnusableUrl { scheme, host, address };
+
+Failure unusable_url_failure(UnusableUrl unusable) {
+  switch (unusable) {
+    case UnusableUrl::scheme: return Failure{"bad uri: unsupported scheme"};
+    case UnusableUrl::host: return Failure{"bad uri: no host"};
+    case UnusableUrl::address: return Failure{"bad uri: unusable address"};
+  }
+  return Failure{"bad uri: unusable address"};
+}
 
 // The address as libcurl should fetch it, or the reason it cannot be used.
 Result<CheckedUrl> checked_url(std::string_view address) {
@@ -62,23 +74,23 @@ Result<CheckedUrl> checked_url(std::string_view address) {
   char* scheme = nullptr;
   char* host = nullptr;
   char* full = nullptr;
-  std::string failure;
+  std::optional<UnusableUrl> unusable;
   CheckedUrl result;
   if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
       !is_web_scheme(scheme)) {
-    failure = "bad uri: unsupported scheme";
+    unusable = UnusableUrl::scheme;
   } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK ||
              host[0] == '\0') {
-    failure = "bad uri: no host";
+    unusable = UnusableUrl::host;
   } else if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) {
-    failure = "bad uri: unusable address";
+    unusable = UnusableUrl::address;
   } else {
     result = CheckedUrl{full, host};
   }
   curl_free(scheme);
   curl_free(host);
   curl_free(full);
-  if (!failure.empty()) return Failure{failure};
+  if (unusable) return unusable_url_failure(*unusable);
   return result;
 }
 
@@ -182,7 +194,7 @@ bool is_plain_port(CURLcode code, std::string_view detail) {
           detail.find("wrong version number") != std::string_view::npos);
 }
 
-std::string describe_tls_failure(CURLcode code, const std::string& detail,
+FailureText describe_tls_failure(CURLcode code, const std::string& detail,
                                  long verify_result) {
   if (is_plain_port(code, detail)) {
     return "the port answered without TLS; if the wiki is served over plain "
@@ -209,7 +221,7 @@ struct FailureFacts {
 
 // The transfer failure text for a failed perform, before any word about a
 // proxy.
-std::string describe_transfer_failure(CURLcode code, const std::string& detail,
+FailureText describe_transfer_failure(CURLcode code, const std::string& detail,
                                       const FailureFacts& facts) {
   if (facts.connect_status >= 300 || code == CURLE_PROXY) {
     return "CONNECT proxy failed: " +
@@ -255,7 +267,7 @@ std::string describe_transfer_failure(CURLcode code, const std::string& detail,
 // The transfer failure text, naming the proxy when one carried the request:
 // through a proxy, a host that is not found or a connection that fails is
 // the proxy's, since the proxy alone reaches the wiki.
-std::string describe_failure(CURLcode code, const std::string& detail,
+FailureText describe_failure(CURLcode code, const std::string& detail,
                              const FailureFacts& facts) {
   if (facts.proxy == nullptr) return describe_transfer_failure(code, detail, facts);
   std::string proxy = shown_proxy(*facts.proxy);
@@ -340,7 +352,7 @@ TransferInfos read_infos(CURL* curl) {
 // The transfer failure text for a finished hop, or nothing when it brought
 // an answer. The limits counted in the callbacks come first: libcurl reports
 // an abort by a callback as a failure of its own.
-std::optional<std::string> classify_failure(const Hop& hop, CURLcode code,
+std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
                                             const TransferInfos& infos,
                                             std::size_t url_bytes,
                                             std::size_t header_bytes,

@@ -34,7 +34,7 @@ std::optional<std::string> wiki_address_of(std::string_view address) {
   return std::nullopt;
 }
 
-std::string describe_refused_redirect(std::string_view final_address) {
+FailureText describe_refused_redirect(std::string_view final_address) {
   std::optional<std::string> wiki = wiki_address_of(final_address);
   std::string clause = "the request was redirected to " +
                        std::string(wiki ? *wiki : before_query(final_address)) +
@@ -43,18 +43,22 @@ std::string describe_refused_redirect(std::string_view final_address) {
   return clause + "write as `url` the address the wiki answers at";
 }
 
-std::string describe_empty_token(std::string_view variable) {
+FailureText describe_empty_token(std::string_view variable) {
   return "`token` names " + std::string(variable) +
          ", which is set but empty, so the run sent no credential: put the "
          "credential into " + std::string(variable);
 }
 
-std::optional<std::string> describe_missing_api(std::string_view address,
-                                                std::string_view body,
+bool names_no_such_space(std::string_view body) {
+  return body.find("No space with key") != std::string_view::npos;
+}
+
+std::optional<FailureText> describe_missing_api(std::string_view address,
+                                                bool no_such_space,
                                                 bool credential_sent) {
   std::string_view path = before_query(address);
   if (path.find(kConfluenceApi) != std::string_view::npos) {
-    if (body.find("No space with key") != std::string_view::npos) {
+    if (no_such_space) {
       if (credential_sent) {
         return "check `space`: the site has no space of that key that the "
                "credential of `token` may read";
@@ -72,7 +76,7 @@ std::optional<std::string> describe_missing_api(std::string_view address,
   return std::nullopt;
 }
 
-std::string describe_page_answer(bool credential_sent) {
+FailureText describe_page_answer(bool credential_sent) {
   std::string clause =
       "check that `kind` is the wiki's kind and `url` the address of its API "
       "(MediaWiki: the folder that holds api.php; Confluence: the address "

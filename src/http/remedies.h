@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/result.h"
+
 namespace vornik {
 
 // The address to write as `url` for the API request `address`: cut before
@@ -23,23 +25,28 @@ std::optional<std::string> wiki_address_of(std::string_view address);
 // led to `final_address`: the credential stays behind on a redirect, so the
 // clause names where the redirect led and, when that is a wiki's API, the
 // `url` to write.
-std::string describe_refused_redirect(std::string_view final_address);
+FailureText describe_refused_redirect(std::string_view final_address);
 
 // For a refusal when `token` names `variable` and it is set but empty: the
 // run went ahead without a credential.
-std::string describe_empty_token(std::string_view variable);
+FailureText describe_empty_token(std::string_view variable);
 
-// For a 404 answer with `body` to the API request `address`: whether `url`
-// is the folder of api.php or the address before /rest, or, for Confluence's
-// "No space with key", whether `space` is right (and readable with the
-// credential, or without one). Nothing for an address of neither form.
-std::optional<std::string> describe_missing_api(std::string_view address,
-                                                std::string_view body,
+// Whether a Confluence 404 answer's `body` says the space does not exist
+// ("No space with key"), rather than the API.
+bool names_no_such_space(std::string_view body);
+
+// For a 404 answer to the API request `address`: whether `url` is the
+// folder of api.php or the address before /rest, or, when the answer said
+// there is no such space (`no_such_space`), whether `space` is right (and
+// readable with the credential, or without one). Nothing for an address of
+// neither form.
+std::optional<FailureText> describe_missing_api(std::string_view address,
+                                                bool no_such_space,
                                                 bool credential_sent);
 
 // For a web page answered where JSON was expected: `kind` and `url`, and the
 // credential when one was sent (a login page).
-std::string describe_page_answer(bool credential_sent);
+FailureText describe_page_answer(bool credential_sent);
 
 }  // namespace vornik
 

@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
 #include "src/date/timestamp.h"
-#include "src/http/json_path.h"
-#include "src/http/redaction.h"
+#include "protocol/json/json_path.h"
+#include "protocol/text/redaction.h"
 #include "src/http/remedies.h"
 
 namespace vornik {
@@ -22,7 +22,7 @@ bool is_permission_error(std::string_view code) {
 // What to do about a refused read. A credential that never went out (an
 // empty variable, or one left behind on a redirect) is the thing to fix
 // before anything about the wiki.
-std::string permission_remedy(const HttpClient& client,
+FailureText permission_remedy(const HttpClient& client,
                               const std::optional<std::string>& redirected_to) {
   if (client.empty_token_variable()) {
     return "; " + describe_empty_token(*client.empty_token_variable());
@@ -40,7 +40,7 @@ std::string permission_remedy(const HttpClient& client,
 
 // The wiki reads the cursor as rcstart or lestart: a refused timestamp is
 // the run file's, not the wiki's fault.
-std::string describe_refused_cursor() {
+FailureText describe_refused_cursor() {
   return "; the run file's `cursor` is not a time the wiki reads: write the "
          "cursor of the last `mark` unchanged, or remove `cursor` to read "
          "every page";
@@ -66,10 +66,10 @@ Failure refusal_failure(const HttpClient& client, std::string_view address,
                         const std::optional<std::string>& redirected_to) {
   std::string text = shown_address(client, address);
   text += ": the wiki refused the request: ";
-  text += escape_control_characters(error.code);
+  text += escape_for_print(error.code);
   if (!error.info.empty()) {
     text += " \xE2\x80\x94 ";
-    text += escape_control_characters(error.info);
+    text += escape_for_print(error.info);
   }
   std::string remedy;
   if (is_permission_error(error.code)) {
@@ -79,7 +79,7 @@ Failure refusal_failure(const HttpClient& client, std::string_view address,
   }
   if (!remedy.empty()) {
     while (!text.empty() && text.back() == '.') text.pop_back();
-    text += escape_control_characters(redact_secrets(remedy, client.secret_forms()));
+    text += escape_for_print(redact_secrets(remedy, client.secret_forms()));
   }
   return Failure{std::move(text)};
 }
@@ -140,7 +140,7 @@ Result<std::optional<std::string>> wiki_time_at(const JsonValue& value,
   std::optional<std::string> time = text_at(value, path);
   if (!time || has_canonical_form(*time)) return time;
   return Failure{"the wiki's `" + std::string(path) + "` is \"" +
-                 escape_control_characters(first_characters(*time, 200)) +
+                 escape_for_print(first_characters(*time, 200)) +
                  "\", not a time of the form YYYY-MM-DDTHH:MM:SSZ"};
 }
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 #include "protocol/result.h"
 #include "src/http/http_client.h"
 

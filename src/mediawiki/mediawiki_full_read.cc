@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
-#include "src/http/json_path.h"
+#include "protocol/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -16,24 +16,32 @@ namespace {
 // A parse answer without the page's text. With only `warnings`, the wiki
 // left the text out because it is larger than the wiki's result-size limit
 // ($wgAPIMaxResultSize): that stays so until the limit is raised.
-Failure unrendered_page(std::string_view page_id, const JsonValue& answer) {
+struct Unrendered {
+  bool cut_by_size_limit = false;
+  std::optional<std::string> warning;  // the wiki's, when it gave one
+};
+
+Unrendered why_unrendered(const JsonValue& answer) {
+  Unrendered why;
+  why.cut_by_size_limit =
+      member(answer, "parse") == nullptr && member(answer, "warnings") != nullptr;
+  if (why.cut_by_size_limit) why.warning = text_at(answer, "warnings.result.warnings");
+  return why;
+}
+
+Failure unrendered_page(std::string_view page_id, const Unrendered& why) {
   std::string page = "page " + std::string(page_id);
-  if (member(answer, "parse") == nullptr &&
-      member(answer, "warnings") != nullptr) {
-    std::optional<std::string> warning =
-        text_at(answer, "warnings.result.warnings");
-    std::string text = page + " is larger than the wiki's result-size limit";
-    if (warning) {
-      text += " (\"" +
-              escape_control_characters(first_characters(*warning, 200)) +
-              "\")";
-    }
-    text +=
-        ": every run will fail on it until the wiki's operators raise "
-        "$wgAPIMaxResultSize";
-    return Failure{std::move(text)};
+  if (!why.cut_by_size_limit) {
+    return Failure{"the wiki's answer for " + page + " has no `parse.text`"};
   }
-  return Failure{"the wiki's answer for " + page + " has no `parse.text`"};
+  std::string text = page + " is larger than the wiki's result-size limit";
+  if (why.warning) {
+    text += " (\"" + escape_for_print(first_characters(*why.warning, 200)) + "\")";
+  }
+  text +=
+      ": every run will fail on it until the wiki's operators raise "
+      "$wgAPIMaxResultSize";
+  return Failure{std::move(text)};
 }
 
 }  // namespace
@@ -58,10 +66,10 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
   }
   const JsonValue* body = find_path(answer->json, "parse.text");
   if (body == nullptr || !body->is_string()) {
-    return unrendered_page(*page_id, answer->json);
+    return unrendered_page(*page_id, why_unrendered(answer->json));
   }
 
-  PageRecord page;
+  PageItem page;
   page.address = std::move(*page_id);
   page.title = std::move(title);
   page.body = *body->if_string();

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/json_value.h"
+#include "protocol/json/json_value.h"
 #include "protocol/result.h"
 #include "src/http/http_client.h"
 #include "src/reader/read_item.h"

@@ -1,6 +1,6 @@
 #include "src/reader/requested_addresses.h"
 
-#include "protocol/text/control_escape.h"
+#include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
 
 namespace vornik {
@@ -14,7 +14,7 @@ Status RequestedAddresses::check(const HttpClient& client,
   }
   return Failure{shown_address(client, address) +
                  ": the wiki's answer repeats an earlier continuation (" +
-                 escape_control_characters(first_characters(value, 200)) +
+                 escape_for_print(first_characters(value, 200)) +
                  "); the read would never end"};
 }
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "protocol/json_writer.h"
+#include "protocol/json/json_writer.h"
 #include "tests/support/percent_decode.h"
 
 namespace vornik::testing {

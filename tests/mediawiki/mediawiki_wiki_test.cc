@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "src/http/http_client.h"
-#include "src/http/json_path.h"
+#include "protocol/json/json_path.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_client.h"
 
