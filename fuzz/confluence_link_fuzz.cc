@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::string_view kWikis[] = {
+constexpr std::string_view WIKIS[] = {
     "https://acme.atlassian.net/wiki", "http://127.0.0.1:8090/confluence",
     "https://intra.example.org", "http://h:8080/wiki/"};
 
@@ -57,7 +57,7 @@ void check_page(std::string_view wiki, std::string_view webui) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {
   if (size == 0) return 0;
-  std::string_view wiki = kWikis[data[0] % 4];
+  std::string_view wiki = WIKIS[data[0] % 4];
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   check_next(wiki, text);
   check_page(wiki, text);

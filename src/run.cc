@@ -23,8 +23,6 @@
 namespace vornik {
 namespace {
 
-constexpr int kSuccess = 0;
-constexpr int kFailure = 1;
 
 void print_diagnostic(std::string_view text) {
   std::string line = "vornik: ";
@@ -35,7 +33,7 @@ void print_diagnostic(std::string_view text) {
 
 int report_failure(std::string_view text) {
   print_diagnostic(text);
-  return kFailure;
+  return EXIT_FAILURE;
 }
 
 // Once the run file is loaded, every text is printed through here: whatever
@@ -50,7 +48,7 @@ void print_run_diagnostic(std::string_view text,
 int report_run_failure(std::string_view text,
                        const std::vector<std::string>& secrets) {
   print_run_diagnostic(text, secrets);
-  return kFailure;
+  return EXIT_FAILURE;
 }
 
 Hello adapter_hello() {
@@ -100,7 +98,7 @@ int run_corpus(const RunFile& run_file) {
       !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
-  return kSuccess;
+  return EXIT_SUCCESS;
 }
 
 }  // namespace
@@ -117,7 +115,7 @@ int run(int argc, char** argv) {
       parse_command_line(argc, argv, stdout, library_version_lines);
   if (std::holds_alternative<InterfacePrinted>(outcome) ||
       std::holds_alternative<InformationPrinted>(outcome)) {
-    return kSuccess;
+    return EXIT_SUCCESS;
   }
   if (auto* failed = std::get_if<Failure>(&outcome)) {
     return report_failure(failed->text);

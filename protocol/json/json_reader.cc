@@ -87,17 +87,17 @@ bool ends_plain_run(char c) {
 // get a false mark from a borrow, so the lowest mark is always a real match.
 const char* skip_plain_run(const char* p, const char* end) {
   if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    constexpr std::uint64_t ONES = 0x0101010101010101ULL;
+    constexpr std::uint64_t HIGH = 0x8080808080808080ULL;
     while (end - p >= 8) {
       std::uint64_t w;
       std::memcpy(&w, p, 8);
-      std::uint64_t quote = w ^ (kOnes * '"');
-      std::uint64_t backslash = w ^ (kOnes * '\\');
-      std::uint64_t marks = ((quote - kOnes) & ~quote) |
-                            ((backslash - kOnes) & ~backslash) |
-                            ((w - kOnes * 0x20) & ~w);
-      marks &= kHigh;
+      std::uint64_t quote = w ^ (ONES * '"');
+      std::uint64_t backslash = w ^ (ONES * '\\');
+      std::uint64_t marks = ((quote - ONES) & ~quote) |
+                            ((backslash - ONES) & ~backslash) |
+                            ((w - ONES * 0x20) & ~w);
+      marks &= HIGH;
       if (marks != 0) return p + (std::countr_zero(marks) >> 3);
       p += 8;
     }

@@ -27,7 +27,7 @@ struct StringSink {
 
 template <typename Sink>
 void write_json_string(Sink& sink, std::string_view s) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   sink.append("\"");
   std::size_t run = 0;  // start of the bytes not yet written
   for (std::size_t i = 0; i < s.size(); ++i) {
@@ -44,7 +44,7 @@ void write_json_string(Sink& sink, std::string_view s) {
       case '\f': sink.append("\\f"); break;
       case '\r': sink.append("\\r"); break;
       default: {
-        char esc[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xf]};
+        char esc[6] = {'\\', 'u', '0', '0', HEX[c >> 4], HEX[c & 0xf]};
         sink.append(std::string_view(esc, 6));
       }
     }

@@ -9,10 +9,10 @@ std::string ascii_lower(std::string_view text) {
 }
 
 std::string lower_hex(std::uint32_t value) {
-  static constexpr char kDigits[] = "0123456789abcdef";
+  static constexpr char DIGITS[] = "0123456789abcdef";
   std::string digits;
   do {
-    digits.insert(digits.begin(), kDigits[value & 0xF]);
+    digits.insert(digits.begin(), DIGITS[value & 0xF]);
     value >>= 4;
   } while (value != 0);
   return digits;

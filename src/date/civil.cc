@@ -3,10 +3,10 @@
 namespace vornik {
 namespace {
 
-constexpr Wide kDaysPerEra = 146097;  // 400 Gregorian years
-constexpr Wide kSecondsPerDay = 86400;
+constexpr Wide DAYS_PER_ERA = 146097;  // 400 Gregorian years
+constexpr Wide SECONDS_PER_DAY = 86400;
 // Days from 0000-03-01 to 1970-01-01.
-constexpr Wide kEpochShift = 719468;
+constexpr Wide EPOCH_SHIFT = 719468;
 
 // Appends a non-negative value in decimal, zero-padded to width.
 void append_padded(std::string& out, Wide value, std::size_t width) {
@@ -39,13 +39,13 @@ Wide days_from_civil(Wide year, unsigned month, unsigned day) {
   Wide day_of_year = (153 * shifted_month + 2) / 5 + day - 1;
   Wide day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 +
                     day_of_year;
-  return era * kDaysPerEra + day_of_era - kEpochShift;
+  return era * DAYS_PER_ERA + day_of_era - EPOCH_SHIFT;
 }
 
 CivilDate civil_from_days(Wide days) {
-  Wide z = days + kEpochShift;
-  Wide era = floor_div(z, kDaysPerEra);
-  Wide day_of_era = z - era * kDaysPerEra;  // 0 to 146096
+  Wide z = days + EPOCH_SHIFT;
+  Wide era = floor_div(z, DAYS_PER_ERA);
+  Wide day_of_era = z - era * DAYS_PER_ERA;  // 0 to 146096
   Wide year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 -
                       day_of_era / 146096) /
                      365;
@@ -85,8 +85,8 @@ std::string format_fields(Wide year, unsigned month, unsigned day,
 }
 
 std::string format_instant(Wide seconds) {
-  Wide days = floor_div(seconds, kSecondsPerDay);
-  auto second_of_day = static_cast<unsigned>(floor_mod(seconds, kSecondsPerDay));
+  Wide days = floor_div(seconds, SECONDS_PER_DAY);
+  auto second_of_day = static_cast<unsigned>(floor_mod(seconds, SECONDS_PER_DAY));
   CivilDate date = civil_from_days(days);
   return format_fields(date.year, date.month, date.day, second_of_day / 3600,
                        second_of_day / 60 % 60, second_of_day % 60);

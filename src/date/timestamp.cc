@@ -61,19 +61,19 @@ struct ZoneName {
   std::int64_t correction;
 };
 
-constexpr ZoneName kZoneNames[] = {
+constexpr ZoneName ZONE_NAMES[] = {
     {"UTC", 0},     {"GMT", 0},     {"EST", 18000}, {"EDT", 14400},
     {"CST", 21600}, {"CDT", 18000}, {"MST", 25200}, {"MDT", 21600},
     {"PST", 28800}, {"PDT", 25200},
 };
 
-constexpr std::string_view kMonthNames[] = {"jan", "feb", "mar", "apr",
+constexpr std::string_view MONTH_NAMES[] = {"jan", "feb", "mar", "apr",
                                             "may", "jun", "jul", "aug",
                                             "sep", "oct", "nov", "dec"};
 
 std::optional<std::uint32_t> month_from_name(std::string_view word) {
   for (std::uint32_t m = 0; m < 12; ++m) {
-    if (starts_with_ignoring_ascii_case(word, kMonthNames[m])) return m + 1;
+    if (starts_with_ignoring_ascii_case(word, MONTH_NAMES[m])) return m + 1;
   }
   return std::nullopt;
 }
@@ -172,7 +172,7 @@ std::optional<ClockTime> parse_clock(std::string_view clock) {
 std::optional<std::int64_t> parse_zone(std::string_view zone) {
   zone = trim_white_space(zone);
   if (zone.empty() || zone == "Z" || zone == "z" || zone == "UT") return 0;
-  for (const ZoneName& named : kZoneNames) {
+  for (const ZoneName& named : ZONE_NAMES) {
     if (zone == named.name) return named.correction;
   }
   if (zone[0] != '+' && zone[0] != '-') return std::nullopt;
@@ -229,11 +229,11 @@ std::optional<std::string> hours_before(std::string_view text,
 }
 
 bool has_canonical_form(std::string_view text) {
-  static constexpr std::string_view kShape = "dddd-dd-ddTdd:dd:ddZ";
-  if (text.size() != kShape.size()) return false;
-  for (std::size_t i = 0; i < kShape.size(); ++i) {
+  static constexpr std::string_view SHAPE = "dddd-dd-ddTdd:dd:ddZ";
+  if (text.size() != SHAPE.size()) return false;
+  for (std::size_t i = 0; i < SHAPE.size(); ++i) {
     bool digit = text[i] >= '0' && text[i] <= '9';
-    if (kShape[i] == 'd' ? !digit : text[i] != kShape[i]) return false;
+    if (SHAPE[i] == 'd' ? !digit : text[i] != SHAPE[i]) return false;
   }
   return true;
 }

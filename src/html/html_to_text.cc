@@ -17,14 +17,14 @@ namespace {
 // An <article> or <main> is taken as the page only when its content (raw
 // HTML, tags included) is longer than this; a shorter one is more likely a
 // teaser or a widget than the page itself.
-constexpr std::size_t kMinimumMainContent = 200;
+constexpr std::size_t MINIMUM_MAIN_CONTENT = 200;
 
-constexpr std::string_view kLineBreakElements[] = {
+constexpr std::string_view LINE_BREAK_ELEMENTS[] = {
     "p",  "br", "li", "tr", "h1",  "h2",      "h3",
     "h4", "h5", "h6", "div", "pre", "section", "blockquote"};
 
 bool is_line_break_element(std::string_view name) {
-  for (std::string_view element : kLineBreakElements) {
+  for (std::string_view element : LINE_BREAK_ELEMENTS) {
     if (equals_ignoring_ascii_case(name, element)) return true;
   }
   return false;
@@ -112,7 +112,7 @@ std::optional<std::string_view> sole_main_element(std::string_view html,
                                                   std::string_view name) {
   if (!may_contain_element(html, name)) return std::nullopt;
   std::vector<std::string_view> found = find_elements(html, name);
-  if (found.size() == 1 && found[0].size() > kMinimumMainContent) {
+  if (found.size() == 1 && found[0].size() > MINIMUM_MAIN_CONTENT) {
     return found[0];
   }
   return std::nullopt;

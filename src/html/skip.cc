@@ -8,10 +8,10 @@
 namespace vornik {
 namespace {
 
-constexpr std::string_view kDroppedElements[] = {
+constexpr std::string_view DROPPED_ELEMENTS[] = {
     "script", "style", "noscript", "nav", "header", "footer", "aside"};
 
-constexpr std::string_view kBoilerplateMarkers[] = {
+constexpr std::string_view BOILERPLATE_MARKERS[] = {
     "toc",           "navbox",        "aui-nav",
     "catlinks",      "printfooter",   "mw-jump-link",
     "mw-editsection", "expand-control", "pagesectionheader"};
@@ -25,7 +25,7 @@ bool is_marker_attribute(std::string_view name) {
 }
 
 bool is_boilerplate_marker(std::string_view word) {
-  for (std::string_view marker : kBoilerplateMarkers) {
+  for (std::string_view marker : BOILERPLATE_MARKERS) {
     if (equals_ignoring_ascii_case(word, marker)) return true;
   }
   return false;
@@ -59,7 +59,7 @@ std::string_view converter_tag_name(std::string_view inner) {
 }
 
 bool is_dropped_element(std::string_view name) {
-  for (std::string_view dropped : kDroppedElements) {
+  for (std::string_view dropped : DROPPED_ELEMENTS) {
     if (equals_ignoring_ascii_case(name, dropped)) return true;
   }
   return false;

@@ -18,9 +18,9 @@ struct JsonStyle {
 };
 
 void append_u_escape(std::string& out, char32_t unit, bool upper_hex) {
-  static constexpr char kLower[] = "0123456789abcdef";
-  static constexpr char kUpper[] = "0123456789ABCDEF";
-  const char* digits = upper_hex ? kUpper : kLower;
+  static constexpr char LOWER[] = "0123456789abcdef";
+  static constexpr char UPPER[] = "0123456789ABCDEF";
+  const char* digits = upper_hex ? UPPER : LOWER;
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 15];
 }
@@ -101,7 +101,7 @@ std::vector<std::string> secret_forms(const std::optional<std::string>& token) {
 
 
 std::string encode_base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
+  static constexpr char ALPHABET[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   out.reserve((bytes.size() + 2) / 3 * 4);
@@ -110,18 +110,18 @@ std::string encode_base64(std::string_view bytes) {
     unsigned n = static_cast<unsigned char>(bytes[i]) << 16 |
                  static_cast<unsigned char>(bytes[i + 1]) << 8 |
                  static_cast<unsigned char>(bytes[i + 2]);
-    out += kAlphabet[n >> 18 & 63];
-    out += kAlphabet[n >> 12 & 63];
-    out += kAlphabet[n >> 6 & 63];
-    out += kAlphabet[n & 63];
+    out += ALPHABET[n >> 18 & 63];
+    out += ALPHABET[n >> 12 & 63];
+    out += ALPHABET[n >> 6 & 63];
+    out += ALPHABET[n & 63];
   }
   std::size_t rest = bytes.size() - i;
   if (rest > 0) {
     unsigned n = static_cast<unsigned char>(bytes[i]) << 16;
     if (rest == 2) n |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out += kAlphabet[n >> 18 & 63];
-    out += kAlphabet[n >> 12 & 63];
-    out += rest == 2 ? kAlphabet[n >> 6 & 63] : '=';
+    out += ALPHABET[n >> 18 & 63];
+    out += ALPHABET[n >> 12 & 63];
+    out += rest == 2 ? ALPHABET[n >> 6 & 63] : '=';
     out += '=';
   }
   return out;

@@ -25,13 +25,13 @@ file(WRITE "${OUTPUT}.tmp"
 
 namespace vornik {
 namespace {
-const char kRoots[${byte_count}] = {
+const char ROOTS[${byte_count}] = {
 ${bytes}
 };
 }  // namespace
 
 std::string_view builtin_root_certificates() {
-  return std::string_view(kRoots, sizeof kRoots);
+  return std::string_view(ROOTS, sizeof ROOTS);
 }
 
 }  // namespace vornik

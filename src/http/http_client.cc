@@ -96,7 +96,7 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
 }  // namespace
 
 HttpClient::HttpClient(HttpClientConfig config)
-    : next_request_at(Clock::now()),
+    : next_request_at_(Clock::now()),
       authorization_(authorization_for_token(config.token)),
       secret_forms_(vornik::secret_forms(config.token)),
       empty_token_variable_(
@@ -124,10 +124,14 @@ HttpClient build_http_client(const ClientSettings& settings) {
                                      ClientTimings{}});
 }
 
+void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_request_at_); }
+
+void HttpClient::end_turn() { next_request_at_ = Clock::now() + timings_.request_gap; }
+
 Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address) {
-  std::this_thread::sleep_until(client.next_request_at);
+  client.wait_for_turn();
   Result<JsonAnswer> result = fetch_json(client, address);
-  client.next_request_at = Clock::now() + client.timings().request_gap;
+  client.end_turn();
   return result;
 }
 
@@ -138,7 +142,7 @@ Result<JsonValue> get_json(HttpClient& client, std::string_view address) {
 }
 
 std::string encode_query_value(std::string_view value) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
+  static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(value.size());
   for (char c : value) {
@@ -150,8 +154,8 @@ std::string encode_query_value(std::string_view value) {
       out += c;
     } else {
       out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 15];
+      out += HEX[b >> 4];
+      out += HEX[b & 15];
     }
   }
   return out;

@@ -89,13 +89,21 @@ class HttpClient {
   }
   const ClientTimings& timings() const { return timings_; }
 
-  // No request starts before this; get_json moves it on after each request.
-  std::chrono::steady_clock::time_point next_request_at;
+  // The pacing of requests: no request starts before next_request_at(),
+  // REQUEST_GAP (the configured gap) after the previous one ended.
+  std::chrono::steady_clock::time_point next_request_at() const {
+    return next_request_at_;
+  }
+  // Sleeps until the next request may start.
+  void wait_for_turn() const;
+  // Starts the gap after a request that has just ended, failed or not.
+  void end_turn();
 
   // Owned by the client; valid as long as it lives.
   HttpTransport& transport() { return *transport_; }
 
  private:
+  std::chrono::steady_clock::time_point next_request_at_;
   std::optional<std::string> authorization_;
   std::vector<std::string> secret_forms_;
   std::optional<std::string> empty_token_variable_;
@@ -129,7 +137,7 @@ struct JsonAnswer {
 };
 
 // GET `address` (its query already encoded) and read the answer as JSON.
-// Waits for next_request_at first and advances it afterwards, also after a
+// Waits for the client's turn first and ends it afterwards, also after a
 // failure. Failure texts name the address cut before its first "?"; they
 // never show the token (see credentials.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each

@@ -317,11 +317,11 @@ TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
   });
   HttpClient client = make_client(std::nullopt, std::nullopt, gap);
   // The first request does not wait.
-  EXPECT_LE(client.next_request_at, Clock::now());
+  EXPECT_LE(client.next_request_at(), Clock::now());
   for (const char* first : {"/ok", "/missing"}) {
     Clock::time_point before = Clock::now();
     (void)get_json(client, server.base_url() + first);
-    Clock::time_point gate = client.next_request_at;
+    Clock::time_point gate = client.next_request_at();
     Clock::time_point first_received = server.requests().back().received_at;
     // The gate lies a full gap after the first request was under way...
     EXPECT_GE(gate, first_received + gap);
@@ -336,10 +336,10 @@ TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
     TestServer gone([](const HttpRequest&) { return json_response("{}"); });
     dead = gone.base_url();
   }
-  std::this_thread::sleep_until(client.next_request_at);
+  std::this_thread::sleep_until(client.next_request_at());
   Clock::time_point before = Clock::now();
   EXPECT_EQ(error_of(get_json(client, dead + "/x")), dead + "/x: connection failed");
-  EXPECT_GE(client.next_request_at, before + gap);
+  EXPECT_GE(client.next_request_at(), before + gap);
 }
 
 TEST(EncodeQueryValueTest, EncodesEveryByteButTheUnreservedOnes) {

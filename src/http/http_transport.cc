@@ -21,7 +21,7 @@ struct UrlDeleter {
 };
 
 // libcurl refuses to parse a longer address (its CURL_MAX_INPUT_LENGTH).
-constexpr std::size_t kLongestParsedAddress = 8000000;
+constexpr std::size_t LONGEST_PARSED_ADDRESS = 8000000;
 
 // For an address libcurl refuses for its length: the request cannot be
 // sent, which is no fault of the answer.
@@ -59,7 +59,7 @@ Result<CheckedUrl> checked_url(std::string_view address) {
   std::string text(address);
   CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
                               CURLU_NON_SUPPORT_SCHEME);
-  if (rc == CURLUE_MALFORMED_INPUT && address.size() > kLongestParsedAddress) {
+  if (rc == CURLUE_MALFORMED_INPUT && address.size() > LONGEST_PARSED_ADDRESS) {
     return Failure{address_too_long(address.size())};
   }
   if (rc != CURLUE_OK) {

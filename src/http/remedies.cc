@@ -3,8 +3,8 @@
 namespace vornik {
 namespace {
 
-constexpr std::string_view kMediaWikiApi = "/api.php";
-constexpr std::string_view kConfluenceApi = "/rest/api/";
+constexpr std::string_view MEDIA_WIKI_API = "/api.php";
+constexpr std::string_view CONFLUENCE_API = "/rest/api/";
 
 std::string_view before_query(std::string_view address) {
   return address.substr(0, address.find('?'));
@@ -25,11 +25,11 @@ std::string toml_string_content(std::string_view text) {
 
 std::optional<std::string> wiki_address_of(std::string_view address) {
   std::string_view path = before_query(address);
-  if (std::size_t rest = path.find(kConfluenceApi); rest != std::string_view::npos) {
+  if (std::size_t rest = path.find(CONFLUENCE_API); rest != std::string_view::npos) {
     return std::string(path.substr(0, rest));
   }
-  if (path.ends_with(kMediaWikiApi)) {
-    return std::string(path.substr(0, path.size() - kMediaWikiApi.size()));
+  if (path.ends_with(MEDIA_WIKI_API)) {
+    return std::string(path.substr(0, path.size() - MEDIA_WIKI_API.size()));
   }
   return std::nullopt;
 }
@@ -57,7 +57,7 @@ std::optional<FailureText> describe_missing_api(std::string_view address,
                                                 bool no_such_space,
                                                 bool credential_sent) {
   std::string_view path = before_query(address);
-  if (path.find(kConfluenceApi) != std::string_view::npos) {
+  if (path.find(CONFLUENCE_API) != std::string_view::npos) {
     if (no_such_space) {
       if (credential_sent) {
         return "check `space`: the site has no space of that key that the "
@@ -69,7 +69,7 @@ std::optional<FailureText> describe_missing_api(std::string_view address,
     return "is `url` the address before /rest (on Confluence Cloud, the site "
            "followed by /wiki, such as https://example.atlassian.net/wiki)?";
   }
-  if (path.ends_with(kMediaWikiApi)) {
+  if (path.ends_with(MEDIA_WIKI_API)) {
     return "is `url` the folder that holds api.php (the address before "
            "/api.php, such as https://wiki.example/w)?";
   }

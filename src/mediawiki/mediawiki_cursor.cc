@@ -5,14 +5,14 @@
 namespace vornik {
 namespace {
 
-constexpr std::size_t kTimeBytes = 20;  // YYYY-MM-DDTHH:MM:SSZ
+constexpr std::size_t TIME_BYTES = 20;  // YYYY-MM-DDTHH:MM:SSZ
 
 }  // namespace
 
 MediaWikiCursor read_cursor(std::string_view cursor) {
-  if (cursor.size() == 2 * kTimeBytes + 1 && cursor[kTimeBytes] == '|') {
-    std::string_view changes = cursor.substr(0, kTimeBytes);
-    std::string_view anchor = cursor.substr(kTimeBytes + 1);
+  if (cursor.size() == 2 * TIME_BYTES + 1 && cursor[TIME_BYTES] == '|') {
+    std::string_view changes = cursor.substr(0, TIME_BYTES);
+    std::string_view anchor = cursor.substr(TIME_BYTES + 1);
     if (has_canonical_form(changes) && has_canonical_form(anchor)) {
       return {std::string(changes), std::string(anchor)};
     }

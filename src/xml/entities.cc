@@ -10,7 +10,7 @@ namespace vornik {
 namespace {
 
 // The longest distance from "&" to its ";" that still makes a reference.
-constexpr std::size_t kMaxReferenceSpan = 12;
+constexpr std::size_t MAX_REFERENCE_SPAN = 12;
 
 std::optional<char> named_reference(std::string_view name) {
   if (name == "lt") return '<';
@@ -51,7 +51,7 @@ std::optional<std::uint32_t> numeric_reference(std::string_view name) {
 // the offset where scanning goes on.
 std::size_t append_reference(std::string& out, std::string_view text,
                              std::size_t amp) {
-  std::string_view window = text.substr(amp + 1, kMaxReferenceSpan);
+  std::string_view window = text.substr(amp + 1, MAX_REFERENCE_SPAN);
   std::size_t k = window.find(';');
   if (k == std::string_view::npos) {
     out += '&';

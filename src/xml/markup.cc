@@ -6,7 +6,7 @@
 namespace vornik {
 namespace {
 
-constexpr std::string_view kCdataOpen = "<![CDATA[";
+constexpr std::string_view CDATA_OPEN = "<![CDATA[";
 
 // Offset just past the first `terminator` at or after `from`, or the end of
 // the text when there is none.
@@ -52,8 +52,8 @@ std::optional<MarkupTag> next_tag(std::string_view text, std::size_t offset) {
     std::size_t lt = text.find('<', offset);
     if (lt == std::string_view::npos) return std::nullopt;
     std::string_view rest = text.substr(lt);
-    if (rest.starts_with(kCdataOpen)) {
-      std::size_t end = past(text, lt + kCdataOpen.size(), "]]>");
+    if (rest.starts_with(CDATA_OPEN)) {
+      std::size_t end = past(text, lt + CDATA_OPEN.size(), "]]>");
       return MarkupTag{text.substr(lt, 0), lt, end, false, true};
     }
     if (rest.starts_with("<!--")) {

@@ -248,6 +248,17 @@ std::map<std::string, WikiPage> wiki_pages() {
   return pages;
 }
 
+// Whether the wiki's API reports the page missing within half a minute.
+bool wait_until_missing(const std::string& page_id) {
+  HttpClient client = listing_client();
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    std::optional<JsonValue> info = ask_wiki(client, "&pageids=" + page_id);
+    if (info && find_path(*info, "query.pages.0.missing") != nullptr) return true;
+    ::usleep(500000);
+  }
+  return false;
+}
+
 // The host's view: the pages built from every doc and delete so far.
 using View = std::map<std::string, json>;
 
@@ -333,6 +344,13 @@ TEST(MediaWikiWiki, RoundsOfChangesKeepTheHostInStep) {
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string start = seed({"more"});
+    // Seen once on a loaded machine: the wiki's API still listed the page
+    // round 1 deletes for a while after the maintenance script returned.
+    // What the program must hand depends on what the wiki answers, so wait
+    // until the wiki itself says the page is gone.
+    if (round == 1) {
+      ASSERT_TRUE(wait_until_missing("24")) << "the wiki still has page 24";
+    }
     ProgramRun run = run_vornik(cursor);
     expect_finished(run, false);
     EXPECT_EQ(run.err, "");
