@@ -669,6 +669,10 @@ TEST(MediaWikiWiki, EditsDuringALongFullReadAreReadNext) {
   SKIP_WITHOUT_WIKI();
   HttpClient client = listing_client();
   std::vector<std::pair<std::string, std::string>> listed = listed_pages(client);
+  if (listed.size() <= 500) {  // run alone, without the test before it
+    seed({"bulk", "520"});
+    listed = listed_pages(client);
+  }
   ASSERT_GT(listed.size(), 500u);
   const std::string late_title = listed.back().second;  // in the second batch
   std::string early_id;
