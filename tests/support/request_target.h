@@ -30,6 +30,10 @@ struct RequestTarget {
 
 RequestTarget parse_request_target(std::string_view target);
 
+// Decodes the %XX sequences (and nothing else, not even "+") of a query name
+// or value.
+std::string percent_decode(std::string_view text);
+
 }  // namespace vornik::testing
 
 #endif  // VORNIK_TESTS_SUPPORT_REQUEST_TARGET_H_
