@@ -51,7 +51,9 @@ class LoopbackServer {
 
 // An allpages-style listing with `pages` entries.
 std::string listing(int pages) {
-  std::string body = R"({"batchcomplete":"","continue":{"apcontinue":"Zeta","continue":"-||"},"query":{"allpages":[)";
+  std::string body =
+      R"({"batchcomplete":"","continue":{"apcontinue":"Zeta","continue":"-||"},)"
+      R"("query":{"allpages":[)";
   for (int i = 0; i < pages; ++i) {
     if (i > 0) body += ',';
     body += R"({"pageid":)" + std::to_string(1000 + i) +

@@ -1,5 +1,5 @@
 // A full read of a fake MediaWiki of N pages (500 per listing answer, one parse
-// answer per page; bench/fake_mediawiki.h), through the real client over
+// answer per page; tests/fakes/generated_wiki.h), through the real client over
 // loopback with the request gap set to 0. The fake makes every answer on the
 // fly and keeps nothing, so the process's peak resident memory is the
 // reader's own: scripts/bench-memory mediawiki runs this under
@@ -10,16 +10,16 @@
 #include <optional>
 #include <variant>
 
-#include "bench/fake_mediawiki.h"
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "tests/fakes/generated_wiki.h"
 #include "tests/support/test_client.h"
 
 namespace {
 
 void BM_MediaWikiFullRead(benchmark::State& state) {
   const long pages = state.range(0);
-  vornik::bench::FakeMediaWiki fake(pages);
+  vornik::testing::GeneratedWiki fake(pages);
   vornik::HttpClient client =
       vornik::testing::test_client({.time_limit = std::chrono::milliseconds(60000)});
   long handed = 0;
@@ -33,7 +33,8 @@ void BM_MediaWikiFullRead(benchmark::State& state) {
   };
   for (auto _ : state) {
     handed = 0;
-    vornik::Result<vornik::ReadOutcome> outcome = vornik::read_mediawiki(client, vornik::MediaWikiSettings{.url = fake.wiki()}, std::nullopt, emit);
+    vornik::Result<vornik::ReadOutcome> outcome = vornik::read_mediawiki(
+        client, vornik::MediaWikiSettings{.url = fake.wiki()}, std::nullopt, emit);
     if (!outcome) state.SkipWithError(outcome.error().c_str());
     benchmark::DoNotOptimize(body_bytes);
   }
@@ -41,11 +42,7 @@ void BM_MediaWikiFullRead(benchmark::State& state) {
   state.counters["pages"] = static_cast<double>(handed);
   state.SetItemsProcessed(state.iterations() * handed);
 }
-BENCHMARK(BM_MediaWikiFullRead)
-    ->Arg(500)
-    ->Arg(20000)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaWikiFullRead)->Arg(500)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

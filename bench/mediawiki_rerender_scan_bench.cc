@@ -1,5 +1,5 @@
 // The cost of the re-render scan: an incremental read of a fake namespace of
-// N pages (bench/fake_mediawiki.h) whose change list and move log since the
+// N pages (tests/fakes/generated_wiki.h) whose change list and move log since the
 // cursor hold nothing, with the scan (`scan` 1: the namespace's listing is
 // walked once more, 500 pages an answer, and the pages touched since the
 // cursor's anchor are parsed again) and without it (`scan` 0:
@@ -18,9 +18,9 @@
 #include <string>
 #include <variant>
 
-#include "bench/fake_mediawiki.h"
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "tests/fakes/generated_wiki.h"
 #include "tests/support/test_client.h"
 
 namespace {
@@ -31,7 +31,7 @@ void BM_MediaWikiIncrementalRead(benchmark::State& state) {
   const vornik::Rerenders rerenders =
       state.range(2) != 0 ? vornik::Rerenders::read : vornik::Rerenders::ignore;
   const std::chrono::milliseconds gap(state.range(3));
-  vornik::bench::FakeMediaWiki fake(pages, rerendered);
+  vornik::testing::GeneratedWiki fake(pages, rerendered);
   vornik::HttpClient client = vornik::testing::test_client(
       {.time_limit = std::chrono::milliseconds(60000), .request_gap = gap});
   long handed = 0;
@@ -39,16 +39,15 @@ void BM_MediaWikiIncrementalRead(benchmark::State& state) {
     if (std::holds_alternative<vornik::PageItem>(item)) ++handed;
     return {};
   };
-  const std::optional<std::string> cursor = vornik::bench::kQuietCursor;
+  const std::optional<std::string> cursor = vornik::testing::QUIET_CURSOR;
   long requests = 0;
   long parses = 0;
   for (auto _ : state) {
     handed = 0;
     fake.reset_counts();
-    vornik::Result<vornik::ReadOutcome> outcome =
-        vornik::read_mediawiki(
-            client, vornik::MediaWikiSettings{.url = fake.wiki(), .rerenders = rerenders},
-            cursor, emit);
+    vornik::Result<vornik::ReadOutcome> outcome = vornik::read_mediawiki(
+        client, vornik::MediaWikiSettings{.url = fake.wiki(), .rerenders = rerenders}, cursor,
+        emit);
     if (!outcome) state.SkipWithError(outcome.error().c_str());
     requests = fake.requests();
     parses = fake.parses();

@@ -1,3 +1,6 @@
+// The joining of next links and of page addresses to the wiki address, the
+// links refused, and the CQL date bound. The request addresses themselves are
+// pinned in confluence_requests_test.cc.
 #include "src/confluence/confluence_address.h"
 
 #include <gtest/gtest.h>
@@ -7,20 +10,6 @@
 
 namespace vornik {
 namespace {
-
-constexpr char kExpand[] =
-    "&expand=body.view,version,history.lastUpdated&limit=50";
-
-TEST(SpaceListingAddress, EncodesTheKeyButNotTheExpansionList) {
-  EXPECT_EQ(space_listing_address("https://acme.atlassian.net/wiki", "DOC"),
-            std::string("https://acme.atlassian.net/wiki/rest/api/content"
-                        "?type=page&spaceKey=DOC") +
-                kExpand);
-  EXPECT_EQ(space_listing_address("http://h", "R&D ~é"),
-            std::string("http://h/rest/api/content?type=page&spaceKey="
-                        "R%26D%20~%C3%A9") +
-                kExpand);
-}
 
 TEST(NextPageAddress, ContinuesEveryRealSiteShape) {
   struct Case {
@@ -177,24 +166,6 @@ TEST(CqlSince, ADayBeforeTheCursorToTheMinuteOrTheCursorItself) {
   for (const Case& c : cases) {
     EXPECT_EQ(cql_since(c.cursor), c.expected) << c.cursor;
   }
-}
-
-TEST(ChangeSearchAddress, EncodesTheWholeQueryWithQuotesRemovedFromTheKey) {
-  EXPECT_EQ(
-      change_search_address("https://acme.atlassian.net/wiki", "D\"O\"C",
-                            "2024-03-10T08:30:00Z"),
-      std::string("https://acme.atlassian.net/wiki/rest/api/content/search"
-                  "?cql=type%3Dpage%20and%20space%3D%22DOC%22%20and%20"
-                  "lastModified%20%3E%3D%20%222024-03-09%2008%3A30%22%20"
-                  "order%20by%20lastModified%20asc") +
-          kExpand);
-  // Nothing but the quotes is taken out of the key.
-  EXPECT_EQ(change_search_address("http://h", "R&D \\", ""),
-            std::string("http://h/rest/api/content/search"
-                        "?cql=type%3Dpage%20and%20space%3D%22R%26D%20%5C%22"
-                        "%20and%20lastModified%20%3E%3D%20%22%22%20"
-                        "order%20by%20lastModified%20asc") +
-                kExpand);
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/confluence/fake_confluence.h"
-#include "tests/support/percent_decode.h"
+#include "protocol/json/json_path.h"
+#include "protocol/json/json_reader.h"
+#include "tests/fakes/fake_confluence.h"
 #include "tests/support/recorder.h"
+#include "tests/support/request_target.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -23,11 +25,10 @@ using testing::FakeSite;
 using testing::HttpRequest;
 using testing::HttpResponse;
 using testing::Recorder;
+using testing::RequestTarget;
 using testing::TestServer;
+using testing::parse_request_target;
 using testing::test_client;
-
-constexpr char kExpand[] =
-    "&expand=body.view,version,history.lastUpdated&limit=50";
 
 std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
                                const std::string& key, std::size_t n) {
@@ -43,11 +44,43 @@ std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
 
 // The query of the first request's CQL, decoded.
 std::string first_cql(const TestServer& server) {
-  std::string target = server.targets().at(0);
-  std::size_t at = target.find("cql=");
-  if (at == std::string::npos) return "";
-  std::size_t end = target.find('&', at);
-  return testing::percent_decode(target.substr(at + 4, end - at - 4));
+  return parse_request_target(server.targets().at(0)).value("cql");
+}
+
+// A fake site on a test server that notes the next link of every answer, in
+// order ("" for an answer without one).
+struct NotingSite {
+  explicit NotingSite(FakeSite site) : fake(std::move(site)) {}
+
+  std::vector<std::string> links() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return noted;
+  }
+
+  FakeConfluence fake;
+  std::mutex mutex;
+  std::vector<std::string> noted;
+  TestServer server{[this](const HttpRequest& request) {
+    HttpResponse response = fake.answer(request);
+    Result<JsonValue> answer = parse_json(response.body);
+    std::lock_guard<std::mutex> lock(mutex);
+    noted.push_back(answer ? text_at(*answer, "_links.next").value_or("") : "");
+    return response;
+  }};
+};
+
+// The requests after the first are the previous answers' next links as the
+// site wrote them, each after the wiki address unless it starts with the
+// context path itself; the last answer has none.
+void expect_links_followed(NotingSite& site, const std::string& context,
+                           bool host_relative_next) {
+  std::vector<std::string> targets = site.server.targets();
+  std::vector<std::string> links = site.links();
+  ASSERT_EQ(links.size(), targets.size());
+  for (std::size_t i = 1; i < targets.size(); ++i) {
+    EXPECT_EQ(targets[i], (host_relative_next ? "" : context) + links[i - 1]);
+  }
+  EXPECT_EQ(links.back(), "");
 }
 
 TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
@@ -55,19 +88,18 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     ConfluenceFlavor flavor;
     const char* context;
     const char* key;
-    const char* encoded_key;
     bool host_relative_next = false;
   };
   // Next links are relative to the context path, whatever it is, including
   // one that merely begins with "/wiki"; some answers write them relative to
   // the host, starting with the context path, which is not doubled.
   const Case cases[] = {
-      {ConfluenceFlavor::cloud, "/wiki", "DOC", "DOC"},
-      {ConfluenceFlavor::cloud, "/wiki", "DOC", "DOC", true},
-      {ConfluenceFlavor::data_center, "/confluence", "DOC", "DOC"},
-      {ConfluenceFlavor::data_center, "/confluence", "DOC", "DOC", true},
-      {ConfluenceFlavor::data_center, "", "R&D", "R%26D"},
-      {ConfluenceFlavor::data_center, "/wikis", "DOC", "DOC"},
+      {ConfluenceFlavor::cloud, "/wiki", "DOC"},
+      {ConfluenceFlavor::cloud, "/wiki", "DOC", true},
+      {ConfluenceFlavor::data_center, "/confluence", "DOC"},
+      {ConfluenceFlavor::data_center, "/confluence", "DOC", true},
+      {ConfluenceFlavor::data_center, "", "R&D"},
+      {ConfluenceFlavor::data_center, "/wikis", "DOC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("context ") + c.context);
@@ -77,9 +109,8 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     site.space_key = c.key;
     site.host_relative_next = c.host_relative_next;
     site.contents = testing::generated_pages(c.flavor, c.key, 120);
-    FakeConfluence fake(std::move(site));
-    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
-    std::string wiki = server.base_url() + c.context;
+    NotingSite noting(std::move(site));
+    std::string wiki = noting.server.base_url() + c.context;
     HttpClient client = test_client();
     Recorder recorder;
 
@@ -89,16 +120,15 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_TRUE(outcome->complete);
     EXPECT_FALSE(outcome->note.has_value());
-    std::string listing = std::string(c.context) +
-                          "/rest/api/content?type=page&spaceKey=" +
-                          c.encoded_key + kExpand;
-    std::string next = listing;
-    if (c.flavor == ConfluenceFlavor::cloud) {
-      next.replace(next.find('?'), 1, "?next=true&");
-    }
-    EXPECT_EQ(server.targets(),
-              (std::vector<std::string>{listing, next + "&start=50",
-                                        next + "&start=100"}));
+    std::vector<std::string> targets = noting.server.targets();
+    ASSERT_EQ(targets.size(), 3u);
+    RequestTarget first = parse_request_target(targets[0]);
+    EXPECT_EQ(first.path, std::string(c.context) + "/rest/api/content");
+    EXPECT_EQ(first.find("spaceKey"), c.key);
+    EXPECT_FALSE(first.has("start"));
+    expect_links_followed(noting, c.context, c.host_relative_next);
+    EXPECT_EQ(parse_request_target(targets[1]).find("start"), "50");
+    EXPECT_EQ(parse_request_target(targets[2]).find("start"), "100");
     std::vector<std::string> expected;
     for (std::size_t n = 1; n <= 120; ++n) {
       expected.push_back(describe_generated(c.flavor, wiki, c.key, n));
@@ -257,13 +287,11 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
   struct Case {
     ConfluenceFlavor flavor;
     const char* context;
-    const char* next_start;  // how the second request's target begins
   };
+  // Cloud's search links carry an opaque cursor; Data Center's the query.
   const Case cases[] = {
-      {ConfluenceFlavor::cloud, "/wiki",
-       "/wiki/rest/api/content/search?next=true&cursor=_f_50_"},
-      {ConfluenceFlavor::data_center, "/confluence",
-       "/confluence/rest/api/content/search?cql=type%3Dpage"},
+      {ConfluenceFlavor::cloud, "/wiki"},
+      {ConfluenceFlavor::data_center, "/confluence"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.context);
@@ -272,23 +300,22 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
     site.context = c.context;
     site.space_key = "DOC";
     site.contents = testing::generated_pages(c.flavor, "DOC", 120);
-    FakeConfluence fake(std::move(site));
-    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+    NotingSite noting(std::move(site));
     HttpClient client = test_client();
     Recorder recorder;
 
-    Result<ReadOutcome> outcome =
-        read_confluence(client, ConfluenceSettings{server.base_url() + c.context, "\"DOC\""}, std::string("2024-01-16T10:30:00Z"), recorder.emit());
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{noting.server.base_url() + c.context, "\"DOC\""},
+        std::string("2024-01-16T10:30:00Z"), recorder.emit());
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
-    std::vector<std::string> targets = server.targets();
+    std::vector<std::string> targets = noting.server.targets();
     ASSERT_EQ(targets.size(), 3u);
-    EXPECT_EQ(targets[0].rfind(std::string(c.context) +
-                                   "/rest/api/content/search?cql=",
-                               0),
-              0u);
-    EXPECT_EQ(targets[1].rfind(c.next_start, 0), 0u) << targets[1];
-    EXPECT_NE(targets[2].find("start=100"), std::string::npos) << targets[2];
+    RequestTarget first = parse_request_target(targets[0]);
+    EXPECT_EQ(first.path, std::string(c.context) + "/rest/api/content/search");
+    EXPECT_TRUE(first.has("cql"));
+    expect_links_followed(noting, c.context, false);
+    EXPECT_EQ(parse_request_target(targets[2]).find("start"), "100");
     EXPECT_EQ(recorder.of_kind("page").size(), 120u);
     EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{"2024-01-16T10:30:00Z"});
   }
@@ -327,9 +354,8 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
 // A next link that leads back to an address this read asked before would
 // go round for ever; the read ends before asking it again, without a mark.
 TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
-  const std::string first =
-      "/rest/api/content?type=page&spaceKey=DOC&expand=body.view,version,"
-      "history.lastUpdated&limit=50";
+  // Stands for the target of the read's first request, as the link back to it.
+  const std::string first = "{first}";
   struct Case {
     const char* name;
     std::vector<std::string> links;  // the next link of each answer in turn
@@ -344,9 +370,16 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::atomic<std::size_t> requests{0};
-    TestServer server([&](const HttpRequest&) {
+    std::mutex mutex;
+    std::string first_target;
+    TestServer server([&](const HttpRequest& request) {
       std::size_t n = requests++;
       std::string link = n < c.links.size() ? c.links[n] : "";
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (n == 0) first_target = request.target;
+        if (link == first) link = first_target;
+      }
       return testing::json_response(
           R"({"results":[{"id":")" + std::to_string(n + 1) +
           R"(","body":{"view":{"value":"x"}},"version":{"when":"2024-01-01T00:00:00Z"}}],)"
@@ -354,12 +387,13 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
     });
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome.ok());
+    std::string repeated = c.links.back() == first ? server.targets().at(0) : c.links.back();
     EXPECT_EQ(outcome.error(), server.base_url() +
                                    "/rest/api/content: the wiki's answer repeats an earlier "
-                                   "continuation (" + c.links.back() +
-                                   "); the read would never end");
+                                   "continuation (" + repeated + "); the read would never end");
     EXPECT_EQ(requests, c.links.size());
     EXPECT_EQ(recorder.of_kind("page").size(), c.links.size());
     EXPECT_TRUE(recorder.of_kind("mark").empty());

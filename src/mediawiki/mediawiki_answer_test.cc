@@ -11,7 +11,7 @@
 #include "protocol/json/json_reader.h"
 
 #include "src/mediawiki/mediawiki_reader.h"
-#include "tests/mediawiki/fake_api.h"
+#include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
@@ -21,31 +21,27 @@ namespace {
 using Items = std::vector<std::string>;
 
 const std::string CURSOR = "2026-12-15T03:38:00Z";
-const std::string CURSOR_ENCODED = "2026-12-15T03%3A38%3A00Z";
 const std::string DENIED_INFO = "You need read permission to use this module.";
 
 // A wiki with one page in each listing batch and one change since CURSOR,
 // answering every request the reader makes in a full or an incremental read.
 void serve_small_wiki(FakeApi& api) {
-  api.on(NEWEST_TARGET,
-         changes_answer({"{\"type\":\"edit\",\"timestamp\":\"2026-12-15T04:00:00Z\"}"}));
-  api.on(OLDEST_TIMED_TARGET,
-         with_wiki_time(changes_answer({"{\"type\":\"new\",\"timestamp\":"
-                                        "\"2026-12-01T00:00:00Z\"}"}),
+  api.on(ask::newest_change(), changes_answer({change_time("edit", "2026-12-15T04:00:00Z")}));
+  api.on(ask::oldest_change().with_wiki_time(),
+         with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}),
                         "2026-12-15T04:30:00Z"));
-  api.on(listing_target(),
+  api.on(ask::listing(),
          pages_answer("[" + page_entry(1, "One", "2026-12-02T00:00:00Z") + "]", "B"));
-  api.on(listing_target("0", "&gapcontinue=B"),
+  api.on(ask::listing().after("B"),
          pages_answer("[" + page_entry(2, "Two", "2026-12-03T00:00:00Z") + "]"));
-  api.on(parse_target("1"), parse_answer(1, "one"));
-  api.on(parse_target("2"), parse_answer(2, "two"));
-  api.on(changes_target(CURSOR_ENCODED),
-         changes_answer({change("edit", 1, "2026-12-15T03:39:00Z")}));
-  api.on(info_target("1"),
+  api.on(ask::parse(1), parse_answer(1, "one"));
+  api.on(ask::parse(2), parse_answer(2, "two"));
+  api.on(ask::changes(CURSOR), changes_answer({change("edit", 1, "2026-12-15T03:39:00Z")}));
+  api.on(ask::page_info(1),
          pages_answer("[" + page_entry(1, "One", "2026-12-15T03:39:00Z") + "]"));
-  api.on(move_log_target(CURSOR_ENCODED),
+  api.on(ask::move_log(CURSOR),
          move_log_answer({move_entry(2, 2, 0, 0, "2026-12-15T03:39:30Z")}));
-  api.on(info_target("2"),
+  api.on(ask::page_info(2),
          pages_answer("[" + page_entry(2, "Two", "2026-12-15T03:39:30Z") + "]"));
 }
 
@@ -55,22 +51,22 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
   struct Case {
     const char* name;
     bool incremental;
-    std::string refused;  // the target answered with readapidenied
+    ApiAsk refused;  // the ask answered with readapidenied
     Items items;          // handed before the refusal
   };
   const std::string one = "page 1|One|2026-12-02T00:00:00Z|http://wiki.test/wiki/1|one";
   const std::string one_now = "page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one";
   const std::vector<Case> cases = {
-      {"newest change", false, NEWEST_TARGET, {}},
-      {"first listing", false, listing_target(), {}},
-      {"parse", false, parse_target("2"), {one}},
-      {"next listing", false, listing_target("0", "&gapcontinue=B"), {one}},
-      {"decision", true, OLDEST_TIMED_TARGET, {}},
-      {"change batch", true, changes_target(CURSOR_ENCODED), {}},
-      {"page information", true, info_target("1"), {}},
-      {"move log", true, move_log_target(CURSOR_ENCODED), {one_now}},
-      {"page information of a moved page", true, info_target("2"), {one_now}},
-      {"listing of the re-render scan", true, listing_target(),
+      {"newest change", false, ask::newest_change(), {}},
+      {"first listing", false, ask::listing(), {}},
+      {"parse", false, ask::parse(2), {one}},
+      {"next listing", false, ask::listing().after("B"), {one}},
+      {"decision", true, ask::oldest_change().with_wiki_time(), {}},
+      {"change batch", true, ask::changes(CURSOR), {}},
+      {"page information", true, ask::page_info(1), {}},
+      {"move log", true, ask::move_log(CURSOR), {one_now}},
+      {"page information of a moved page", true, ask::page_info(2), {one_now}},
+      {"listing of the re-render scan", true, ask::listing(),
        {one_now, "page 2|Two|2026-12-15T03:39:30Z|http://wiki.test/wiki/2|two"}},
   };
   for (const Case& c : cases) {
@@ -80,8 +76,9 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
     api.on(c.refused, error_answer("readapidenied", DENIED_INFO));
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
-        recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, MediaWikiSettings{.url = api.wiki()},
+        c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(),
               api.wiki() +
@@ -90,7 +87,7 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
                   "users read: give the run a credential with `token = \"env:NAME\"` and "
                   "NAME set in the environment");
     EXPECT_EQ(recorder.items, c.items);
-    EXPECT_EQ(api.targets().back(), c.refused);
+    EXPECT_EQ(api.asks().back(), c.refused);
   }
 }
 
@@ -106,7 +103,7 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     // The read asks at the wiki's former address, which redirects.
     bool moved = false;
     std::optional<std::string> cursor = std::nullopt;
-    std::string refused = NEWEST_TARGET;
+    ApiAsk refused = ask::newest_change();
   };
   const std::string denied = "readapidenied \xE2\x80\x94 You need read permission to use "
                              "this module";
@@ -115,13 +112,14 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
        denied + ". The wiki did not accept the credential of `token`: check its value, and "
        "that the wiki has an extension or a server in front of it that accepts it "
        "(MediaWiki itself reads no Authorization header)"},
-      {"unknown namespace", error_answer("badvalue",
-                                         "Unrecognized value for parameter \\\"gapnamespace\\\": 99."),
+      {"unknown namespace",
+       error_answer("badvalue", "Unrecognized value for parameter \\\"gapnamespace\\\": 99."),
        false, "badvalue \xE2\x80\x94 Unrecognized value for parameter \"gapnamespace\": 99."},
       // The wiki's text cannot start a second line on standard error.
-      {"lines in the text", error_answer("internal_api_error_DBQueryError",
-                                         "line one\\nvornik: forged\\r\\u2028end"),
-       false, "internal_api_error_DBQueryError \xE2\x80\x94 line one\\nvornik: forged\\r\\u{2028}end"},
+      {"lines in the text",
+       error_answer("internal_api_error_DBQueryError", "line one\\nvornik: forged\\r\\u2028end"),
+       false,
+       "internal_api_error_DBQueryError \xE2\x80\x94 line one\\nvornik: forged\\r\\u{2028}end"},
       {"no code, no text", "{\"error\":{}}", false, "unknown"},
       // The run went ahead without a credential: that is what to fix.
       {"empty token variable", error_answer("readapidenied", DENIED_INFO), false,
@@ -140,14 +138,13 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
        false, "badtimestamp \xE2\x80\x94 Invalid value \"yesterday\" for timestamp parameter "
        "\"rcstart\"; the run file's `cursor` is not a time the wiki reads: write the cursor "
        "of the last `mark` unchanged, or remove `cursor` to read every page",
-       "", false, "yesterday", changes_target("yesterday")},
+       "", false, "yesterday", ask::changes("yesterday")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(OLDEST_TIMED_TARGET,
-           with_wiki_time(changes_answer({"{\"type\":\"new\",\"timestamp\":"
-                                          "\"2026-12-01T00:00:00Z\"}"}),
+    api.on(ask::oldest_change().with_wiki_time(),
+           with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}),
                           "2026-12-15T12:00:00Z"));
     api.on(c.refused, c.answer);
     std::optional<std::string> token;
@@ -184,10 +181,11 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
     SCOPED_TRACE(c.code);
     FakeApi api;
     serve_small_wiki(api);
-    api.on(parse_target("1"), error_answer(c.code, "x"));
+    api.on(ask::parse(1), error_answer(c.code, "x"));
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     if (c.passed_over) {
       ASSERT_TRUE(outcome) << outcome.error();
       EXPECT_TRUE(outcome->complete);
@@ -213,7 +211,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
   struct Case {
     const char* name;
     bool incremental;
-    std::string target;
+    ApiAsk asked;
     std::string answer;
     std::string error;  // "{wiki}" stands for the wiki address
     Items items;        // handed before the failure
@@ -224,18 +222,18 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
     return changes_answer({"{\"type\":\"edit\",\"timestamp\":\"" + time + "\"}"});
   };
   const std::vector<Case> cases = {
-      {"listing is a list", false, listing_target(), "[]",
+      {"listing is a list", false, ask::listing(), "[]",
        "{wiki}/api.php: the wiki's answer is not a JSON object", {}},
-      {"listing is an empty object", false, listing_target(), "{}",
+      {"listing is an empty object", false, ask::listing(), "{}",
        "the wiki's answer has no `query`", {}},
-      {"listing's pages are text", false, listing_target(),
+      {"listing's pages are text", false, ask::listing(),
        "{\"batchcomplete\":true,\"query\":{\"pages\":\"none\"}}",
        "the wiki's `pages` is neither a list nor an object", {}},
-      {"parse answer empty", false, parse_target("2"), "{}",
+      {"parse answer empty", false, ask::parse(2), "{}",
        "the wiki's answer for page 2 has no `parse.text`", {one}},
-      {"parse text not text", false, parse_target("1"), "{\"parse\":{\"text\":5}}",
+      {"parse text not text", false, ask::parse(1), "{\"parse\":{\"text\":5}}",
        "the wiki's answer for page 1 has no `parse.text`", {}},
-      {"parse cut by the result-size limit", false, parse_target("1"),
+      {"parse cut by the result-size limit", false, ask::parse(1),
        "{\"warnings\":{\"result\":{\"warnings\":\"This result was truncated because it "
        "would otherwise be larger than the limit of 4,000 bytes.\"}}}",
        "page 1 is larger than the wiki's result-size limit (\"This result was "
@@ -243,32 +241,34 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        "bytes.\"): every run will fail on it until the wiki's operators raise "
        "$wgAPIMaxResultSize",
        {}},
-      {"newest change with DEL", false, NEWEST_TARGET, times("2024-01-01T00:00:00Z\\u007f"),
+      {"newest change with DEL", false, ask::newest_change(),
+       times("2024-01-01T00:00:00Z\\u007f"),
        "the wiki's `timestamp` is \"2024-01-01T00:00:00Z\\u{7f}\"" + form, {}},
-      {"newest change of year 99999", false, NEWEST_TARGET,
+      {"newest change of year 99999", false, ask::newest_change(),
        times("99999-12-31T23:59:59Z\\n"),
        "the wiki's `timestamp` is \"99999-12-31T23:59:59Z\\n\"" + form, {}},
-      {"listing time without zone", false, listing_target("0", "&gapcontinue=B"),
+      {"listing time without zone", false, ask::listing().after("B"),
        pages_answer("[" + page_entry(2, "Two", "2026-12-03T00:00:00") + "]"),
        "the wiki's `revisions.0.timestamp` is \"2026-12-03T00:00:00\"" + form, {one}},
-      {"decision time", true, OLDEST_TIMED_TARGET, times("2026-12-01 00:00:00"),
+      {"decision time", true, ask::oldest_change().with_wiki_time(),
+       times("2026-12-01 00:00:00"),
        "the wiki's `timestamp` is \"2026-12-01 00:00:00\"" + form, {}},
-      {"wiki's clock", true, OLDEST_TIMED_TARGET,
+      {"wiki's clock", true, ask::oldest_change().with_wiki_time(),
        with_wiki_time(times("2026-12-01T00:00:00Z"), "2026-12-15T04:30:00+00:00"),
        "the wiki's `curtimestamp` is \"2026-12-15T04:30:00+00:00\"" + form, {}},
-      {"touched in the re-render scan", true, listing_target(),
+      {"touched in the re-render scan", true, ask::listing(),
        pages_answer("[" + page_entry(3, "Three", "2026-12-02T00:00:00Z", "yesterday") + "]"),
        "the wiki's `touched` is \"yesterday\"" + form,
        {"page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one",
         "page 2|Two|2026-12-15T03:39:30Z|http://wiki.test/wiki/2|two"}},
-      {"decision list not a list", true, OLDEST_TIMED_TARGET,
+      {"decision list not a list", true, ask::oldest_change().with_wiki_time(),
        "{\"query\":{\"recentchanges\":7}}", "the wiki's `recentchanges` is not a list", {}},
-      {"change time", true, changes_target(CURSOR_ENCODED),
+      {"change time", true, ask::changes(CURSOR),
        changes_answer({change("edit", 1, "2026-12-15T03:39:00Z\\u202e")}),
        "the wiki's `timestamp` is \"2026-12-15T03:39:00Z\\u{202e}\"" + form, {}},
-      {"page information empty", true, info_target("1"), "{}",
+      {"page information empty", true, ask::page_info(1), "{}",
        "the wiki's answer has no `query`", {}},
-      {"move log is a list", true, move_log_target(CURSOR_ENCODED), "[[]]",
+      {"move log is a list", true, ask::move_log(CURSOR), "[[]]",
        "{wiki}/api.php: the wiki's answer is not a JSON object",
        {"page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one"}},
   };
@@ -276,11 +276,12 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     serve_small_wiki(api);
-    api.on(c.target, c.answer);
+    api.on(c.asked, c.answer);
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt,
-        recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, MediaWikiSettings{.url = api.wiki()},
+        c.incremental ? std::optional<std::string>(CURSOR) : std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     std::string error = c.error;
     if (error.starts_with("{wiki}")) error = api.wiki() + error.substr(6);
@@ -308,15 +309,17 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   ASSERT_GT(pages->size(), 25u);
 
   FakeApi api;
-  api.on(NEWEST_TARGET, sample("rc-oldest.json"));
-  api.on(OLDEST_TIMED_TARGET, with_wiki_time(sample("rc-oldest.json"), "2026-12-15T12:00:00Z"));
-  api.on(listing_target(), listing);
+  api.on(ask::newest_change(), sample("rc-oldest.json"));
+  api.on(ask::oldest_change().with_wiki_time(),
+         with_wiki_time(sample("rc-oldest.json"), "2026-12-15T12:00:00Z"));
+  api.on(ask::listing(), listing);
   for (const JsonValue* page : *pages) {
-    api.on(parse_target(*text_at(*page, "pageid")), sample("parse-earth.json"));
+    api.on(ask::parse(*text_at(*page, "pageid")), sample("parse-earth.json"));
   }
   HttpClient client = test_client();
   Recorder full;
-  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(full.items.size(), pages->size() + 1);  // every page, and the mark
 
@@ -327,14 +330,14 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   Result<std::optional<std::string>> oldest = wiki_time_at(
       (*query_list(*changes, "recentchanges"))->front(), "timestamp");
   ASSERT_TRUE(oldest && *oldest);
-  api.on(changes_target(encode_query_value(**oldest)), sample("rc-ns0-all.json"));
+  api.on(ask::changes(**oldest), sample("rc-ns0-all.json"));
   for (const JsonValue& change : **query_list(*changes, "recentchanges")) {
     std::optional<std::string> id = text_at(change, "pageid");
     bool deleted = text_at(change, "logtype") == "delete";
-    api.on(info_target(*id),
+    api.on(ask::page_info(*id),
            sample(deleted ? "pageids-deleted.json" : "pageids-existing.json"));
   }
-  api.on(parse_target("11"), sample("parse-earth.json"));
+  api.on(ask::parse(11), sample("parse-earth.json"));
   Recorder incremental;
   outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest,
                            incremental.emit());

@@ -5,7 +5,7 @@
 
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_steps.h"
-#include "tests/mediawiki/fake_api.h"
+#include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
@@ -13,57 +13,49 @@ namespace vornik::testing {
 namespace {
 
 using Items = std::vector<std::string>;
+using Asks = std::vector<ApiAsk>;
 
 const std::string CURSOR = "2026-12-15T03:38:00Z";
-const std::string CURSOR_ENCODED = "2026-12-15T03%3A38%3A00Z";
-
-std::string log_entry(const std::string& type, const std::string& action,
-                      int log_id = 8) {
-  return ",\"logid\":" + std::to_string(log_id) + ",\"logtype\":\"" + type +
-         "\",\"logaction\":\"" + action + "\",\"logparams\":{}";
-}
 
 TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   FakeApi api;
-  api.on(changes_target(CURSOR_ENCODED),
+  api.on(ask::changes(CURSOR),
          changes_answer({
              change("edit", 22, "2026-12-15T03:38:01Z"),
              change("edit", 22, "2026-12-15T03:38:02Z"),  // seen: no-op
              // created, then deleted within the window
              change("new", 47, "2026-12-15T03:38:02Z"),
-             change("log", 47, "2026-12-15T03:38:03Z", log_entry("delete", "delete")),
-             change("log", 46, "2026-12-15T03:38:03Z", log_entry("delete", "delete")),
+             log_change(47, "2026-12-15T03:38:03Z", "delete", "delete"),
+             log_change(46, "2026-12-15T03:38:03Z", "delete", "delete"),
              // an undeletion: same log type, but the page is back
-             change("log", 24, "2026-12-15T03:38:04Z", log_entry("delete", "restore")),
+             log_change(24, "2026-12-15T03:38:04Z", "delete", "restore"),
              // a log entry about no page still moves the mark
-             change("log", 0, "2026-12-15T03:38:09Z", log_entry("newusers", "create")),
-             "{\"type\":\"log\",\"timestamp\":\"2026-12-15T03:38:05Z\"}",
-             change("log", 45, "2026-12-15T03:38:05Z", log_entry("move", "move")),
+             log_change(0, "2026-12-15T03:38:09Z", "newusers", "create"),
+             change_time("log", "2026-12-15T03:38:05Z"),
+             log_change(45, "2026-12-15T03:38:05Z", "move", "move"),
              change("edit", 30, "2026-12-15T03:38:06Z"),
          }));
-  api.on(info_target("22"),
+  api.on(ask::page_info(22),
          pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "]"));
-  api.on(parse_target("22"), parse_answer(22, "mars"));
-  api.on(info_target("47"), pages_answer("[" + missing_entry(47) + "]"));
-  api.on(info_target("46"), pages_answer("{\"46\":" + missing_entry(46) + "}"));
-  api.on(info_target("24"),
+  api.on(ask::parse(22), parse_answer(22, "mars"));
+  api.on(ask::page_info(47), pages_answer("[" + missing_entry(47) + "]"));
+  api.on(ask::page_info(46), pages_answer("{\"46\":" + missing_entry(46) + "}"));
+  api.on(ask::page_info(24),
          pages_answer("[" + page_entry(24, "Nemesis", "2026-12-10T00:00:00Z") + "]"));
-  api.on(parse_target("24"), parse_answer(24, "nemesis"));
-  api.on(info_target("45"),
+  api.on(ask::parse(24), parse_answer(24, "nemesis"));
+  api.on(ask::page_info(45),
          pages_answer("[" + page_entry(45, "Voyager 1 (spacecraft)",
                                        "2026-12-15T03:38:05Z") + "]"));
-  api.on(parse_target("45"), parse_answer(45, "voyager"));
-  api.on(info_target("30"), "{\"batchcomplete\":true}");  // no pages: nothing
+  api.on(ask::parse(45), parse_answer(45, "voyager"));
+  api.on(ask::page_info(30), "{\"batchcomplete\":true}");  // no pages: nothing
 
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.targets(),
-            (Items{changes_target(CURSOR_ENCODED), info_target("22"),
-                   parse_target("22"), info_target("47"), info_target("46"),
-                   info_target("24"), parse_target("24"), info_target("45"),
-                   parse_target("45"), info_target("30"),
-                   move_log_target(CURSOR_ENCODED)}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::changes(CURSOR), ask::page_info(22), ask::parse(22), ask::page_info(47),
+                  ask::page_info(46), ask::page_info(24), ask::parse(24), ask::page_info(45),
+                  ask::parse(45), ask::page_info(30), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items,
             (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars",
                    "delete 47", "delete 46",
@@ -90,7 +82,7 @@ std::string with_continuation(const std::string& answer, const std::string& rcco
          answer.substr(1);
 }
 
-const std::string MOVES_FROM_T0 = move_log_target("2026-01-01T00%3A00%3A00Z");
+const ApiAsk MOVES_FROM_T0 = ask::move_log("2026-01-01T00:00:00Z");
 
 TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
   const std::string t0 = "2026-01-01T00:00:00Z";
@@ -99,40 +91,32 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
   struct Case {
     const char* name;
     std::string first_batch;
-    Items targets;
+    Asks asks;
     std::string mark;
   };
+  const ApiAsk from_t0 = ask::changes(t0);
+  const ApiAsk from_t0_continued = from_t0.after("20260101000000|565");
   const std::vector<Case> cases = {
-      {"500 then 499", batch(500, t0, t7),
-       {changes_target("2026-01-01T00%3A00%3A00Z"),
-        changes_target("2026-01-01T00%3A00%3A07Z"), MOVES_FROM_T0},
-       t9},
-      {"499", batch(499, t0, t7),
-       {changes_target("2026-01-01T00%3A00%3A00Z"), MOVES_FROM_T0}, t7},
-      {"500 bringing nothing newer", batch(500, t0, t0),
-       {changes_target("2026-01-01T00%3A00%3A00Z"), MOVES_FROM_T0}, t0},
-      {"nothing since the cursor", changes_answer({}),
-       {changes_target("2026-01-01T00%3A00%3A00Z"), MOVES_FROM_T0}, t0},
+      {"500 then 499", batch(500, t0, t7), {from_t0, ask::changes(t7), MOVES_FROM_T0}, t9},
+      {"499", batch(499, t0, t7), {from_t0, MOVES_FROM_T0}, t7},
+      {"500 bringing nothing newer", batch(500, t0, t0), {from_t0, MOVES_FROM_T0}, t0},
+      {"nothing since the cursor", changes_answer({}), {from_t0, MOVES_FROM_T0}, t0},
       // More than a batch of changes in one second: the wiki's continuation
       // goes on past them, where a later start could not.
       {"500 bringing nothing newer, with the wiki's continuation",
        with_continuation(batch(500, t0, t0), "20260101000000|565"),
-       {changes_target("2026-01-01T00%3A00%3A00Z"),
-        changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565",
-        MOVES_FROM_T0},
-       t9},
+       {from_t0, from_t0_continued, MOVES_FROM_T0}, t9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(changes_target("2026-01-01T00%3A00%3A00Z"), c.first_batch);
-    api.on(changes_target("2026-01-01T00%3A00%3A07Z"), batch(499, t7, t9));
-    api.on(changes_target("2026-01-01T00%3A00%3A00Z") + "&rccontinue=20260101000000%7C565",
-           batch(3, t0, t9));
+    api.on(from_t0, c.first_batch);
+    api.on(ask::changes(t7), batch(499, t7, t9));
+    api.on(from_t0_continued, batch(3, t0, t9));
     HttpClient client = test_client();
     Recorder recorder;
     ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", t0, recorder.emit()));
-    EXPECT_EQ(api.targets(), c.targets);
+    EXPECT_EQ(api.asks(), c.asks);
     EXPECT_EQ(recorder.items, Items{"mark " + c.mark});
   }
 }
@@ -141,32 +125,36 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
 // already asked ends the run before asking it again, without a mark.
 TEST(MediaWikiChangeRead, AContinuationThatRepeatsEndsTheRun) {
   const std::string t0 = "2026-01-01T00:00:00Z";
-  const std::string from_t0 = changes_target("2026-01-01T00%3A00%3A00Z");
+  const ApiAsk from_t0 = ask::changes(t0);
   struct Case {
     const char* name;
-    std::vector<std::pair<std::string, std::string>> answers;
+    std::vector<std::pair<ApiAsk, std::string>> answers;  // in the order asked
     std::string value;
   };
   const std::vector<Case> cases = {
       {"rccontinue again",
        {{from_t0, with_continuation(batch(500, t0, t0), "A")},
-        {from_t0 + "&rccontinue=A", with_continuation(batch(500, t0, t0), "A")}},
+        {from_t0.after("A"), with_continuation(batch(500, t0, t0), "A")}},
        "A"},
       {"rccontinue in a cycle",
        {{from_t0, with_continuation(batch(500, t0, t0), "A")},
-        {from_t0 + "&rccontinue=A", with_continuation(batch(500, t0, t0), "B")},
-        {from_t0 + "&rccontinue=B", with_continuation(batch(500, t0, t0), "A")}},
+        {from_t0.after("A"), with_continuation(batch(500, t0, t0), "B")},
+        {from_t0.after("B"), with_continuation(batch(500, t0, t0), "A")}},
        "A"},
       {"lecontinue again",
        {{from_t0, changes_answer({})},
         {MOVES_FROM_T0, move_log_answer({}, "L")},
-        {MOVES_FROM_T0 + "&lecontinue=L", move_log_answer({}, "L")}},
+        {MOVES_FROM_T0.after("L"), move_log_answer({}, "L")}},
        "L"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    for (const auto& [target, answer] : c.answers) api.on(target, answer);
+    Asks asks;
+    for (const auto& [asked, answer] : c.answers) {
+      api.on(asked, answer);
+      asks.push_back(asked);
+    }
     HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", t0, recorder.emit());
@@ -174,7 +162,7 @@ TEST(MediaWikiChangeRead, AContinuationThatRepeatsEndsTheRun) {
     EXPECT_EQ(read.error(), api.wiki() +
                                 "/api.php: the wiki's answer repeats an earlier "
                                 "continuation (" + c.value + "); the read would never end");
-    EXPECT_EQ(api.targets().size(), c.answers.size());
+    EXPECT_EQ(api.asks(), asks);
     EXPECT_TRUE(recorder.items.empty());
   }
 }
@@ -199,10 +187,10 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
     FakeApi api;
     std::vector<std::string> first(499, change("log", 0, "2026-01-01T00:00:00Z"));
     first.push_back(change("edit", 4, "2026-01-01T00:00:07Z"));
-    api.on(changes_target("2026-01-01T00%3A00%3A00Z"), changes_answer(first));
-    api.on(info_target("4"), pages_answer("[" + missing_entry(4) + "]"));
-    api.on(changes_target("2026-01-01T00%3A00%3A07Z"), c.second_batch);
-    api.on(info_target("5"), "{}", c.info_status);
+    api.on(ask::changes("2026-01-01T00:00:00Z"), changes_answer(first));
+    api.on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
+    api.on(ask::changes("2026-01-01T00:00:07Z"), c.second_batch);
+    api.on(ask::page_info(5), "{}", c.info_status);
     HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0",
@@ -229,39 +217,35 @@ namespace {
 TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
   const std::string t = "2026-12-15T03:38:";
   FakeApi api;
-  api.on(changes_target(CURSOR_ENCODED),
-         changes_answer({change("log", 50, t + "01Z", log_entry("move", "move", 500)),
+  api.on(ask::changes(CURSOR),
+         changes_answer({log_change(50, t + "01Z", "move", "move", 500),
                          // the same move as the log's entry 220: read once
-                         change("log", 22, t + "02Z", log_entry("move", "move", 220))}));
+                         log_change(22, t + "02Z", "move", "move", 220)}));
   // Page 50 moved to User:50: handed as gone from the corpus.
-  api.on(info_target("50"),
+  api.on(ask::page_info(50),
          pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
-  api.on(info_target("22"),
-         pages_answer("[" + page_entry(22, "Mars", t + "02Z") + "]"));
-  api.on(parse_target("22"), parse_answer(22, "mars"));
-  api.on(move_log_target(CURSOR_ENCODED),
+  api.on(ask::page_info(22), pages_answer("[" + page_entry(22, "Mars", t + "02Z") + "]"));
+  api.on(ask::parse(22), parse_answer(22, "mars"));
+  const ApiAsk moves_continued = ask::move_log(CURSOR).after("20261215033802|91");
+  api.on(ask::move_log(CURSOR),
          move_log_answer({move_entry(50, 0, 2, 62, t + "01Z"),   // out, redirect 62 left
                           move_entry(22, 0, 0, 0, t + "02Z")},   // within, no redirect
                          "20261215033802|91"));
-  api.on(move_log_target(CURSOR_ENCODED, "&lecontinue=20261215033802%7C91"),
+  api.on(moves_continued,
          move_log_answer({move_entry(60, 2, 0, 63, t + "07Z"),   // in; 63 stays in ns 2
                           move_entry(64, 2, 4, 65, t + "08Z")}));  // elsewhere: nothing
-  api.on(info_target("62"),
-         pages_answer("[" + page_entry(62, "Fifty", t + "01Z") + "]"));
-  api.on(parse_target("62"), parse_answer(62, "redirect"));
-  api.on(info_target("60"),
-         pages_answer("[" + page_entry(60, "Sixty", t + "07Z") + "]"));
-  api.on(parse_target("60"), parse_answer(60, "sixty"));
+  api.on(ask::page_info(62), pages_answer("[" + page_entry(62, "Fifty", t + "01Z") + "]"));
+  api.on(ask::parse(62), parse_answer(62, "redirect"));
+  api.on(ask::page_info(60), pages_answer("[" + page_entry(60, "Sixty", t + "07Z") + "]"));
+  api.on(ask::parse(60), parse_answer(60, "sixty"));
 
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.targets(),
-            (Items{changes_target(CURSOR_ENCODED), info_target("50"), info_target("22"),
-                   parse_target("22"), move_log_target(CURSOR_ENCODED), info_target("62"),
-                   parse_target("62"),
-                   move_log_target(CURSOR_ENCODED, "&lecontinue=20261215033802%7C91"),
-                   info_target("60"), parse_target("60")}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::changes(CURSOR), ask::page_info(50), ask::page_info(22), ask::parse(22),
+                  ask::move_log(CURSOR), ask::page_info(62), ask::parse(62), moves_continued,
+                  ask::page_info(60), ask::parse(60)}));
   EXPECT_EQ(recorder.items,
             (Items{"delete 50",
                    "page 22|Mars|" + t + "02Z|http://wiki.test/wiki/22|mars",
@@ -283,8 +267,8 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     FakeApi api;
-    api.on(changes_target(CURSOR_ENCODED), changes_answer({}));
-    api.on(move_log_target(CURSOR_ENCODED), c.answer);
+    api.on(ask::changes(CURSOR), changes_answer({}));
+    api.on(ask::move_log(CURSOR), c.answer);
     HttpClient client = test_client();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
@@ -306,23 +290,21 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   first.push_back(change("edit", 7, t + "01Z"));
   first.push_back(change("edit", 8, t + "02Z"));
   while (first.size() < 500) first.push_back(change("log", 0, t + "05Z"));
-  api.on(changes_target(CURSOR_ENCODED), changes_answer(first));
-  api.on(changes_target("2026-12-15T03%3A38%3A05Z"),
+  api.on(ask::changes(CURSOR), changes_answer(first));
+  api.on(ask::changes(t + "05Z"),
          changes_answer({change("edit", 7, t + "04Z"),    // before 05: read already
                          change("edit", 8, t + "06Z")}));  // after: read again
   for (int id : {7, 8}) {
-    api.on(info_target(std::to_string(id)),
-           pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
-    api.on(parse_target(std::to_string(id)), parse_answer(id, "x"));
+    api.on(ask::page_info(id), pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
+    api.on(ask::parse(id), parse_answer(id, "x"));
   }
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.targets(),
-            (Items{changes_target(CURSOR_ENCODED), info_target("7"), parse_target("7"),
-                   info_target("8"), parse_target("8"),
-                   changes_target("2026-12-15T03%3A38%3A05Z"), info_target("8"),
-                   parse_target("8"), move_log_target(CURSOR_ENCODED)}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::changes(CURSOR), ask::page_info(7), ask::parse(7), ask::page_info(8),
+                  ask::parse(8), ask::changes(t + "05Z"), ask::page_info(8), ask::parse(8),
+                  ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items.back(), "mark " + t + "06Z");
 }
 

@@ -5,7 +5,7 @@
 
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_steps.h"
-#include "tests/mediawiki/fake_api.h"
+#include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
@@ -13,13 +13,14 @@ namespace vornik::testing {
 namespace {
 
 using Items = std::vector<std::string>;
+using Asks = std::vector<ApiAsk>;
 
 // Two listing batches: the first a list (with entries the page step passes
 // over), the second an object keyed by page id.
 class MediaWikiTwoBatches : public ::testing::Test {
  protected:
   MediaWikiTwoBatches() {
-    api.on(listing_target(),
+    api.on(ask::listing(),
            pages_answer("[" + page_entry(11, "Earth", "2026-12-13T10:00:00Z") +
                             ","
                             // no title: the page id stands in
@@ -31,15 +32,15 @@ class MediaWikiTwoBatches : public ::testing::Test {
                             page_entry(43, "Vulcan", "2026-12-11T00:00:00Z") +
                             "]",
                         "Eris_(dwarf planet)/a:b"));
-    api.on(parse_target("11"), parse_answer(11, "<p>Earth</p>"));
-    api.on(parse_target("12"), parse_answer(12, "<p>Twelve</p>"));
-    api.on(parse_target("43"), NO_SUCH_PAGE_ANSWER);
-    api.on(listing_target("0", "&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab"),
+    api.on(ask::parse(11), parse_answer(11, "<p>Earth</p>"));
+    api.on(ask::parse(12), parse_answer(12, "<p>Twelve</p>"));
+    api.on(ask::parse(43), no_such_page_answer(43));
+    api.on(ask::listing().after("Eris_(dwarf planet)/a:b"),
            pages_answer("{\"9\":" + page_entry(9, "Ceres", "2026-12-01T00:00:00Z") +
                         ",\"10\":{\"pageid\":10,\"ns\":0,\"title\":\"Comet\","
                         "\"fullurl\":\"http://wiki.test/wiki/10\"}}"));
-    api.on(parse_target("9"), parse_answer(9, "<p>Ceres</p>"));
-    api.on(parse_target("10"), parse_answer(10, "<p>Comet</p>"));
+    api.on(ask::parse(9), parse_answer(9, "<p>Ceres</p>"));
+    api.on(ask::parse(10), parse_answer(10, "<p>Comet</p>"));
   }
 
   FakeApi api;
@@ -49,13 +50,11 @@ class MediaWikiTwoBatches : public ::testing::Test {
 
 TEST_F(MediaWikiTwoBatches, AsksListingThenEachPageInOrder) {
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
-  EXPECT_EQ(api.targets(),
-            (Items{NEWEST_TARGET, listing_target(), parse_target("11"), parse_target("12"),
-                   parse_target("43"),
-                   listing_target(
-                       "0", "&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab"),
-                   // object members in byte order of their names: 10 before 9
-                   parse_target("10"), parse_target("9")}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::newest_change(), ask::listing(), ask::parse(11), ask::parse(12),
+                  ask::parse(43), ask::listing().after("Eris_(dwarf planet)/a:b"),
+                  // object members in byte order of their names: 10 before 9
+                  ask::parse(10), ask::parse(9)}));
 }
 
 TEST_F(MediaWikiTwoBatches, HandsPagesThenGreatestListedTimeAsMark) {
@@ -73,11 +72,11 @@ TEST_F(MediaWikiTwoBatches, HandsPagesThenGreatestListedTimeAsMark) {
 
 TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
   FakeApi api;
-  api.on(listing_target("4"),
+  api.on(ask::listing("4"),
          pages_answer("[{\"pageid\":5,\"title\":\"A\"},"
                       "{\"pageid\":6,\"title\":\"B\",\"revisions\":[]}]"));
-  api.on(parse_target("5"), parse_answer(5, "a"));
-  api.on(parse_target("6"), parse_answer(6, "b"));
+  api.on(ask::parse(5), parse_answer(5, "a"));
+  api.on(ask::parse(6), parse_answer(6, "b"));
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
@@ -89,17 +88,19 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
   // is still followed; a real wiki's empty namespace answers
   // {"batchcomplete":true} alone.
   FakeApi api;
-  api.on(listing_target(), "{\"batchcomplete\":true,\"continue\":{"
-                           "\"gapcontinue\":\"B\"},\"query\":{}}");
-  api.on(listing_target("0", "&gapcontinue=B"), "{\"batchcomplete\":true}");
+  api.on(ask::listing(), "{\"batchcomplete\":true,\"continue\":{"
+                        "\"gapcontinue\":\"B\"},\"query\":{}}");
+  api.on(ask::listing().after("B"), "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
   EXPECT_FALSE(outcome->note);
   EXPECT_TRUE(recorder.items.empty());
-  EXPECT_EQ(api.targets().size(), 3u);
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::newest_change(), ask::listing(), ask::listing().after("B")}));
 }
 
 // A run that fails midway hands no mark, so the next run starts again from
@@ -126,25 +127,25 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(listing_target(),
+    api.on(ask::listing(),
            pages_answer("[" + page_entry(1, "One", "2026-01-01T00:00:00Z") +
                             "," + page_entry(2, "Two", "2026-01-02T00:00:00Z") +
                             "]",
                         "C"));
-    api.on(parse_target("1"), parse_answer(1, "x"));
-    api.on(parse_target("2"),
+    api.on(ask::parse(1), parse_answer(1, "x"));
+    api.on(ask::parse(2),
            c.parse_status == 200 ? parse_answer(2, "x") : "{\"error\":\"boom\"}",
            c.parse_status);
-    api.on(listing_target("0", "&gapcontinue=C"), "{\"error\":\"boom\"}",
-           c.next_listing_status);
+    api.on(ask::listing().after("C"), "{\"error\":\"boom\"}", c.next_listing_status);
     HttpClient client = test_client();
     Recorder recorder;
     recorder.fail_at = c.emit_fails_at;
-    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), c.emit_fails_at ? c.error : api.wiki() + c.error);
     EXPECT_EQ(recorder.items, c.items);
-    EXPECT_EQ(api.targets().size(), c.requests);
+    EXPECT_EQ(api.asks().size(), c.requests);
   }
 }
 
@@ -175,14 +176,14 @@ TEST(MediaWikiFullRead, MarkIsTheNewestChangeAskedBeforeTheListing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(NEWEST_TARGET, c.newest_answer);
-    api.on(listing_target(),
+    api.on(ask::newest_change(), c.newest_answer);
+    api.on(ask::listing(),
            pages_answer("[" + page_entry(1, "One", "2026-01-02T00:00:00Z") + "]"));
-    api.on(parse_target("1"), parse_answer(1, "x"));
+    api.on(ask::parse(1), parse_answer(1, "x"));
     HttpClient client = test_client();
     Recorder recorder;
     ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
-    EXPECT_EQ(api.targets(), (Items{NEWEST_TARGET, listing_target(), parse_target("1")}));
+    EXPECT_EQ(api.asks(), (Asks{ask::newest_change(), ask::listing(), ask::parse(1)}));
     ASSERT_FALSE(recorder.items.empty());
     EXPECT_EQ(recorder.items.back(), "mark " + c.mark);
   }
@@ -190,9 +191,9 @@ TEST(MediaWikiFullRead, MarkIsTheNewestChangeAskedBeforeTheListing) {
 
 TEST(MediaWikiFullRead, EmptyNamespaceIsMarkedAtTheNewestChange) {
   FakeApi api;
-  api.on(NEWEST_TARGET,
+  api.on(ask::newest_change(),
          changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-01-03T00:00:00Z\"}"}));
-  api.on(listing_target("4"), "{\"batchcomplete\":true}");
+  api.on(ask::listing("4"), "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));

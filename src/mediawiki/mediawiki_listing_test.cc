@@ -5,7 +5,7 @@
 
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_steps.h"
-#include "tests/mediawiki/fake_api.h"
+#include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
@@ -13,6 +13,7 @@ namespace vornik::testing {
 namespace {
 
 using Items = std::vector<std::string>;
+using Asks = std::vector<ApiAsk>;
 
 std::string page_item(int id, const std::string& title, const std::string& time) {
   return "page " + std::to_string(id) + "|" + title + "|" + time +
@@ -21,7 +22,7 @@ std::string page_item(int id, const std::string& title, const std::string& time)
 
 void serve_parses(FakeApi& api, std::initializer_list<int> ids) {
   for (int id : ids) {
-    api.on(parse_target(std::to_string(id)), parse_answer(id, "p" + std::to_string(id)));
+    api.on(ask::parse(id), parse_answer(id, "p" + std::to_string(id)));
   }
 }
 
@@ -31,37 +32,39 @@ void serve_parses(FakeApi& api, std::initializer_list<int> ids) {
 TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
   struct Case {
     const char* name;
-    std::string second_continuation;  // of the answer to "&gapcontinue=B"
-    Items targets;                     // after the newest change
+    std::string second_continuation;  // of the answer to the listing after B
+    Asks asks;                         // after the newest change
     std::string value;                 // shown in the failure
   };
-  const std::string after_b = listing_target("0", "&gapcontinue=B");
-  const std::string after_c = listing_target("0", "&gapcontinue=C");
+  const ApiAsk after_b = ask::listing().after("B");
+  const ApiAsk after_c = ask::listing().after("C");
   const std::vector<Case> cases = {
-      {"the same value again", "B", {listing_target(), parse_target("1"), after_b,
-                                     parse_target("2")}, "B"},
-      {"a cycle of two", "C", {listing_target(), parse_target("1"), after_b,
-                               parse_target("2"), after_c, parse_target("3")}, "B"},
+      {"the same value again", "B", {ask::listing(), ask::parse(1), after_b, ask::parse(2)},
+       "B"},
+      {"a cycle of two", "C",
+       {ask::listing(), ask::parse(1), after_b, ask::parse(2), after_c, ask::parse(3)}, "B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(listing_target(), pages_answer("[" + page_entry(1, "A", "2026-12-01T00:00:00Z") + "]", "B"));
+    api.on(ask::listing(),
+           pages_answer("[" + page_entry(1, "A", "2026-12-01T00:00:00Z") + "]", "B"));
     api.on(after_b, pages_answer("[" + page_entry(2, "B", "2026-12-02T00:00:00Z") + "]",
                                  c.second_continuation));
     api.on(after_c, pages_answer("[" + page_entry(3, "C", "2026-12-03T00:00:00Z") + "]", "B"));
     serve_parses(api, {1, 2, 3});
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), api.wiki() +
                                    "/api.php: the wiki's answer repeats an earlier "
                                    "continuation (" + c.value +
                                    "); the read would never end");
-    Items targets{NEWEST_TARGET};
-    targets.insert(targets.end(), c.targets.begin(), c.targets.end());
-    EXPECT_EQ(api.targets(), targets);
+    Asks asks{ask::newest_change()};
+    asks.insert(asks.end(), c.asks.begin(), c.asks.end());
+    EXPECT_EQ(api.asks(), asks);
     for (const std::string& item : recorder.items) EXPECT_FALSE(item.starts_with("mark"));
   }
 }
@@ -74,33 +77,33 @@ TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
 // once the wiki says the batch is complete.
 TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
   FakeApi api;
-  api.on(listing_target(),
+  api.on(ask::listing(),
          "{\"continue\":{\"incontinue\":\"0|Two\",\"continue\":\"||revisions\"},"
          "\"warnings\":{\"result\":{\"warnings\":\"This result was truncated.\"}},"
          "\"query\":{\"pages\":[" +
              page_entry(1, "One", "2026-12-01T00:00:00Z") +
              ",{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"revisions\":[{\"timestamp\":"
              "\"2026-12-02T00:00:00Z\"}]}]}}");
-  const std::string cut_continued =
-      listing_target() + "&continue=%7C%7Crevisions&incontinue=0%7CTwo";
+  const ApiAsk cut_continued =
+      ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|Two"}});
   api.on(cut_continued,
          "{\"batchcomplete\":true,\"continue\":{\"gapcontinue\":\"Three\","
          "\"continue\":\"gapcontinue||\"},\"query\":{\"pages\":["
          "{\"pageid\":1,\"ns\":0,\"title\":\"One\"},"
          "{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"touched\":\"2026-12-02T00:00:00Z\","
          "\"fullurl\":\"http://wiki.test/wiki/2\"}]}}");
-  api.on(listing_target("0", "&gapcontinue=Three"),
+  api.on(ask::listing().after("Three"),
          pages_answer("[" + page_entry(3, "Three", "2026-12-03T00:00:00Z") + "]"));
   serve_parses(api, {1, 2, 3});
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
-  EXPECT_EQ(api.targets(),
-            (Items{NEWEST_TARGET, listing_target(), cut_continued, parse_target("1"),
-                   parse_target("2"), listing_target("0", "&gapcontinue=Three"),
-                   parse_target("3")}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::newest_change(), ask::listing(), cut_continued, ask::parse(1),
+                  ask::parse(2), ask::listing().after("Three"), ask::parse(3)}));
   EXPECT_EQ(recorder.items,
             (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),
                    page_item(2, "Two", "2026-12-02T00:00:00Z"),
@@ -111,13 +114,16 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
   FakeApi stuck;
   std::string cut = "{\"continue\":{\"incontinue\":\"0|One\",\"continue\":\"||revisions\"},"
                     "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"}]}}";
-  stuck.on(listing_target(), cut);
-  stuck.on(listing_target() + "&continue=%7C%7Crevisions&incontinue=0%7COne", cut);
-  Result<ReadOutcome> failed = read_mediawiki(client, MediaWikiSettings{.url = stuck.wiki()}, std::nullopt, recorder.emit());
+  stuck.on(ask::listing(), cut);
+  stuck.on(ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|One"}}),
+           cut);
+  Result<ReadOutcome> failed = read_mediawiki(
+      client, MediaWikiSettings{.url = stuck.wiki()}, std::nullopt, recorder.emit());
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error(), stuck.wiki() +
-                                "/api.php: the wiki's answer repeats an earlier continuation "
-                                "(continue=||revisions&incontinue=0|One); the read would never end");
+  EXPECT_EQ(failed.error(),
+            stuck.wiki() +
+                "/api.php: the wiki's answer repeats an earlier continuation "
+                "(continue=||revisions&incontinue=0|One); the read would never end");
 }
 
 // An entry of another namespace is no page of the corpus: it is not handed,
@@ -125,7 +131,7 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
 // read as the wiki listed it.
 TEST(MediaWikiListing, EntriesOfAnotherNamespaceArePassedOver) {
   FakeApi api;
-  api.on(listing_target(),
+  api.on(ask::listing(),
          pages_answer("[" + page_entry(1, "One", "2026-12-01T00:00:00Z") +
                       ",{\"pageid\":4,\"ns\":4,\"title\":\"Project:Four\",\"revisions\":"
                       "[{\"timestamp\":\"2026-12-09T00:00:00Z\"}]},"
@@ -134,7 +140,8 @@ TEST(MediaWikiListing, EntriesOfAnotherNamespaceArePassedOver) {
   serve_parses(api, {1, 4, 5});
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(recorder.items,
             (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),

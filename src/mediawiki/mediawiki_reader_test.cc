@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/mediawiki/fake_api.h"
+#include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
@@ -13,13 +13,13 @@ namespace vornik::testing {
 namespace {
 
 using Items = std::vector<std::string>;
+using Asks = std::vector<ApiAsk>;
 
 // With a cursor, the reader first asks for the oldest change: a change list
 // that starts after the cursor means a full read with a note; anything else
 // the incremental read. Without the re-render scan, exactly these requests.
 TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
   const std::string cursor = "2026-12-12T03:37:48Z";
-  const std::string cursor_encoded = "2026-12-12T03%3A37%3A48Z";
   struct Case {
     const char* name;
     std::string cursor;
@@ -54,9 +54,9 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
-    api.on(OLDEST_TARGET, c.oldest_answer);
-    api.on(listing_target("14"), pages_answer("[]"));
-    api.on(changes_target(cursor_encoded, "14"), changes_answer({}));
+    api.on(ask::oldest_change(), c.oldest_answer);
+    api.on(ask::listing("14"), pages_answer("[]"));
+    api.on(ask::changes(cursor, "14"), changes_answer({}));
     HttpClient client = test_client();
     Recorder recorder;
     Result<ReadOutcome> outcome =
@@ -69,13 +69,12 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     EXPECT_EQ(outcome->complete, c.full_read);
     EXPECT_EQ(outcome->note, c.note);
     if (c.full_read) {
-      EXPECT_EQ(api.targets(),
-                (Items{OLDEST_TARGET, NEWEST_TARGET, listing_target("14")}));
+      EXPECT_EQ(api.asks(),
+                (Asks{ask::oldest_change(), ask::newest_change(), ask::listing("14")}));
       EXPECT_TRUE(recorder.items.empty());
     } else {
-      EXPECT_EQ(api.targets(),
-                (Items{OLDEST_TARGET, changes_target(cursor_encoded, "14"),
-                       move_log_target(cursor_encoded)}));
+      EXPECT_EQ(api.asks(),
+                (Asks{ask::oldest_change(), ask::changes(cursor, "14"), ask::move_log(cursor)}));
       EXPECT_EQ(recorder.items, Items{"mark " + cursor});
     }
   }
@@ -83,14 +82,15 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
 
 TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
   FakeApi api;
-  api.on(OLDEST_TIMED_TARGET, "{\"batchcomplete\":true}");
+  api.on(ask::oldest_change().with_wiki_time(), "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::string("2026-01-01T00:00:00Z"),
-      recorder.emit());
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()},
+                     std::string("2026-01-01T00:00:00Z"), recorder.emit());
   ASSERT_FALSE(outcome);
   EXPECT_EQ(outcome.error(), "the wiki's answer has no `query.recentchanges`");
-  EXPECT_EQ(api.targets(), Items{OLDEST_TIMED_TARGET});
+  EXPECT_EQ(api.asks(), Asks{ask::oldest_change().with_wiki_time()});
   EXPECT_TRUE(recorder.items.empty());
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "src/mediawiki/mediawiki_reader.h"
-#include "tests/mediawiki/fake_api.h"
+#include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
@@ -15,9 +15,9 @@ namespace vornik::testing {
 namespace {
 
 using Items = std::vector<std::string>;
+using Asks = std::vector<ApiAsk>;
 
 const std::string C = "2026-12-15T10:00:00Z";  // the changes time of the cursor
-const std::string C_ENCODED = "2026-12-15T10%3A00%3A00Z";
 const std::string A = "2026-12-15T11:00:00Z";  // its anchor
 const std::string NOW = "2026-12-15T12:00:00Z";
 
@@ -29,14 +29,14 @@ std::string item(int id, const std::string& time) {
 // A namespace whose pages were touched at various times; page 4 also has a
 // change of its own since C.
 void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
-  std::string oldest = changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-12-01T00:00:00Z\"}"});
-  api.on(OLDEST_TIMED_TARGET, wiki_time ? with_wiki_time(oldest, NOW) : oldest);
-  api.on(OLDEST_TARGET, oldest);
-  api.on(changes_target(C_ENCODED), changes_answer({change("edit", 4, "2026-12-15T10:30:00Z")}));
-  api.on(changes_target(encode_query_value(A)), changes_answer({}));
-  api.on(info_target("4"), pages_answer("[" + page_entry(4, "P4", "2026-12-15T10:30:00Z") + "]"));
+  std::string oldest = changes_answer({change_time("new", "2026-12-01T00:00:00Z")});
+  api.on(ask::oldest_change().with_wiki_time(), wiki_time ? with_wiki_time(oldest, NOW) : oldest);
+  api.on(ask::oldest_change(), oldest);
+  api.on(ask::changes(C), changes_answer({change("edit", 4, "2026-12-15T10:30:00Z")}));
+  api.on(ask::changes(A), changes_answer({}));
+  api.on(ask::page_info(4), pages_answer("[" + page_entry(4, "P4", "2026-12-15T10:30:00Z") + "]"));
   const std::string rev = "2026-12-01T00:00:00Z";
-  api.on(listing_target(),
+  api.on(ask::listing(),
          pages_answer("[" + page_entry(1, "P1", rev, "2026-12-15T10:59:59Z") + "," +
                       page_entry(2, "P2", rev, A) + "," +
                       page_entry(3, "P3", rev, "2026-12-15T11:30:00Z") + "," +
@@ -48,7 +48,7 @@ void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
                       "{\"pageid\":6,\"ns\":10,\"title\":\"Template:Note\",\"touched\":\"" +
                       NOW + "\"}]"));
   for (int id : {1, 2, 3, 4, 5, 6}) {
-    api.on(parse_target(std::to_string(id)), parse_answer(id, "p" + std::to_string(id)));
+    api.on(ask::parse(id), parse_answer(id, "p" + std::to_string(id)));
   }
 }
 
@@ -77,15 +77,15 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_FALSE(outcome->complete);
     Items items{item(4, "2026-12-15T10:30:00Z")};
-    Items targets{OLDEST_TIMED_TARGET, changes_target(C_ENCODED), info_target("4"),
-                  parse_target("4"), move_log_target(C_ENCODED), listing_target()};
+    Asks asks{ask::oldest_change().with_wiki_time(), ask::changes(C), ask::page_info(4),
+              ask::parse(4), ask::move_log(C), ask::listing()};
     for (int id : c.scanned) {
       items.push_back(item(id, rev));
-      targets.push_back(parse_target(std::to_string(id)));
+      asks.push_back(ask::parse(id));
     }
     items.push_back("mark 2026-12-15T10:30:00Z|" + NOW);
     EXPECT_EQ(recorder.items, items);
-    EXPECT_EQ(api.targets(), targets);
+    EXPECT_EQ(api.asks(), asks);
   }
 }
 
@@ -100,8 +100,8 @@ TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
       client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
       C + "|" + A, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_EQ(api.targets(), (Items{OLDEST_TARGET, changes_target(C_ENCODED), info_target("4"),
-                                  parse_target("4"), move_log_target(C_ENCODED)}));
+  EXPECT_EQ(api.asks(), (Asks{ask::oldest_change(), ask::changes(C), ask::page_info(4),
+                              ask::parse(4), ask::move_log(C)}));
   EXPECT_EQ(recorder.items,
             (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z"}));
 }
@@ -124,10 +124,9 @@ TEST(MediaWikiRerenderScan, WithoutTheWikisTimeTheMarkIsPlain) {
 TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
   FakeApi api;
   serve_touched_wiki(api);
-  api.on(OLDEST_TIMED_TARGET,
-         with_wiki_time(changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-12-15T10:00:01Z\"}"}),
-                        NOW));
-  api.on(NEWEST_TARGET, changes_answer({"{\"type\":\"edit\",\"timestamp\":\"2026-12-15T11:59:00Z\"}"}));
+  api.on(ask::oldest_change().with_wiki_time(),
+         with_wiki_time(changes_answer({change_time("new", "2026-12-15T10:00:01Z")}), NOW));
+  api.on(ask::newest_change(), changes_answer({change_time("edit", "2026-12-15T11:59:00Z")}));
   HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome =

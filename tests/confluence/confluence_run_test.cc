@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/confluence/fake_confluence.h"
+#include "tests/fakes/fake_confluence.h"
 #include "tests/support/child_process.h"
 #include "tests/support/program_run.h"
 #include "tests/support/test_server.h"

@@ -101,9 +101,10 @@ bool write_all(int fd, std::string_view data) {
   return true;
 }
 
-TestServer::TestServer(Handler handler, const char* host)
+TestServer::TestServer(Handler handler, const char* host, Keep keep)
     : handler_(std::move(handler)),
       host_(host),
+      keep_(keep),
       listener_([this](int fd, int connection) { serve(fd, connection); },
                 host) {}
 
@@ -142,7 +143,7 @@ void TestServer::serve(int fd, int connection) {
     Handler handler;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      requests_.push_back(request);
+      if (keep_ == Keep::requests) requests_.push_back(request);
       handler = handler_;
     }
     HttpResponse response = handler(request);

@@ -48,10 +48,17 @@ HttpResponse json_response(std::string body, int status = 200);
 // Writes all of `data` to the socket; false when the peer is gone.
 bool write_all(int fd, std::string_view data);
 
+// What a server keeps of the requests it answers.
+enum class Keep {
+  requests,  // each request, for requests() and targets()
+  nothing,   // none: a server answering without end costs no memory
+};
+
 class TestServer {
  public:
   // `host`: the loopback address to listen on.
-  explicit TestServer(Handler handler, const char* host = "127.0.0.1");
+  explicit TestServer(Handler handler, const char* host = "127.0.0.1",
+                      Keep keep = Keep::requests);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;
@@ -60,6 +67,8 @@ class TestServer {
   // "http://HOST:PORT"
   std::string base_url() const;
 
+  // The requests so far, in arrival order (none when the server keeps
+  // nothing).
   std::vector<HttpRequest> requests() const;
   // The targets of all requests so far, in arrival order.
   std::vector<std::string> targets() const;
@@ -75,6 +84,7 @@ class TestServer {
   Handler handler_;
   std::vector<HttpRequest> requests_;
   std::string host_;
+  Keep keep_;
   // Last, so that it stops (and joins its threads) before the rest goes.
   LoopbackListener listener_;
 };

@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <ctime>
-#include <sstream>
 #include <tuple>
 
-#include "tests/support/percent_decode.h"
+#include "tests/fakes/mediawiki_asks.h"
 
 namespace vornik::testing {
 namespace {
 
-constexpr std::size_t kBulkPages = 520;
-constexpr std::int64_t kStart = 1767225600;  // 2026-01-01T00:00:00Z
+constexpr std::size_t BULK_PAGES = 520;
+constexpr std::int64_t START = 1767225600;  // 2026-01-01T00:00:00Z
 
 std::string format_time(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
@@ -20,26 +19,6 @@ std::string format_time(std::int64_t seconds) {
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
-}
-
-std::map<std::string, std::string> query_of(const std::string& target) {
-  std::map<std::string, std::string> query;
-  std::size_t at = target.find('?');
-  if (at == std::string::npos) return query;
-  std::stringstream parts(target.substr(at + 1));
-  std::string part;
-  while (std::getline(parts, part, '&')) {
-    std::size_t eq = part.find('=');
-    if (eq == std::string::npos) continue;
-    query[part.substr(0, eq)] = percent_decode(part.substr(eq + 1));
-  }
-  return query;
-}
-
-std::string value_or(const std::map<std::string, std::string>& query,
-                     const std::string& key, const std::string& fallback = "") {
-  auto found = query.find(key);
-  return found == query.end() ? fallback : found->second;
 }
 
 // "{timestamp}|{id}": where a continued listing goes on.
@@ -54,9 +33,29 @@ bool at_or_after(const std::string& timestamp, long id, const std::string& from)
   return std::tie(timestamp, id) >= std::tie(from_time, from_id);
 }
 
+// Cuts `rows` to the request's `limit` and gives where the next batch starts
+// (the continuation of the first row left out, by its `id`), or "" when
+// nothing was left out.
+template <typename Row>
+std::string cut_to_limit(std::vector<const Row*>& rows, const std::string& limit, long Row::*id) {
+  std::size_t most = std::stoul(limit);
+  if (rows.size() <= most) return "";
+  std::string next = continuation(rows[most]->timestamp, rows[most]->*id);
+  rows.resize(most);
+  return next;
+}
+
+template <typename Row>
+std::vector<std::string> json_of(const std::vector<const Row*>& rows,
+                                 std::string (*json)(const Row&)) {
+  std::vector<std::string> list;
+  for (const Row* row : rows) list.push_back(json(*row));
+  return list;
+}
+
 }  // namespace
 
-ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(kStart) {
+ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(START) {
   for (int i = 0; i < 3; ++i) create_template();
   for (int i = 0; i < 12; ++i) create(i % 4 == 3 ? 2 : 0);
   clock_ += 60;
@@ -108,13 +107,13 @@ std::vector<std::string> ModelWiki::pick_templates() {
 // The page's own content, then each template's content now. No quotes or
 // backslashes, so the text goes into an answer as it is.
 std::string ModelWiki::render(const Page& page) const {
-  std::string text = "<p>page " + std::to_string(page.id) + " version " +
-                     std::to_string(page.content) + "</p>";
+  std::string text =
+      "<p>page " + std::to_string(page.id) + " version " + std::to_string(page.content) + "</p>";
   for (const std::string& name : page.templates) {
     const Page* shown = template_named(name);
-    text += shown == nullptr ? "<p>Template:" + name + " missing</p>"
-                             : "<p>Template:" + name + " version " +
-                                   std::to_string(shown->content) + "</p>";
+    text += shown == nullptr
+                ? "<p>Template:" + name + " missing</p>"
+                : "<p>Template:" + name + " version " + std::to_string(shown->content) + "</p>";
   }
   return text;
 }
@@ -130,15 +129,25 @@ void ModelWiki::log(Page& page, const std::string& what) {
 }
 
 void ModelWiki::add_change(const Page& page, const std::string& type) {
-  changes_.push_back({next_rcid_++, format_time(clock_), page.ns,
-                      full_title(page.ns, page.name), page.id, type, "", "", 0});
+  changes_.push_back({.type = type,
+                      .ns = page.ns,
+                      .title = full_title(page.ns, page.name),
+                      .page_id = page.id,
+                      .rcid = next_rcid_++,
+                      .timestamp = format_time(clock_)});
 }
 
 void ModelWiki::add_log_change(const Page& page, const std::string& log_type,
                                const std::string& log_action, long log_id) {
-  changes_.push_back({next_rcid_++, format_time(clock_), page.ns,
-                      full_title(page.ns, page.name), page.id, "log", log_type,
-                      log_action, log_id});
+  changes_.push_back({.type = "log",
+                      .ns = page.ns,
+                      .title = full_title(page.ns, page.name),
+                      .page_id = page.id,
+                      .rcid = next_rcid_++,
+                      .timestamp = format_time(clock_),
+                      .log_type = log_type,
+                      .log_action = log_action,
+                      .log_id = log_id});
 }
 
 void ModelWiki::create(int ns) {
@@ -193,9 +202,14 @@ void ModelWiki::move() {
   if (page == nullptr) return;
   int target_ns = (random_() % 3 == 0) ? 2 : 0;
   bool redirect = random_() % 2 == 0;
-  Move entry{next_log_id_++, format_time(clock_), page->ns,
-             full_title(page->ns, page->name), 0, page->id, target_ns,
-             full_title(target_ns, "P" + std::to_string(next_name_))};
+  MoveRow entry{.log_id = next_log_id_++,
+                .timestamp = format_time(clock_),
+                .ns = page->ns,
+                .title = full_title(page->ns, page->name),
+                .redirect_id = 0,
+                .page_id = page->id,
+                .target_ns = target_ns,
+                .target_title = full_title(target_ns, "P" + std::to_string(next_name_))};
   add_log_change(*page, "move", "move", entry.log_id);
   int old_ns = page->ns;
   std::string old_name = page->name;
@@ -203,8 +217,8 @@ void ModelWiki::move() {
   page->name = "P" + std::to_string(next_name_++);
   page->revisions.push_back(format_time(clock_));
   render_now(*page);
-  log(*page, "moved from " + full_title(old_ns, old_name) +
-                 (redirect ? " leaving a redirect" : ""));
+  log(*page,
+      "moved from " + full_title(old_ns, old_name) + (redirect ? " leaving a redirect" : ""));
   if (redirect) {
     Page left;
     left.id = next_id_++;
@@ -223,12 +237,12 @@ void ModelWiki::move() {
 // purge does with rows older than its maximum age; the move log stays.
 void ModelWiki::purge() {
   std::string keep_from = format_time(clock_ - static_cast<std::int64_t>(random_() % 40));
-  for (const Change& change : changes_) {
+  for (const ChangeRow& change : changes_) {
     if (change.timestamp < keep_from) {
       newest_purged_ = std::max(newest_purged_, change.timestamp);
     }
   }
-  std::erase_if(changes_, [&](const Change& c) { return c.timestamp < keep_from; });
+  std::erase_if(changes_, [&](const ChangeRow& c) { return c.timestamp < keep_from; });
 }
 
 // A template's creation or edit lists a change in namespace 10 only; the
@@ -315,7 +329,7 @@ void ModelWiki::random_change() {
   } else if (roll < 79) {
     move();
   } else if (roll < 80) {
-    for (std::size_t i = 0; i < kBulkPages; ++i) create(0);
+    for (std::size_t i = 0; i < BULK_PAGES; ++i) create(0);
   } else if (roll < 83) {
     purge();
   } else if (roll < 93) {
@@ -331,149 +345,106 @@ void ModelWiki::random_change() {
 }
 
 std::string ModelWiki::page_json(const Page& page) const {
-  return "{\"pageid\":" + std::to_string(page.id) + ",\"ns\":" +
-         std::to_string(page.ns) + ",\"title\":\"" + full_title(page.ns, page.name) +
-         "\",\"revisions\":[{\"timestamp\":\"" + page.revisions.back() +
-         "\"}],\"contentmodel\":\"wikitext\",\"touched\":\"" + page.touched +
-         "\",\"fullurl\":\"http://model/wiki/" +
-         full_title(page.ns, page.name) + "\"}";
+  return listed_page({.id = page.id,
+                      .ns = page.ns,
+                      .title = full_title(page.ns, page.name),
+                      .revision_time = page.revisions.back(),
+                      .touched = page.touched,
+                      .url = "http://model/wiki/" + full_title(page.ns, page.name)});
 }
 
 // The allpages generator: existing pages of a namespace by title.
-std::string ModelWiki::listing(const std::map<std::string, std::string>& query) const {
-  int ns = std::stoi(value_or(query, "gapnamespace"));
-  std::size_t limit = std::stoul(value_or(query, "gaplimit"));
-  std::string from = value_or(query, "gapcontinue");
+std::string ModelWiki::listing(const RequestTarget& request) const {
+  int ns = std::stoi(request.value("gapnamespace"));
+  std::size_t limit = std::stoul(request.value("gaplimit"));
+  std::string from = request.value("gapcontinue");
   std::vector<const Page*> listed;
   for (const auto& [id, page] : pages_) {
     if (page.exists && page.ns == ns && page.name >= from) listed.push_back(&page);
   }
   std::sort(listed.begin(), listed.end(),
             [](const Page* a, const Page* b) { return a->name < b->name; });
-  std::string answer = "{\"batchcomplete\":true,";
+  if (listed.empty()) return empty_listing_answer();
+  std::string next;
   if (listed.size() > limit) {
-    answer += "\"continue\":{\"gapcontinue\":\"" + listed[limit]->name +
-              "\",\"continue\":\"gapcontinue||\"},";
+    next = listed[limit]->name;
     listed.resize(limit);
   }
-  if (listed.empty()) return answer + "\"limits\":{}}";
   std::string pages;
   for (const Page* page : listed) pages += (pages.empty() ? "" : ",") + page_json(*page);
-  return answer + "\"query\":{\"pages\":[" + pages + "]}}";
+  return pages_answer("[" + pages + "]", next);
 }
 
-std::string ModelWiki::changes(const std::map<std::string, std::string>& query) const {
-  std::vector<const Change*> rows;
-  for (const Change& change : changes_) rows.push_back(&change);
-  auto older = [](const Change* a, const Change* b) {
+// The change list in either direction, of one namespace or all, from a start
+// time and a continuation on.
+std::string ModelWiki::changes(const RequestTarget& request) const {
+  std::vector<const ChangeRow*> rows;
+  for (const ChangeRow& change : changes_) rows.push_back(&change);
+  auto older = [](const ChangeRow* a, const ChangeRow* b) {
     return std::tie(a->timestamp, a->rcid) < std::tie(b->timestamp, b->rcid);
   };
   std::sort(rows.begin(), rows.end(), older);
-  if (value_or(query, "rcdir") == "older") std::reverse(rows.begin(), rows.end());
-  std::string ns = value_or(query, "rcnamespace");
-  std::string start = value_or(query, "rcstart");
-  std::string from = value_or(query, "rccontinue");
-  std::erase_if(rows, [&](const Change* c) {
+  if (request.value("rcdir") == "older") std::reverse(rows.begin(), rows.end());
+  std::string ns = request.value("rcnamespace");
+  std::string start = request.value("rcstart");
+  std::string from = request.value("rccontinue");
+  std::erase_if(rows, [&](const ChangeRow* c) {
     return (!ns.empty() && std::to_string(c->ns) != ns) ||
            (!start.empty() && c->timestamp < start) ||
            (!from.empty() && !at_or_after(c->timestamp, c->rcid, from));
   });
-  std::size_t limit = std::stoul(value_or(query, "rclimit"));
-  std::string answer = "{\"batchcomplete\":true,";
-  if (rows.size() > limit) {
-    answer += "\"continue\":{\"rccontinue\":\"" +
-              continuation(rows[limit]->timestamp, rows[limit]->rcid) +
-              "\",\"continue\":\"-||\"},";
-    rows.resize(limit);
-  }
-  std::string list;
-  for (const Change* c : rows) {
-    list += (list.empty() ? "" : ",");
-    list += "{\"type\":\"" + c->type + "\",\"ns\":" + std::to_string(c->ns) +
-            ",\"title\":\"" + c->title + "\",\"pageid\":" + std::to_string(c->page_id) +
-            ",\"rcid\":" + std::to_string(c->rcid) + ",\"timestamp\":\"" + c->timestamp +
-            "\"";
-    if (!c->log_type.empty()) {
-      list += ",\"logid\":" + std::to_string(c->log_id) + ",\"logtype\":\"" +
-              c->log_type + "\",\"logaction\":\"" + c->log_action + "\",\"logparams\":{}";
-    }
-    list += "}";
-  }
-  return answer + "\"query\":{\"recentchanges\":[" + list + "]}}";
+  std::string next = cut_to_limit(rows, request.value("rclimit"), &ChangeRow::rcid);
+  return changes_answer(json_of(rows, change_row), next);
 }
 
-std::string ModelWiki::moves(const std::map<std::string, std::string>& query) const {
-  std::string start = value_or(query, "lestart");
-  std::string from = value_or(query, "lecontinue");
-  std::vector<const Move*> rows;
-  for (const Move& m : moves_) {
+std::string ModelWiki::moves(const RequestTarget& request) const {
+  std::string start = request.value("lestart");
+  std::string from = request.value("lecontinue");
+  std::vector<const MoveRow*> rows;
+  for (const MoveRow& m : moves_) {
     if (m.timestamp < start) continue;
     if (!from.empty() && !at_or_after(m.timestamp, m.log_id, from)) continue;
     rows.push_back(&m);
   }
-  std::size_t limit = std::stoul(value_or(query, "lelimit"));
-  std::string answer = "{\"batchcomplete\":true,";
-  if (rows.size() > limit) {
-    answer += "\"continue\":{\"lecontinue\":\"" +
-              continuation(rows[limit]->timestamp, rows[limit]->log_id) +
-              "\",\"continue\":\"-||\"},";
-    rows.resize(limit);
-  }
-  std::string list;
-  for (const Move* m : rows) {
-    list += (list.empty() ? "" : ",");
-    list += "{\"logid\":" + std::to_string(m->log_id) + ",\"ns\":" + std::to_string(m->ns) +
-            ",\"title\":\"" + m->title + "\",\"pageid\":" + std::to_string(m->redirect_id) +
-            ",\"logpage\":" + std::to_string(m->page_id) +
-            ",\"params\":{\"target_ns\":" + std::to_string(m->target_ns) +
-            ",\"target_title\":\"" + m->target_title + "\",\"suppressredirect\":" +
-            (m->redirect_id == 0 ? "true" : "false") +
-            "},\"type\":\"move\",\"action\":\"move\",\"timestamp\":\"" + m->timestamp + "\"}";
-  }
-  return answer + "\"query\":{\"logevents\":[" + list + "]}}";
+  std::string next = cut_to_limit(rows, request.value("lelimit"), &MoveRow::log_id);
+  return move_log_answer(json_of(rows, move_row), next);
 }
 
 std::string ModelWiki::info(const std::string& page_id) const {
   auto found = pages_.find(std::stoi(page_id));
   std::string entry = found != pages_.end() && found->second.exists
                           ? page_json(found->second)
-                          : "{\"pageid\":" + page_id + ",\"missing\":true}";
-  return "{\"batchcomplete\":true,\"query\":{\"pages\":[" + entry + "]}}";
+                          : missing_entry(std::stol(page_id));
+  return pages_answer("[" + entry + "]");
 }
 
 HttpResponse ModelWiki::parse(const std::string& page_id) const {
   auto found = pages_.find(std::stoi(page_id));
   if (found == pages_.end() || !found->second.exists) {
-    return json_response("{\"error\":{\"code\":\"nosuchpageid\",\"info\":\"There is no page "
-                         "with ID " + page_id + ".\"}}");
+    return json_response(no_such_page_answer(std::stol(page_id)));
   }
   const Page& page = found->second;
-  return json_response("{\"parse\":{\"title\":\"" + full_title(page.ns, page.name) +
-                       "\",\"pageid\":" + page_id + ",\"text\":\"" + page.rendered +
-                       "\"}}");
+  return json_response(parse_answer(page.id, page.rendered, full_title(page.ns, page.name)));
 }
 
-HttpResponse ModelWiki::answer(const HttpRequest& request) {
+HttpResponse ModelWiki::answer(const RequestTarget& request) {
   std::lock_guard<std::mutex> lock(mutex_);
-  std::map<std::string, std::string> query = query_of(request.target);
-  std::string action = value_or(query, "action");
-  if (action == "parse") return parse(value_or(query, "pageid"));
+  ApiAsk ask = ask_of(request);
   std::string body;
-  if (query.count("generator")) {
-    body = listing(query);
-  } else if (value_or(query, "list") == "recentchanges") {
-    body = changes(query);
-  } else if (value_or(query, "list") == "logevents") {
-    body = moves(query);
-  } else if (query.count("pageids")) {
-    body = info(value_or(query, "pageids"));
-  } else {
-    return json_response("{\"error\":{\"code\":\"badvalue\",\"info\":\"not modelled\"}}");
+  switch (ask.kind) {
+    case AskKind::parse: return parse(ask.page);
+    case AskKind::listing: body = listing(request); break;
+    case AskKind::oldest_change:
+    case AskKind::newest_change:
+    case AskKind::changes: body = changes(request); break;
+    case AskKind::move_log: body = moves(request); break;
+    case AskKind::page_info: body = info(ask.page); break;
+    case AskKind::other: return json_response(error_answer("badvalue", "not modelled"));
   }
   // A boolean parameter of MediaWiki is true when present, whatever its value.
-  if (query.count("curtimestamp")) {
+  if (ask.wiki_time) {
     told_time_ = format_time(clock_);
-    body.insert(1, "\"curtimestamp\":\"" + *told_time_ + "\",");
+    body = with_wiki_time(body, *told_time_);
   }
   return json_response(std::move(body));
 }
@@ -492,12 +463,12 @@ std::set<std::string> ModelWiki::changed_since(const std::string& changes,
                                                const std::string& anchor) const {
   std::lock_guard<std::mutex> lock(mutex_);
   std::set<std::string> ids;
-  for (const Change& change : changes_) {
+  for (const ChangeRow& change : changes_) {
     if (change.ns == 0 && change.timestamp >= changes) {
       ids.insert(std::to_string(change.page_id));
     }
   }
-  for (const Move& move : moves_) {
+  for (const MoveRow& move : moves_) {
     if (move.timestamp < changes) continue;
     if (move.target_ns == 0) ids.insert(std::to_string(move.page_id));
     if (move.ns == 0 && move.redirect_id != 0) ids.insert(std::to_string(move.redirect_id));

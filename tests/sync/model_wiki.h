@@ -1,8 +1,9 @@
 // A simulated MediaWiki api.php for the sync test: pages with ids, titles in
 // three namespaces (0; 2, "User:"; 10, "Template:"), revisions, the change
 // list with its second-resolution timestamps and purges, the move log,
-// deletions and restores, kept the way MediaWiki keeps them (shapes as a real
-// 1.39 answers). It serves exactly the requests the MediaWiki reader makes and
+// deletions and restores, kept the way MediaWiki keeps them. It answers what
+// the MediaWiki reader asks (tests/fakes/mediawiki_asks.h), with the answers
+// of tests/fakes/mediawiki_answers.h, to be served by an ApiServer; it
 // changes itself at random, driven by a seeded generator.
 //
 // Re-renders, as measured on a real 1.39: a page of namespace 0 or 2
@@ -32,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/fakes/mediawiki_answers.h"
+#include "tests/support/request_target.h"
 #include "tests/support/test_server.h"
 
 namespace vornik::testing {
@@ -61,7 +64,9 @@ class ModelWiki {
   // Moves the clock on without any change.
   void pass_seconds(int seconds);
 
-  HttpResponse answer(const HttpRequest& request);
+  // The answer to what `request` asks, from the wiki as it is now; a
+  // request with curtimestamp also notes the time told (take_told_time).
+  HttpResponse answer(const RequestTarget& request);
 
   // The existing pages of namespace 0 by page id, with the text a parse
   // gives now (a page whose job has not run yet keeps its old text).
@@ -70,8 +75,7 @@ class ModelWiki {
   // change list and the move log) and `anchor` (the re-render scan) may hand:
   // those with a change row or a move at or after `changes`, and those
   // touched at or after `anchor`.
-  std::set<std::string> changed_since(const std::string& changes,
-                                      const std::string& anchor) const;
+  std::set<std::string> changed_since(const std::string& changes, const std::string& anchor) const;
   // Whether the change list is empty although rows at or after `since`
   // existed once: the wiki then cannot tell a reader what it lost.
   bool change_list_purged_empty(const std::optional<std::string>& since) const;
@@ -88,7 +92,7 @@ class ModelWiki {
   struct Page {
     int id = 0;
     int ns = 0;
-    std::string name;  // without the namespace prefix
+    std::string name;                    // without the namespace prefix
     std::vector<std::string> revisions;  // timestamps, oldest first
     int content = 0;                     // bumped by each edit
     bool exists = true;
@@ -97,28 +101,6 @@ class ModelWiki {
     std::string rendered;                // the text of the last render
     std::vector<std::string> history;
   };
-  struct Change {
-    long rcid;
-    std::string timestamp;
-    int ns;
-    std::string title;
-    int page_id;
-    std::string type;  // "new", "edit" or "log"
-    std::string log_type;
-    std::string log_action;
-    long log_id;  // of a log entry's row, as MediaWiki's `logid`
-  };
-  struct Move {
-    long log_id;
-    std::string timestamp;
-    int ns;
-    std::string title;
-    int redirect_id;  // the page left at the old title, 0 without one
-    int page_id;
-    int target_ns;
-    std::string target_title;
-  };
-
   static std::string full_title(int ns, const std::string& name);
   Page* page_at(int ns, const std::string& name);
   const Page* template_named(const std::string& name) const;
@@ -130,8 +112,8 @@ class ModelWiki {
   void log(Page& page, const std::string& what);
   void add_change(const Page& page, const std::string& type);
   // A row of the log: a deletion, a restore or a move, under `log_id`.
-  void add_log_change(const Page& page, const std::string& log_type,
-                      const std::string& log_action, long log_id);
+  void add_log_change(const Page& page, const std::string& log_type, const std::string& log_action,
+                      long log_id);
   void create(int ns);
   void edit();
   void remove();
@@ -143,9 +125,9 @@ class ModelWiki {
   void queue_jobs(const std::string& template_name);
   std::size_t run_jobs_locked();
   std::string page_json(const Page& page) const;
-  std::string listing(const std::map<std::string, std::string>& query) const;
-  std::string changes(const std::map<std::string, std::string>& query) const;
-  std::string moves(const std::map<std::string, std::string>& query) const;
+  std::string listing(const RequestTarget& request) const;
+  std::string changes(const RequestTarget& request) const;
+  std::string moves(const RequestTarget& request) const;
   std::string info(const std::string& page_id) const;
   HttpResponse parse(const std::string& page_id) const;
 
@@ -158,8 +140,8 @@ class ModelWiki {
   long next_rcid_ = 1;
   long next_log_id_ = 1;
   std::map<int, Page> pages_;
-  std::vector<Change> changes_;
-  std::vector<Move> moves_;
+  std::vector<ChangeRow> changes_;
+  std::vector<MoveRow> moves_;
   std::deque<int> jobs_;  // page ids to render again, oldest first
   std::size_t texts_rerendered_ = 0;
   std::optional<std::string> told_time_;

@@ -32,6 +32,7 @@
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "tests/fakes/api_server.h"
 #include "tests/support/test_client.h"
 #include "tests/sync/model_wiki.h"
 
@@ -71,8 +72,8 @@ Result<Run> run_reader(const std::string& wiki, HostView& view, Rerenders rerend
     }
     return {};
   };
-  Result<ReadOutcome> outcome =
-      read_mediawiki(client, MediaWikiSettings{.url = wiki, .rerenders = rerenders}, view.cursor, emit);
+  Result<ReadOutcome> outcome = read_mediawiki(
+      client, MediaWikiSettings{.url = wiki, .rerenders = rerenders}, view.cursor, emit);
   if (!outcome) return std::move(outcome).failure();
   if (mark) view.cursor = mark;
   run.complete = outcome->complete;
@@ -156,7 +157,7 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds,
   std::set<int> jobs_at;
   int requests = 0;
   bool changed_during = false;
-  TestServer server([&](const HttpRequest& request) {
+  ApiServer server([&](const RequestTarget& request) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++requests;
@@ -171,7 +172,7 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds,
     }
     return wiki.answer(request);
   });
-  const std::string address = server.base_url() + "/w";
+  const std::string address = server.wiki();
   HostView view;
   // What the next run's scan is to compare `touched` with: the wiki's time
   // told to the last incremental run, or the last full read's mark.

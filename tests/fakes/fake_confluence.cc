@@ -1,4 +1,4 @@
-#include "tests/confluence/fake_confluence.h"
+#include "tests/fakes/fake_confluence.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,15 +6,15 @@
 #include <optional>
 
 #include "protocol/json/json_writer.h"
-#include "tests/support/percent_decode.h"
+#include "tests/support/request_target.h"
 
 namespace vornik::testing {
 namespace {
 
 using std::chrono::sys_seconds;
 
-constexpr std::string_view kListingPath = "/rest/api/content";
-constexpr std::string_view kSearchPath = "/rest/api/content/search";
+constexpr std::string_view LISTING_PATH = "/rest/api/content";
+constexpr std::string_view SEARCH_PATH = "/rest/api/content/search";
 
 sys_seconds generated_instant(std::size_t n) {
   using namespace std::chrono;
@@ -30,10 +30,8 @@ std::string format_clock(sys_seconds t) {
   hh_mm_ss clock{t - day};
   char text[96];
   std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld",
-                static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()),
-                static_cast<long>(clock.hours().count()),
+                static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()), static_cast<long>(clock.hours().count()),
                 static_cast<long>(clock.minutes().count()),
                 static_cast<long>(clock.seconds().count()));
   return text;
@@ -52,42 +50,8 @@ std::string json_string(std::string_view s) {
   return std::move(sink.text);
 }
 
-struct Target {
-  std::string path;
-  std::vector<std::pair<std::string, std::string>> query;  // decoded values
-
-  std::optional<std::string> param(std::string_view name) const {
-    for (const auto& [key, value] : query) {
-      if (key == name) return value;
-    }
-    return std::nullopt;
-  }
-};
-
-Target parse_target(std::string_view target) {
-  Target parsed;
-  std::size_t question = target.find('?');
-  parsed.path = std::string(target.substr(0, question));
-  if (question == std::string_view::npos) return parsed;
-  std::string_view query = target.substr(question + 1);
-  while (!query.empty()) {
-    std::size_t amp = query.find('&');
-    std::string_view pair = query.substr(0, amp);
-    std::size_t eq = pair.find('=');
-    std::string key(pair.substr(0, eq));
-    std::string value = eq == std::string_view::npos
-                            ? std::string()
-                            : percent_decode(pair.substr(eq + 1));
-    parsed.query.emplace_back(std::move(key), std::move(value));
-    if (amp == std::string_view::npos) break;
-    query = query.substr(amp + 1);
-  }
-  return parsed;
-}
-
-std::size_t number_param(const Target& target, std::string_view name,
-                         std::size_t fallback) {
-  std::optional<std::string> text = target.param(name);
+std::size_t number_param(const RequestTarget& target, std::string_view name, std::size_t fallback) {
+  std::optional<std::string> text = target.find(name);
   if (!text || text->empty()) return fallback;
   return static_cast<std::size_t>(std::stoull(*text));
 }
@@ -101,8 +65,7 @@ HttpResponse error_answer(int status, std::string_view message) {
 }
 
 // The text between `opening` and the next double quote, if `opening` occurs.
-std::optional<std::string> quoted_after(std::string_view cql,
-                                        std::string_view opening) {
+std::optional<std::string> quoted_after(std::string_view cql, std::string_view opening) {
   std::size_t at = cql.find(opening);
   if (at == std::string_view::npos) return std::nullopt;
   std::size_t start = at + opening.size();
@@ -112,9 +75,7 @@ std::optional<std::string> quoted_after(std::string_view cql,
 }
 
 bool is_digits(std::string_view s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return c >= '0' && c <= '9';
-  });
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 // The date forms CQL takes: yyyy-MM-dd or yyyy/MM/dd, optionally with " HH:mm".
@@ -123,10 +84,9 @@ std::optional<std::string> cql_date(std::string bound) {
   std::replace(bound.begin(), bound.end(), '/', '-');
   std::string_view b = bound;
   bool date = b.size() >= 10 && is_digits(b.substr(0, 4)) && b[4] == '-' &&
-              is_digits(b.substr(5, 2)) && b[7] == '-' &&
-              is_digits(b.substr(8, 2));
-  bool clock = b.size() == 16 && b[10] == ' ' && is_digits(b.substr(11, 2)) &&
-               b[13] == ':' && is_digits(b.substr(14, 2));
+              is_digits(b.substr(5, 2)) && b[7] == '-' && is_digits(b.substr(8, 2));
+  bool clock = b.size() == 16 && b[10] == ' ' && is_digits(b.substr(11, 2)) && b[13] == ':' &&
+               is_digits(b.substr(14, 2));
   if (date && (b.size() == 10 || clock)) return bound;
   return std::nullopt;
 }
@@ -136,9 +96,8 @@ std::optional<std::string> cql_date(std::string bound) {
 std::string link_value(std::string_view value) {
   std::string encoded;
   for (unsigned char c : value) {
-    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
-                 (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
-                 c == ',' || c == '~';
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '-' || c == '.' || c == '_' || c == ',' || c == '~';
     if (plain) {
       encoded += static_cast<char>(c);
     } else {
@@ -153,16 +112,15 @@ std::string link_value(std::string_view value) {
 // The link to the answer that starts at `start`, relative to the context
 // path as real sites write it (or to the host, when the site is set so).
 // Cloud links carry next=true, and its search links an opaque cursor.
-std::string next_link(const FakeSite& site, const Target& target, bool search,
+std::string next_link(const FakeSite& site, const RequestTarget& target, bool search,
                       std::size_t start) {
   bool cloud = site.flavor == ConfluenceFlavor::cloud;
-  std::string next =
-      (site.host_relative_next ? site.context : std::string()) + target.path + "?";
+  std::string next = (site.host_relative_next ? site.context : std::string()) + target.path + "?";
   if (cloud) next += "next=true&";
   if (search && cloud) {
     next += "cursor=_f_" + std::to_string(start) + "_sa_WyJ0IiwiIl0&";
   }
-  for (const auto& [key, value] : target.query) {
+  for (const auto& [key, value] : target.parameters) {
     if (key == "start" || key == "cursor" || key == "next") continue;
     next += key + "=" + link_value(value) + "&";
   }
@@ -192,36 +150,36 @@ std::string generated_canonical_time(std::size_t n) {
   return format_clock(generated_instant(n)) + "Z";
 }
 
-FakeContent generated_page(ConfluenceFlavor flavor, std::string_view space_key,
-                           std::size_t n, std::size_t filler_bytes) {
+FakeContent generated_page(ConfluenceFlavor flavor, std::string_view space_key, std::size_t n,
+                           std::size_t filler_bytes) {
   std::string id = generated_id(n);
   std::string title = "Page " + std::to_string(n);
   std::string slug = "Page+" + std::to_string(n);
   std::string when = json_string(flavoured_time(flavor, generated_instant(n)));
   std::string webui = flavor == ConfluenceFlavor::cloud
-                          ? "/spaces/" + std::string(space_key) + "/pages/" +
-                                id + "/" + slug
+                          ? "/spaces/" + std::string(space_key) + "/pages/" + id + "/" + slug
                           : "/display/" + std::string(space_key) + "/" + slug;
-  std::string json =
-      "{\"id\":" + json_string(id) +
-      ",\"type\":\"page\",\"status\":\"current\",\"title\":" +
-      json_string(title) + ",\"body\":{\"view\":{\"value\":" +
-      json_string("<p>Body of page " + std::to_string(n) + ".</p>" +
-                  filler_paragraph(filler_bytes)) +
-      ",\"representation\":\"view\",\"_expandable\":{\"content\":"
-      "\"/rest/api/content/" + id + "\"}}},\"version\":{\"by\":{\"type\":"
-      "\"known\",\"displayName\":\"Ada Lovelace\"},\"when\":" + when +
-      ",\"number\":" + std::to_string(1 + n % 7) +
-      ",\"minorEdit\":false},\"history\":{\"latest\":true,\"lastUpdated\":{"
-      "\"when\":" + when + "}},\"_links\":{\"webui\":" + json_string(webui) +
-      ",\"self\":\"/rest/api/content/" + id + "\",\"tinyui\":\"/x/" + id +
-      "\"},\"_expandable\":{\"children\":\"/rest/api/content/" + id +
-      "/child\",\"ancestors\":\"\"}}";
+  std::string json = "{\"id\":" + json_string(id) +
+                     ",\"type\":\"page\",\"status\":\"current\",\"title\":" + json_string(title) +
+                     ",\"body\":{\"view\":{\"value\":" +
+                     json_string("<p>Body of page " + std::to_string(n) + ".</p>" +
+                                 filler_paragraph(filler_bytes)) +
+                     ",\"representation\":\"view\",\"_expandable\":{\"content\":"
+                     "\"/rest/api/content/" +
+                     id +
+                     "\"}}},\"version\":{\"by\":{\"type\":"
+                     "\"known\",\"displayName\":\"Ada Lovelace\"},\"when\":" +
+                     when + ",\"number\":" + std::to_string(1 + n % 7) +
+                     ",\"minorEdit\":false},\"history\":{\"latest\":true,\"lastUpdated\":{"
+                     "\"when\":" +
+                     when + "}},\"_links\":{\"webui\":" + json_string(webui) +
+                     ",\"self\":\"/rest/api/content/" + id + "\",\"tinyui\":\"/x/" + id +
+                     "\"},\"_expandable\":{\"children\":\"/rest/api/content/" + id +
+                     "/child\",\"ancestors\":\"\"}}";
   return FakeContent{std::move(json), generated_minute(n)};
 }
 
-std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor,
-                                         std::string_view space_key,
+std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor, std::string_view space_key,
                                          std::size_t count) {
   std::vector<FakeContent> pages;
   pages.reserve(count);
@@ -233,16 +191,14 @@ std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor,
 
 namespace {
 
-std::size_t content_count(const FakeSite& site) {
-  return site.contents.size() + site.generated;
-}
+std::size_t content_count(const FakeSite& site) { return site.contents.size() + site.generated; }
 
 // Content i of the site: an element of `contents`, or after them a generated
 // page.
 FakeContent content_at(const FakeSite& site, std::size_t i) {
   if (i < site.contents.size()) return site.contents[i];
-  return generated_page(site.flavor, site.space_key,
-                        i - site.contents.size() + 1, site.filler_bytes);
+  return generated_page(site.flavor, site.space_key, i - site.contents.size() + 1,
+                        site.filler_bytes);
 }
 
 std::string modified_at(const FakeSite& site, std::size_t i) {
@@ -252,8 +208,8 @@ std::string modified_at(const FakeSite& site, std::size_t i) {
 
 // The contents a CQL search selects, oldest first; nothing when the query is
 // not one the site understands.
-std::optional<std::vector<std::size_t>> search_selection(
-    const FakeSite& site, std::string_view cql) {
+std::optional<std::vector<std::size_t>> search_selection(const FakeSite& site,
+                                                         std::string_view cql) {
   std::optional<std::string> space = quoted_after(cql, "space=\"");
   std::optional<std::string> bound = quoted_after(cql, "lastModified >= \"");
   if (!space || !bound) return std::nullopt;
@@ -266,17 +222,15 @@ std::optional<std::vector<std::size_t>> search_selection(
   for (std::size_t i = 0; i < content_count(site); ++i) {
     if (modified_at(site, i) >= *since) selected.push_back(i);
   }
-  std::stable_sort(selected.begin(), selected.end(),
-                   [&](std::size_t a, std::size_t b) {
-                     return modified_at(site, a) < modified_at(site, b);
-                   });
+  std::stable_sort(selected.begin(), selected.end(), [&](std::size_t a, std::size_t b) {
+    return modified_at(site, a) < modified_at(site, b);
+  });
   return selected;
 }
 
-std::vector<std::size_t> listing_selection(const FakeSite& site,
-                                           const Target& target) {
+std::vector<std::size_t> listing_selection(const FakeSite& site, const RequestTarget& target) {
   std::vector<std::size_t> selected;
-  if (target.param("spaceKey") != site.space_key) return selected;
+  if (target.find("spaceKey") != site.space_key) return selected;
   for (std::size_t i = 0; i < content_count(site); ++i) selected.push_back(i);
   return selected;
 }
@@ -288,14 +242,14 @@ HttpResponse FakeConfluence::answer(const HttpRequest& request) const {
   if (target.substr(0, site_.context.size()) != site_.context) {
     return error_answer(404, "No such page");
   }
-  Target parsed = parse_target(target.substr(site_.context.size()));
-  bool search = parsed.path == kSearchPath;
-  if (!search && parsed.path != kListingPath) {
+  RequestTarget parsed = parse_request_target(target.substr(site_.context.size()));
+  bool search = parsed.path == SEARCH_PATH;
+  if (!search && parsed.path != LISTING_PATH) {
     return error_answer(404, "No such resource: " + parsed.path);
   }
   std::vector<std::size_t> selected;
   if (search) {
-    std::string cql = parsed.param("cql").value_or("");
+    std::string cql = parsed.value("cql");
     std::optional<std::vector<std::size_t>> found = search_selection(site_, cql);
     if (!found) return error_answer(400, "Could not parse cql : " + cql);
     selected = std::move(*found);
@@ -312,12 +266,10 @@ HttpResponse FakeConfluence::answer(const HttpRequest& request) const {
     if (i > start) body += ",";
     body += content_at(site_, selected[i]).json;
   }
-  body += "],\"start\":" + std::to_string(start) +
-          ",\"limit\":" + std::to_string(limit) +
-          ",\"size\":" + std::to_string(end - start) +
-          ",\"_links\":{\"base\":" + json_string(base) +
-          ",\"context\":" + json_string(site_.context) +
-          ",\"self\":" + json_string(base + parsed.path);
+  body +=
+      "],\"start\":" + std::to_string(start) + ",\"limit\":" + std::to_string(limit) +
+      ",\"size\":" + std::to_string(end - start) + ",\"_links\":{\"base\":" + json_string(base) +
+      ",\"context\":" + json_string(site_.context) + ",\"self\":" + json_string(base + parsed.path);
   if (end < selected.size()) {
     body += ",\"next\":" + json_string(next_link(site_, parsed, search, end));
   }

@@ -12,8 +12,8 @@
 // host root or under any context path, writes times with an offset
 // (2023-11-24T15:35:23.916+09:00) and gives webui links of the form
 // /display/KEY/Title.
-#ifndef VORNIK_TESTS_CONFLUENCE_FAKE_CONFLUENCE_H_
-#define VORNIK_TESTS_CONFLUENCE_FAKE_CONFLUENCE_H_
+#ifndef VORNIK_TESTS_FAKES_FAKE_CONFLUENCE_H_
+#define VORNIK_TESTS_FAKES_FAKE_CONFLUENCE_H_
 
 #include <cstddef>
 #include <string>
@@ -54,10 +54,9 @@ struct FakeSite {
 // filler_bytes letters if that is not 0, modified n minutes after
 // 2024-01-15T10:30:00Z (the time in the flavour's form), and both
 // `version.when` and `history.lastUpdated.when`.
-FakeContent generated_page(ConfluenceFlavor flavor, std::string_view space_key,
-                           std::size_t n, std::size_t filler_bytes = 0);
-std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor,
-                                         std::string_view space_key,
+FakeContent generated_page(ConfluenceFlavor flavor, std::string_view space_key, std::size_t n,
+                           std::size_t filler_bytes = 0);
+std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor, std::string_view space_key,
                                          std::size_t count);
 
 // The UTC minute of generated page n, as the search compares it
@@ -84,4 +83,4 @@ class FakeConfluence {
 
 }  // namespace vornik::testing
 
-#endif  // VORNIK_TESTS_CONFLUENCE_FAKE_CONFLUENCE_H_
+#endif  // VORNIK_TESTS_FAKES_FAKE_CONFLUENCE_H_

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "src/confluence/confluence_reader.h"
-#include "tests/confluence/fake_confluence.h"
+#include "tests/fakes/fake_confluence.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -25,8 +25,7 @@ int main(int argc, char** argv) {
   site.generated = std::strtoul(argv[1], nullptr, 10);
   site.filler_bytes = 4000;  // a page of a few paragraphs
   FakeConfluence fake(std::move(site));
-  vornik::testing::TestServer server(
-      [&](const HttpRequest& r) { return fake.answer(r); });
+  vornik::testing::TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
   vornik::HttpClient client =
       vornik::testing::test_client({.time_limit = std::chrono::milliseconds(60000)});
   std::size_t pages = 0;
@@ -41,12 +40,13 @@ int main(int argc, char** argv) {
     }
     return vornik::Status();
   };
-  vornik::Result<vornik::ReadOutcome> outcome = vornik::read_confluence(client, vornik::ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
+  vornik::Result<vornik::ReadOutcome> outcome = vornik::read_confluence(
+      client, vornik::ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
   if (!outcome.ok()) {
     std::fprintf(stderr, "read failed: %s\n", outcome.error().c_str());
     return 1;
   }
-  std::fprintf(stderr, "pages %zu, body bytes %zu, requests %zu\n", pages,
-               body_bytes, server.targets().size());
+  std::fprintf(stderr, "pages %zu, body bytes %zu, requests %zu\n", pages, body_bytes,
+               server.targets().size());
   return 0;
 }

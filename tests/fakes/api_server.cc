@@ -1,0 +1,25 @@
+#include "tests/fakes/api_server.h"
+
+#include <utility>
+
+namespace vornik::testing {
+
+ApiServer::ApiServer(ApiAnswerer answer, Keep keep)
+    : answer_(std::move(answer)),
+      server_([this](const HttpRequest& request) { return this->answer(request); }, "127.0.0.1",
+              keep) {}
+
+std::string ApiServer::wiki() const { return server_.base_url() + "/w"; }
+
+std::string ApiServer::moved_wiki() const { return server_.base_url() + "/wiki"; }
+
+HttpResponse ApiServer::answer(const HttpRequest& request) const {
+  if (request.target.starts_with("/wiki/")) {
+    HttpResponse moved = json_response("", 301);
+    moved.headers.emplace_back("Location", "/w/" + request.target.substr(6));
+    return moved;
+  }
+  return answer_(parse_request_target(request.target));
+}
+
+}  // namespace vornik::testing

@@ -1,0 +1,39 @@
+#include "tests/fakes/fake_api.h"
+
+namespace vornik::testing {
+
+FakeApi::FakeApi() : server_([this](const RequestTarget& request) { return answer(request); }) {}
+
+void FakeApi::on(const ApiAsk& ask, std::string json, int status) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  answers_[describe(ask)] = {std::move(json), status};
+}
+
+std::vector<ApiAsk> FakeApi::asks() const {
+  std::vector<ApiAsk> asks;
+  for (const HttpRequest& request : server_.requests()) {
+    asks.push_back(ask_of(parse_request_target(request.target)));
+  }
+  return asks;
+}
+
+std::vector<std::string> FakeApi::targets() const {
+  std::vector<std::string> targets;
+  for (const HttpRequest& request : server_.requests()) targets.push_back(request.target);
+  return targets;
+}
+
+HttpResponse FakeApi::answer(const RequestTarget& request) {
+  ApiAsk ask = ask_of(request);
+  std::string key = describe(ask);
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto found = answers_.find(key);
+  if (found != answers_.end()) return json_response(found->second.first, found->second.second);
+  if (ask.kind == AskKind::newest_change && ask.continuation.empty() && !ask.wiki_time) {
+    return json_response(changes_answer({}));
+  }
+  if (ask.kind == AskKind::move_log) return json_response(move_log_answer({}));
+  return json_response("no answer for " + key, 404);
+}
+
+}  // namespace vornik::testing

@@ -1,0 +1,83 @@
+// What a request to a fake MediaWiki asks, read from its parsed query the
+// way api.php reads it: the listing of a namespace, the parse of a page, the
+// oldest or newest change, a namespace's change list, the move log, a page's
+// information. Tests register answers and compare what was asked in these
+// terms, never by request strings: the one place that pins the addresses
+// themselves is the reader's requests test.
+//
+// Every fake MediaWiki serves its api.php at API_PATH, and answers only
+// requests for formatversion=2 JSON, the shape of every answer it makes.
+#ifndef VORNIK_TESTS_FAKES_MEDIAWIKI_ASKS_H_
+#define VORNIK_TESTS_FAKES_MEDIAWIKI_ASKS_H_
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/request_target.h"
+
+namespace vornik::testing {
+
+inline constexpr std::string_view API_PATH = "/w/api.php";
+
+enum class AskKind {
+  listing,        // generator=allpages
+  parse,          // action=parse&pageid=
+  oldest_change,  // the change list's single first row, all namespaces
+  newest_change,  // its single last row
+  changes,        // the change list (of a namespace), oldest first, from a time
+  move_log,       // list=logevents&letype=move, oldest first, from a time
+  page_info,      // pageids=
+  other,          // anything else, at any path
+};
+
+struct ApiAsk {
+  AskKind kind = AskKind::other;
+  std::string name_space;  // listing, changes
+  std::string page;        // parse, page_info: the page id
+  std::string start;       // changes, move_log (decoded)
+  // Every parameter whose name ends in "continue", in the order sent.
+  Parameters continuation;
+  bool wiki_time = false;  // curtimestamp: the answer carries the wiki's clock
+  std::string target;      // `other` only: the request target as sent
+
+  // The same ask continued by the kind's own continuation parameter
+  // (gapcontinue, rccontinue or lecontinue) with `value`.
+  ApiAsk after(std::string value) const;
+  // The same ask continued by exactly `members` (an answer's whole
+  // `continue`, as a listing cut by the result-size limit goes on).
+  ApiAsk continued(Parameters members) const;
+  // The same ask with curtimestamp.
+  ApiAsk with_wiki_time() const;
+
+  bool operator==(const ApiAsk&) const = default;
+};
+
+// What `request` asks; `other` when it is not at API_PATH, not for
+// formatversion=2 JSON, or none of the known kinds.
+ApiAsk ask_of(const RequestTarget& request);
+
+// One line, different for every two different asks, for table keys and test
+// failures: "listing of namespace 0 after gapcontinue=B".
+std::string describe(const ApiAsk& ask);
+std::ostream& operator<<(std::ostream& out, const ApiAsk& ask);
+
+// The asks a test names.
+namespace ask {
+
+ApiAsk listing(std::string name_space = "0");
+ApiAsk parse(long page_id);
+ApiAsk parse(std::string_view page_id);
+ApiAsk page_info(long page_id);
+ApiAsk page_info(std::string_view page_id);
+ApiAsk changes(std::string start, std::string name_space = "0");
+ApiAsk move_log(std::string start);
+ApiAsk oldest_change();
+ApiAsk newest_change();
+
+}  // namespace ask
+
+}  // namespace vornik::testing
+
+#endif  // VORNIK_TESTS_FAKES_MEDIAWIKI_ASKS_H_
