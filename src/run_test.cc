@@ -14,6 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "tests/fakes/api_server.h"
+#include "tests/fakes/fake_api.h"
+#include "tests/fakes/mediawiki_asks.h"
 #include "tests/support/child_process.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/program_run.h"
@@ -248,8 +251,8 @@ TEST(Program, EchoedCredentialsNeverReachTheOutput) {
   }
 }
 
-// A two-page MediaWiki namespace; the second page's parse request fails when
-// `fail_second_parse` is set.
+// A two-page MediaWiki namespace on the shared fake's server; the second
+// page's parse request fails when `fail_second_parse` is set.
 class FakeWiki {
  public:
   std::atomic<bool> fail_second_parse{false};
@@ -262,28 +265,28 @@ class FakeWiki {
   std::vector<std::size_t> lines_at_request;
   std::vector<std::size_t> lines_expected = {1, 1, 1, 2};
 
-  HttpResponse answer(const HttpRequest& request) {
+  HttpResponse answer(const testing::RequestTarget& request) {
     if (output != nullptr) {
       std::lock_guard<std::mutex> lock(mutex);
       std::size_t index = lines_at_request.size();
       std::size_t expected = index < lines_expected.size() ? lines_expected[index] : 0;
       lines_at_request.push_back(output->lines_once_there(expected));
     }
-    const std::string& target = request.target;
-    if (target.find("list=recentchanges&rcdir=older") != std::string::npos) {
+    testing::ApiAsk ask = testing::ask_of(request);
+    if (ask == testing::ask::newest_change()) {
       return json_response(R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
     }
-    if (target.find("generator=allpages") != std::string::npos) {
+    if (ask == testing::ask::listing()) {
       return json_response(R"({"batchcomplete":true,"query":{"pages":[
         {"pageid":1,"title":"Main Page","revisions":[{"timestamp":"2024-01-02T00:00:00Z"}],
          "fullurl":"http://w/wiki/Main_Page"},
         {"pageid":2,"title":"   ","revisions":[{"timestamp":"2024-03-01T10:00:00Z"}]}]}})");
     }
-    if (target.find("pageid=1&") != std::string::npos) {
+    if (ask == testing::ask::parse(1)) {
       return json_response(R"({"parse":{"title":"Main Page","pageid":1,
         "text":"<div class=\"mw-parser-output\"><p>Hello <b>world</b></p><p>Second&nbsp;line</p></div>"}})");
     }
-    if (target.find("pageid=2&") != std::string::npos) {
+    if (ask == testing::ask::parse(2)) {
       if (fail_second_parse) return json_response("Unauthorized", 401);
       return json_response(R"({"parse":{"text":"<p>Two</p>"}})");
     }
@@ -295,11 +298,11 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   FakeWiki wiki;
   OutputMonitor output;
   wiki.output = &output;
-  TestServer server([&](const HttpRequest& r) { return wiki.answer(r); });
+  testing::ApiServer server([&](const testing::RequestTarget& r) { return wiki.answer(r); });
   ChildRun options;
   std::string path = write_run_file(
-      "stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.base_url() +
-                         "/w/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
+      "stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.wiki() +
+                         "/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
   ChildResult result = run_program({"--tarvik-interface", "1", "--config", path}, options,
                                    output.follow());
@@ -318,9 +321,8 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   // Each doc was on standard output before the next request was made.
   EXPECT_EQ(wiki.lines_at_request, (std::vector<std::size_t>{1, 1, 1, 2}));
   std::vector<HttpRequest> requests = server.requests();
-  EXPECT_EQ(requests[1].target,
-            "/w/api.php?action=query&format=json&formatversion=2&generator=allpages"
-            "&gapnamespace=0&gaplimit=500&prop=revisions|info&rvprop=timestamp&inprop=url");
+  EXPECT_EQ(testing::ask_of(testing::parse_request_target(requests[1].target)),
+            testing::ask::listing());
   EXPECT_EQ(requests[1].header("Authorization"), "Bearer s3cret-token");
   EXPECT_EQ(requests[1].header("User-Agent"), "Tarvik");
 }
@@ -328,31 +330,30 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
 TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {
   FakeWiki wiki;
   wiki.fail_second_parse = true;
-  TestServer server([&](const HttpRequest& r) { return wiki.answer(r); });
+  testing::ApiServer server([&](const testing::RequestTarget& r) { return wiki.answer(r); });
   ChildRun options;
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
   ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
-                                    server.base_url() + "/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+                                    server.wiki() + "\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
                                 options);
   EXPECT_EQ(result.exit_status, 1);
   std::vector<std::string> lines = lines_of(result.out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], kHello);
   EXPECT_NE(lines[1].find(R"("address":"1")"), std::string::npos);
-  EXPECT_EQ(result.err, "vornik: " + server.base_url() + "/w/api.php: 401 Unauthorized\n");
+  EXPECT_EQ(result.err, "vornik: " + server.wiki() + "/api.php: 401 Unauthorized\n");
   EXPECT_EQ(result.err.find("s3cret"), std::string::npos);
 }
 
 TEST(Program, NoteGoesToStandardErrorBeforeDone) {
-  TestServer server([](const HttpRequest& request) {
-    if (request.target.find("rclimit=1&") != std::string::npos) {
-      return json_response(
-          R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-05-01T00:00:00Z"}]}})");
-    }
-    return json_response(R"({"batchcomplete":true,"query":{"pages":[]}})");
-  });
-  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
-                                server.base_url() + "\"\ncursor = \"2024-01-01T00:00:00Z\"\n");
+  testing::FakeApi api;
+  const std::string one_change =
+      R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-05-01T00:00:00Z"}]}})";
+  api.on(testing::ask::oldest_change().with_wiki_time(), one_change);
+  api.on(testing::ask::newest_change(), one_change);
+  api.on(testing::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() +
+                                "\"\ncursor = \"2024-01-01T00:00:00Z\"\n");
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.err,
             "vornik: the wiki's change list goes back only to 2024-05-01T00:00:00Z, and this "
