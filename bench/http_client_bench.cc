@@ -26,8 +26,7 @@ class LoopbackServer {
       : answer_(vornik::testing::json_answer_text(body)),
         listener_([this](int fd, int) { serve(fd); }) {}
   std::string url() const {
-    return "http://127.0.0.1:" + std::to_string(listener_.port()) +
-           "/w/api.php?action=query";
+    return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/w/api.php?action=query";
   }
   std::vector<Clock::time_point> arrivals() {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -51,13 +50,12 @@ class LoopbackServer {
 
 // An allpages-style listing with `pages` entries.
 std::string listing(int pages) {
-  std::string body =
-      R"({"batchcomplete":"","continue":{"apcontinue":"Zeta","continue":"-||"},)"
-      R"("query":{"allpages":[)";
+  std::string body = R"({"batchcomplete":"","continue":{"apcontinue":"Zeta","continue":"-||"},)"
+                     R"("query":{"allpages":[)";
   for (int i = 0; i < pages; ++i) {
     if (i > 0) body += ',';
-    body += R"({"pageid":)" + std::to_string(1000 + i) +
-            R"(,"ns":0,"title":"Page number )" + std::to_string(i) +
+    body += R"({"pageid":)" + std::to_string(1000 + i) + R"(,"ns":0,"title":"Page number )" +
+            std::to_string(i) +
             R"( with a longer title \u00e9t\u00e9","touched":"2024-01-02T03:04:05Z","length":)" +
             std::to_string(4096 + i) + "}";
   }
@@ -80,8 +78,7 @@ void BM_GetJsonKeepAlive(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(body.size()));
   state.counters["answer_bytes"] = static_cast<double>(body.size());
-  state.counters["connections"] =
-      static_cast<double>(client.transport().connections_opened());
+  state.counters["connections"] = static_cast<double>(client.transport().connections_opened());
 }
 BENCHMARK(BM_GetJsonKeepAlive)->Arg(500)->Arg(20000)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -89,8 +86,7 @@ BENCHMARK(BM_GetJsonKeepAlive)->Arg(500)->Arg(20000)->UseRealTime()->Unit(benchm
 // next request? The gap must be at least REQUEST_GAP.
 void BM_PacedRequests(benchmark::State& state) {
   LoopbackServer server("{}");
-  vornik::HttpClient client =
-      vornik::testing::test_client(
+  vornik::HttpClient client = vornik::testing::test_client(
       {.time_limit = vornik::REQUEST_TIME_LIMIT, .request_gap = vornik::REQUEST_GAP});
   std::vector<Clock::time_point> returned;
   for (auto _ : state) {
@@ -106,8 +102,7 @@ void BM_PacedRequests(benchmark::State& state) {
   }
   state.counters["least_gap_ms"] = least;
   state.counters["most_gap_ms"] = most;
-  state.counters["connections"] =
-      static_cast<double>(client.transport().connections_opened());
+  state.counters["connections"] = static_cast<double>(client.transport().connections_opened());
 }
 BENCHMARK(BM_PacedRequests)->Iterations(10)->Unit(benchmark::kMillisecond);
 

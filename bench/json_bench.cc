@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json/json_writer.h"
 #include "protocol/json/json_path.h"
 #include "protocol/json/json_reader.h"
+#include "protocol/json/json_writer.h"
 
 namespace vornik {
 namespace {
@@ -24,9 +24,8 @@ std::string read_file(const std::string& path) {
 }
 
 const std::string& mediawiki_listing() {
-  static const std::string text = read_file(
-      std::string(VORNIK_SOURCE_DIR) +
-      "/bench/data/json_allpages_bulk_gaplimit500.json");
+  static const std::string text =
+      read_file(std::string(VORNIK_SOURCE_DIR) + "/bench/data/json_allpages_bulk_gaplimit500.json");
   return text;
 }
 
@@ -36,17 +35,17 @@ std::string confluence_body(int page, std::size_t bytes) {
   std::string html;
   html.reserve(bytes + 512);
   for (int block = 0; html.size() < bytes; ++block) {
-    html += "<p class=\"auto-cursor-target\">Section " + std::to_string(block) +
-            " of page " + std::to_string(page) +
+    html += "<p class=\"auto-cursor-target\">Section " + std::to_string(block) + " of page " +
+            std::to_string(page) +
             ": the release notes list every change \xE2\x80\x94 na\xC3\xAFve "
             "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC </p>\n";
-    html += "<p>See <a href=\"/wiki/spaces/DOC/pages/" +
-            std::to_string(1000 + block) +
+    html += "<p>See <a href=\"/wiki/spaces/DOC/pages/" + std::to_string(1000 + block) +
             "/Details\" data-linked-resource-type=\"page\">the details</a> and "
             "<code>config.yaml</code> &amp; the tab\tseparated notes.</p>\n";
-    html += "<table class=\"confluenceTable\"><tbody><tr><th "
-            "class=\"confluenceTh\">Key</th><td class=\"confluenceTd\">" +
-            std::to_string(block * 7) + "</td></tr></tbody></table>\n";
+    html +=
+        "<table class=\"confluenceTable\"><tbody><tr><th "
+        "class=\"confluenceTh\">Key</th><td class=\"confluenceTd\">" +
+        std::to_string(block * 7) + "</td></tr></tbody></table>\n";
   }
   return html;
 }
@@ -68,17 +67,20 @@ const std::string& confluence_listing() {
       StringSink sink;
       write_json_string(sink, confluence_body(i, kTarget / kResults));
       out += sink.text;
-      out += ",\"representation\":\"view\"}},\"version\":{\"number\":7,"
-             "\"when\":\"2024-01-15T10:30:00.000Z\"},\"history\":{"
-             "\"lastUpdated\":{\"when\":\"2024-01-15T10:30:00.000Z\"}},"
-             "\"_links\":{\"webui\":\"/spaces/KEY/pages/" +
-             id + "/Release+notes\",\"self\":\"https://example.atlassian.net/"
-                  "wiki/rest/api/content/" +
-             id + "\"}}";
+      out +=
+          ",\"representation\":\"view\"}},\"version\":{\"number\":7,"
+          "\"when\":\"2024-01-15T10:30:00.000Z\"},\"history\":{"
+          "\"lastUpdated\":{\"when\":\"2024-01-15T10:30:00.000Z\"}},"
+          "\"_links\":{\"webui\":\"/spaces/KEY/pages/" +
+          id +
+          "/Release+notes\",\"self\":\"https://example.atlassian.net/"
+          "wiki/rest/api/content/" +
+          id + "\"}}";
     }
-    out += "],\"start\":0,\"limit\":50,\"size\":50,\"_links\":{\"base\":"
-           "\"https://example.atlassian.net/wiki\",\"context\":\"/wiki\","
-           "\"next\":\"/wiki/rest/api/content?spaceKey=KEY&start=50\"}}";
+    out +=
+        "],\"start\":0,\"limit\":50,\"size\":50,\"_links\":{\"base\":"
+        "\"https://example.atlassian.net/wiki\",\"context\":\"/wiki\","
+        "\"next\":\"/wiki/rest/api/content?spaceKey=KEY&start=50\"}}";
     return out;
   }();
   return text;

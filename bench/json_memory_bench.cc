@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
-#include "src/http/http_transport.h"
 #include "protocol/json/json_reader.h"
+#include "src/http/http_transport.h"
 
 namespace {
 
@@ -37,8 +37,7 @@ std::string answer(const char* open, const char* element, const char* close) {
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: %s numbers|objects|failing [--body-only]\n",
-                 argv[0]);
+    std::fprintf(stderr, "usage: %s numbers|objects|failing [--body-only]\n", argv[0]);
     return 2;
   }
   std::string shape = argv[1];

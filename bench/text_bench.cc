@@ -68,8 +68,7 @@ void BM_UnclosedScriptsAfterClosingLookalikes(benchmark::State& state) {
 BENCHMARK(BM_UnclosedScriptsAfterClosingLookalikes);
 
 void BM_NestedBoilerplate(benchmark::State& state) {
-  convert(state, repeated("<div class=toc>", 200000) +
-                     repeated("x</div>", 200000));
+  convert(state, repeated("<div class=toc>", 200000) + repeated("x</div>", 200000));
 }
 BENCHMARK(BM_NestedBoilerplate);
 
@@ -88,9 +87,7 @@ void BM_NestedArticles(benchmark::State& state) {
 }
 BENCHMARK(BM_NestedArticles);
 
-void BM_UnterminatedTags(benchmark::State& state) {
-  convert(state, repeated("a <b ", 1000000));
-}
+void BM_UnterminatedTags(benchmark::State& state) { convert(state, repeated("a <b ", 1000000)); }
 BENCHMARK(BM_UnterminatedTags);
 
 void BM_NormalizeTimestamp(benchmark::State& state, const char* text) {

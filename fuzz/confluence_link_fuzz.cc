@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr std::string_view WIKIS[] = {
-    "https://acme.atlassian.net/wiki", "http://127.0.0.1:8090/confluence",
-    "https://intra.example.org", "http://h:8080/wiki/"};
+constexpr std::string_view WIKIS[] = {"https://acme.atlassian.net/wiki",
+                                      "http://127.0.0.1:8090/confluence",
+                                      "https://intra.example.org", "http://h:8080/wiki/"};
 
 void check_next(std::string_view wiki, std::string_view link) {
   vornik::Result<std::string> next = vornik::next_page_address(wiki, link);
@@ -54,8 +54,7 @@ void check_page(std::string_view wiki, std::string_view webui) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string_view wiki = WIKIS[data[0] % 4];
   std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -24,8 +24,7 @@ vornik::HttpClient& client() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   vornik::RequestedAddresses asked;
   std::set<std::string, std::less<>> model;
@@ -34,9 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     std::size_t end = input.find('\n', start);
     if (end == std::string_view::npos) end = input.size();
     std::string_view address = input.substr(start, end - start);
-    std::string_view value = address.substr(address.find('?') == std::string_view::npos
-                                                ? address.size()
-                                                : address.find('?'));
+    std::string_view value = address.substr(
+        address.find('?') == std::string_view::npos ? address.size() : address.find('?'));
     vornik::Status checked = asked.check(client(), address, value);
     bool repeated = !model.emplace(address).second;
     FUZZ_CHECK(checked.ok() == !repeated);

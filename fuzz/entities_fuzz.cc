@@ -9,8 +9,7 @@
 #include "protocol/text/utf8.h"
 #include "src/xml/entities.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string decoded = vornik::decode_entities(text);
   // Every reference is at least as long as what it writes.

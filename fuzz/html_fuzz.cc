@@ -9,10 +9,10 @@
 
 #include "fuzz/fuzz_check.h"
 #include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 #include "src/html/html_to_text.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"
-#include "protocol/text/utf8.h"
 
 namespace {
 
@@ -30,8 +30,7 @@ void check_page_text(std::string_view text) {
 }
 
 // The skip of a dropped element the plain way: search a lower-cased copy.
-std::size_t skip_in_lower_case_copy(std::string_view html,
-                                    std::string_view name) {
+std::size_t skip_in_lower_case_copy(std::string_view html, std::string_view name) {
   std::string lower = vornik::ascii_lower(html);
   std::size_t open = lower.find("</" + std::string(name));
   if (open == std::string::npos) return html.size();
@@ -41,8 +40,7 @@ std::size_t skip_in_lower_case_copy(std::string_view html,
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view html(reinterpret_cast<const char*>(data), size);
   std::string text = vornik::html_to_text(html);
   check_page_text(text);
@@ -51,8 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // Searching in place ignoring ASCII case finds what a search in a
   // lower-cased copy finds.
   for (std::string_view name : {"script", "nav"}) {
-    FUZZ_CHECK(vornik::skip_dropped_element(html, 0, name) ==
-               skip_in_lower_case_copy(html, name));
+    FUZZ_CHECK(vornik::skip_dropped_element(html, 0, name) == skip_in_lower_case_copy(html, name));
   }
   std::string tidied = vornik::tidy_text(html);
   FUZZ_CHECK(vornik::tidy_text(tidied) == tidied);

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/json/json_writer.h"
 #include "protocol/json/json_reader.h"
+#include "protocol/json/json_writer.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace {
@@ -25,8 +25,7 @@ bool is_known_description(std::string_view d) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   vornik::Result<vornik::JsonValue> read = vornik::parse_json(text);
   if (!read.ok()) {

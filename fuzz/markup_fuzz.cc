@@ -12,8 +12,7 @@
 namespace {
 
 bool is_slice_of(std::string_view part, std::string_view whole) {
-  return part.data() >= whole.data() &&
-         part.data() + part.size() <= whole.data() + whole.size();
+  return part.data() >= whole.data() && part.data() + part.size() <= whole.data() + whole.size();
 }
 
 void check_tags(std::string_view text) {
@@ -22,22 +21,19 @@ void check_tags(std::string_view text) {
     FUZZ_CHECK(tag->start >= offset);
     FUZZ_CHECK(tag->end > tag->start && tag->end <= text.size());
     FUZZ_CHECK(text[tag->start] == '<');
-    FUZZ_CHECK(is_slice_of(tag->name, text.substr(tag->start,
-                                                  tag->end - tag->start)));
+    FUZZ_CHECK(is_slice_of(tag->name, text.substr(tag->start, tag->end - tag->start)));
     offset = tag->end;
   }
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view input(reinterpret_cast<const char*>(data), size);
   std::size_t newline = input.find('\n');
   std::string_view wanted =
       newline == std::string_view::npos ? "article" : input.substr(0, newline);
-  std::string_view text =
-      newline == std::string_view::npos ? input : input.substr(newline + 1);
+  std::string_view text = newline == std::string_view::npos ? input : input.substr(newline + 1);
   check_tags(text);
   const char* previous_end = text.data();
   auto found = vornik::find_elements(text, wanted);

@@ -8,11 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/text/utf8.h"
 #include "protocol/text/printable.h"
+#include "protocol/text/utf8.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string escaped = vornik::escape_for_print(text);
   for (char c : escaped) {
@@ -22,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::abort();
     }
   }
-  if (!vornik::is_valid_utf8(escaped) ||
-      vornik::escape_for_print(escaped) != escaped) {
+  if (!vornik::is_valid_utf8(escaped) || vornik::escape_for_print(escaped) != escaped) {
     std::fprintf(stderr, "result not UTF-8 or not stable\n");
     std::abort();
   }

@@ -18,11 +18,11 @@ bool has_canonical_shape(const std::string& t) {
   std::string_view tail = std::string_view(t).substr(t.size() - 16);
   for (std::size_t i = 0; i < tail.size(); ++i) {
     char c = tail[i];
-    bool ok = (i == 0 || i == 3) ? c == '-'
-              : i == 6           ? c == 'T'
+    bool ok = (i == 0 || i == 3)    ? c == '-'
+              : i == 6              ? c == 'T'
               : (i == 9 || i == 12) ? c == ':'
-              : i == 15          ? c == 'Z'
-                                 : (c >= '0' && c <= '9');
+              : i == 15             ? c == 'Z'
+                                    : (c >= '0' && c <= '9');
     if (!ok) return false;
   }
   std::string_view year = std::string_view(t).substr(0, t.size() - 16);
@@ -48,8 +48,7 @@ bool is_calendar_date(const std::string& t) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint64_t hours = 0;
   if (size >= sizeof hours) {
     std::memcpy(&hours, data, sizeof hours);

@@ -11,18 +11,15 @@
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   bool form = vornik::has_canonical_form(text);
   if (form) {
-    FUZZ_CHECK(text.size() == 20 && text[4] == '-' && text[10] == 'T' &&
-               text[19] == 'Z');
+    FUZZ_CHECK(text.size() == 20 && text[4] == '-' && text[10] == 'T' && text[19] == 'Z');
     for (char c : text) FUZZ_CHECK(c >= '-' && c <= 'Z');
   }
   vornik::JsonValue entry(vornik::JsonObject{{"timestamp", vornik::JsonValue(text)}});
-  vornik::Result<std::optional<std::string>> time =
-      vornik::wiki_time_at(entry, "timestamp");
+  vornik::Result<std::optional<std::string>> time = vornik::wiki_time_at(entry, "timestamp");
   FUZZ_CHECK(time.ok() == form);
   if (time.ok()) {
     FUZZ_CHECK(**time == text);

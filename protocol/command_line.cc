@@ -14,8 +14,8 @@ namespace vornik {
 namespace {
 
 FailureText usage_text(const char* argv0) {
-  return "usage: " + program_name(argv0) + " " + std::string(INTERFACE_FLAG) +
-         " [" + std::to_string(PROTOCOL) + " --config <file>]";
+  return "usage: " + program_name(argv0) + " " + std::string(INTERFACE_FLAG) + " [" +
+         std::to_string(PROTOCOL) + " --config <file>]";
 }
 
 // Both command lines, the run-file keys and where the full reference is.
@@ -28,11 +28,19 @@ std::string help_page(const char* argv0) {
          "writes its pages on standard output as one-line JSON messages for a\n"
          "content host.\n"
          "\n"
-         "usage: " + name + " " + flag + "\n"
-         "         print the protocol number (" + protocol + ") and exit\n"
-         "       " + name + " " + flag + " " + protocol + " --config FILE\n"
+         "usage: " +
+         name + " " + flag +
+         "\n"
+         "         print the protocol number (" +
+         protocol +
+         ") and exit\n"
+         "       " +
+         name + " " + flag + " " + protocol +
+         " --config FILE\n"
          "         read the corpus the run file FILE describes\n"
-         "       " + name + " --version | --help\n"
+         "       " +
+         name +
+         " --version | --help\n"
          "\n"
          "The run file is TOML; every key is a top-level string:\n"
          "  corpus      the corpus name (required)\n"
@@ -52,8 +60,7 @@ std::string help_page(const char* argv0) {
 }
 
 // Writes the whole answer and flushes it, so that a failed write is seen.
-std::optional<Failure> print_answer(std::FILE* out,
-                                              const std::string& answer) {
+std::optional<Failure> print_answer(std::FILE* out, const std::string& answer) {
   errno = 0;
   if (std::fputs(answer.c_str(), out) < 0 || std::fflush(out) != 0) {
     return Failure{describe_os_error(errno != 0 ? errno : EIO)};
@@ -72,8 +79,7 @@ std::string program_name(const char* argv0) {
   std::string_view path(argv0);
   while (!path.empty() && path.back() == '/') path.remove_suffix(1);
   std::size_t slash = path.rfind('/');
-  std::string_view last =
-      slash == std::string_view::npos ? path : path.substr(slash + 1);
+  std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
   if (last.empty() || last == "..") return "adapter";
   return std::string(last);
 }
@@ -82,8 +88,7 @@ std::string_view program_version() { return VORNIK_VERSION; }
 
 std::string version_text(const VersionLines& program_lines) {
   std::string text = "vornik " + std::string(program_version()) + "\n";
-  text += "toml++ " + std::to_string(TOML_LIB_MAJOR) + "." +
-          std::to_string(TOML_LIB_MINOR) + "." +
+  text += "toml++ " + std::to_string(TOML_LIB_MAJOR) + "." + std::to_string(TOML_LIB_MINOR) + "." +
           std::to_string(TOML_LIB_PATCH) + "\n";
   if (program_lines) {
     for (const std::string& line : program_lines()) text += line + "\n";
@@ -91,16 +96,14 @@ std::string version_text(const VersionLines& program_lines) {
   return text;
 }
 
-CommandLineOutcome parse_command_line(int argc, const char* const* argv,
-                                      std::FILE* out,
+CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FILE* out,
                                       const VersionLines& program_lines) {
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) {
     args.emplace_back(argv[i]);
     if (!is_valid_utf8(args.back())) {
-      return Failure{"argument " + std::to_string(i) +
-                     " is not valid UTF-8 text"};
+      return Failure{"argument " + std::to_string(i) + " is not valid UTF-8 text"};
     }
   }
 
@@ -111,15 +114,14 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
     return InterfacePrinted{};
   }
   if (args.size() == 1 && (args[0] == "--version" || args[0] == "--help")) {
-    std::string answer = args[0] == "--version" ? version_text(program_lines)
-                                                : help_page(argv0);
+    std::string answer = args[0] == "--version" ? version_text(program_lines) : help_page(argv0);
     if (auto failed = print_answer(out, answer)) return *failed;
     return InformationPrinted{};
   }
   if (args.size() == 4 && args[0] == INTERFACE_FLAG && args[2] == "--config") {
     if (!protocol_accepted(args[1])) {
-      return Failure{"asked for protocol " + std::string(args[1]) +
-                     "; this adapter speaks " + std::to_string(PROTOCOL)};
+      return Failure{"asked for protocol " + std::string(args[1]) + "; this adapter speaks " +
+                     std::to_string(PROTOCOL)};
     }
     Result<RunFile> run_file = load_run_file(args[3]);
     if (!run_file.ok()) return std::move(run_file).failure();
@@ -129,4 +131,3 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv,
 }
 
 }  // namespace vornik
-

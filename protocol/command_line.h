@@ -25,8 +25,7 @@ struct InterfacePrinted {};
 // The version or the help has been written; the process ends successfully.
 struct InformationPrinted {};
 // A failed command line is the program's one failure type, Failure.
-using CommandLineOutcome =
-    std::variant<RunFile, InterfacePrinted, InformationPrinted, Failure>;
+using CommandLineOutcome = std::variant<RunFile, InterfacePrinted, InformationPrinted, Failure>;
 
 // The program's version, "X.Y.Z", as the build set it.
 std::string_view program_version();
@@ -47,8 +46,7 @@ std::string version_text(const VersionLines& program_lines);
 // A run file is loaded only once the protocol number has been accepted.
 // `program_lines` is borrowed for the call; empty, "--version" prints the
 // first two lines only.
-CommandLineOutcome parse_command_line(int argc, const char* const* argv,
-                                      std::FILE* out = stdout,
+CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FILE* out = stdout,
                                       const VersionLines& program_lines = {});
 
 // The last component of argv[0], or "adapter" when there is none.

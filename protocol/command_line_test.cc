@@ -22,8 +22,7 @@ struct Parsed {
 Parsed parse(std::vector<const char*> argv, const VersionLines& lines = {}) {
   std::optional<CommandLineOutcome> outcome;
   std::string output = testing::captured_output([&](std::FILE* out) {
-    outcome = parse_command_line(static_cast<int>(argv.size()), argv.data(), out,
-                                 lines);
+    outcome = parse_command_line(static_cast<int>(argv.size()), argv.data(), out, lines);
   });
   return Parsed{std::move(*outcome), std::move(output)};
 }
@@ -43,8 +42,7 @@ TEST(ParseCommandLine, InterfaceQuestionPrintsTheProtocol) {
 
 TEST(ParseCommandLine, VersionPrintsTheProjectVersion) {
   Parsed parsed = parse({"/usr/bin/vornik", "--version"});
-  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome))
-      << failure_of(parsed);
+  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome)) << failure_of(parsed);
   std::vector<std::string> lines = testing::lines_of(parsed.output);
   ASSERT_EQ(lines.size(), 2u) << parsed.output;
   EXPECT_EQ(lines[0], std::string("vornik ") + VORNIK_VERSION);
@@ -84,14 +82,12 @@ TEST(ParseCommandLine, VersionListsTheLibrariesAfterTheProgram) {
 
 TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
   Parsed parsed = parse({"/opt/adapters/vornik", "--help"});
-  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome))
-      << failure_of(parsed);
+  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome)) << failure_of(parsed);
   const std::string& help = parsed.output;
   for (const char* expected :
-       {"usage: vornik --tarvik-interface\n",
-        "vornik --tarvik-interface 1 --config FILE\n", "vornik --version | --help",
-        "  corpus ", "  kind ", "  url ", "  space ", "  token ", "  user_agent ",
-        "  ca_file ", "  cursor ", "man 1 vornik", "messages.md"}) {
+       {"usage: vornik --tarvik-interface\n", "vornik --tarvik-interface 1 --config FILE\n",
+        "vornik --version | --help", "  corpus ", "  kind ", "  url ", "  space ", "  token ",
+        "  user_agent ", "  ca_file ", "  cursor ", "man 1 vornik", "messages.md"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
   // A short help: it fits a terminal's width.
@@ -161,16 +157,14 @@ TEST(ParseCommandLine, ProgramNameInTheUsage) {
     EXPECT_EQ(program_name(c.argv0), c.name) << (c.argv0 ? c.argv0 : "null");
   }
   Parsed parsed = parse({});
-  EXPECT_EQ(failure_of(parsed),
-            "usage: adapter --tarvik-interface [1 --config <file>]");
+  EXPECT_EQ(failure_of(parsed), "usage: adapter --tarvik-interface [1 --config <file>]");
 }
 
 TEST(ParseCommandLine, ProtocolNumberIsCheckedBeforeTheRunFile) {
   const char* missing = "/nonexistent/run.toml";
   for (const char* accepted : {"1", "1.0", "1.7", "1."}) {
     Parsed parsed = parse({"vornik", "--tarvik-interface", accepted, "--config", missing});
-    EXPECT_EQ(failure_of(parsed),
-              "/nonexistent/run.toml: No such file or directory (os error 2)")
+    EXPECT_EQ(failure_of(parsed), "/nonexistent/run.toml: No such file or directory (os error 2)")
         << accepted;
   }
   for (const char* refused : {"01", "1 ", ".1", "", "2", "2.0"}) {

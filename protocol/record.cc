@@ -1,7 +1,8 @@
 #include "protocol/record.h"
 
-#include <cerrno>
 #include <stdio.h>
+
+#include <cerrno>
 
 #include "protocol/json/json_writer.h"
 #include "protocol/os_error.h"
@@ -19,8 +20,7 @@ class LockedStreamSink {
     errno = 0;
     // A line-buffered stream may report a failed flush only through its
     // error flag, so both are checked.
-    if (fwrite_unlocked(s.data(), 1, s.size(), out_) != s.size() ||
-        ferror_unlocked(out_)) {
+    if (fwrite_unlocked(s.data(), 1, s.size(), out_) != s.size() || ferror_unlocked(out_)) {
       errno_ = errno != 0 ? errno : EIO;
     }
   }
@@ -45,8 +45,7 @@ void text_member(Sink& sink, std::string_view key, std::string_view value) {
 }
 
 template <typename Sink>
-void optional_member(Sink& sink, std::string_view key,
-                     const std::optional<std::string>& value) {
+void optional_member(Sink& sink, std::string_view key, const std::optional<std::string>& value) {
   if (value) text_member(sink, key, *value);
 }
 
@@ -71,8 +70,7 @@ void write_body(Sink& sink, const Hello& hello) {
   bool_member(sink, "ends", hello.ends);
   bool_member(sink, "divisible", hello.divisible);
   text_member(sink, "address_space",
-              hello.address_space == AddressSpace::global ? "global"
-                                                          : "per-corpus");
+              hello.address_space == AddressSpace::global ? "global" : "per-corpus");
   member_key(sink, "indexing");
   if (const auto* keywords = std::get_if<KeywordIndexing>(&hello.indexing)) {
     sink.append("{\"mode\":\"keywords\",\"terms\":");

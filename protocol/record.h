@@ -58,8 +58,7 @@ struct DoneRecord {
   bool complete = false;
 };
 
-using Record =
-    std::variant<Hello, Doc, DeleteRecord, SkipRecord, MarkRecord, DoneRecord>;
+using Record = std::variant<Hello, Doc, DeleteRecord, SkipRecord, MarkRecord, DoneRecord>;
 
 // Writes the record as one line on `out` (standard output unless a test
 // passes another stream), holding the stream's lock for the whole line. The

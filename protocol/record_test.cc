@@ -16,8 +16,8 @@ namespace {
 
 std::string line_of(const Record& record) {
   Status status;
-  std::string text = testing::captured_output(
-      [&](std::FILE* out) { status = write_record(record, out); });
+  std::string text =
+      testing::captured_output([&](std::FILE* out) { status = write_record(record, out); });
   EXPECT_TRUE(status.ok()) << status.error();
   return text;
 }
@@ -61,14 +61,19 @@ TEST(WriteRecord, EveryKindOfMessage) {
     std::string line;
   } cases[] = {
       {adapter_hello(),
-       R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,"address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-1"})"},
+       R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
+       R"("address_space":"per-corpus","indexing":{"mode":"full_text"},)"
+       R"("catalog_version":"wiki-1"})"},
       {keywords,
-       R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,"address_space":"global","indexing":{"mode":"keywords","terms":12},"catalog_version":"wiki-1"})"},
-      {full,
-       R"({"t":"doc","address":"4217","text":"Release notes\nThe build now runs nightly.","title":"Release notes","published":"2024-03-05T09:30:00Z"})"},
+       R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
+       R"("address_space":"global","indexing":{"mode":"keywords","terms":12},)"
+       R"("catalog_version":"wiki-1"})"},
+      {full, R"({"t":"doc","address":"4217","text":"Release notes\nThe build now runs nightly.",)"
+             R"("title":"Release notes","published":"2024-03-05T09:30:00Z"})"},
       {bare, R"({"t":"doc","address":"7","text":""})"},
       {all_members,
-       R"({"t":"doc","address":"1","text":"t","title":"T","published":"P","language":"en","url":"https://w/x"})"},
+       R"({"t":"doc","address":"1","text":"t","title":"T","published":"P","language":"en",)"
+       R"("url":"https://w/x"})"},
       {DeleteRecord{"4217"}, R"({"t":"delete","address":"4217"})"},
       {SkipRecord{"9", "too big"}, R"({"t":"skip","address":"9","reason":"too big"})"},
       {MarkRecord{"2024-03-05T09:30:00Z"}, R"({"t":"mark","cursor":"2024-03-05T09:30:00Z"})"},
@@ -101,9 +106,11 @@ TEST(WriteRecord, ExtraIsOrderedCompactAndLeftOutWhenEmpty) {
   doc.extra["d"] = JsonValue(std::numeric_limits<double>::infinity());
   doc.extra["e"] = JsonValue(0.1);
   doc.extra["f"] = JsonValue("x\"y");
-  EXPECT_EQ(line_of(doc),
-            R"({"t":"doc","address":"1","text":"","extra":{"a":-7,"b":{"a":[true,null],"z":1},"c":4.0,"d":null,"e":0.1,"f":"x\"y"}})"
-            "\n");
+  EXPECT_EQ(
+      line_of(doc),
+      R"({"t":"doc","address":"1","text":"","extra":{"a":-7,"b":{"a":[true,null],"z":1},"c":4.0,)"
+      R"("d":null,"e":0.1,"f":"x\"y"}})"
+      "\n");
   doc.extra.clear();
   EXPECT_EQ(line_of(doc), "{\"t\":\"doc\",\"address\":\"1\",\"text\":\"\"}\n");
 }

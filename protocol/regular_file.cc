@@ -30,19 +30,16 @@ Failure too_large_failure(std::string_view what, std::size_t max_bytes) {
 // Opening does not wait (a FIFO without a writer would otherwise block the
 // open forever); the kind of file is judged on what was opened, so nothing
 // can be swapped in between.
-Result<std::string> read_regular_file(const std::string& path,
-                                      std::size_t max_bytes,
+Result<std::string> read_regular_file(const std::string& path, std::size_t max_bytes,
                                       std::string_view what) {
   OpenFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
   if (file.fd < 0) return Failure{describe_os_error(errno)};
   struct stat info;
   if (::fstat(file.fd, &info) != 0) return Failure{describe_os_error(errno)};
   if (!S_ISREG(info.st_mode)) {
-    return Failure{S_ISDIR(info.st_mode) ? describe_os_error(EISDIR)
-                                         : "is not a regular file"};
+    return Failure{S_ISDIR(info.st_mode) ? describe_os_error(EISDIR) : "is not a regular file"};
   }
-  if (info.st_size < 0 ||
-      static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
+  if (info.st_size < 0 || static_cast<std::uintmax_t>(info.st_size) > max_bytes) {
     return too_large_failure(what, max_bytes);
   }
   std::string text;

@@ -19,8 +19,7 @@ namespace vornik {
 // file", or with "is larger than the limit for {what}, {max_bytes} bytes"
 // when it holds more than `max_bytes` (also when it grows while it is read).
 // `what` names the kind of file in that text, e.g. "a run file".
-Result<std::string> read_regular_file(const std::string& path,
-                                      std::size_t max_bytes,
+Result<std::string> read_regular_file(const std::string& path, std::size_t max_bytes,
                                       std::string_view what);
 
 }  // namespace vornik

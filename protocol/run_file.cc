@@ -19,9 +19,8 @@ std::string_view source_line(std::string_view text, std::size_t number) {
     start = newline + 1;
   }
   std::size_t end = text.find('\n', start);
-  std::string_view line = text.substr(start, end == std::string_view::npos
-                                                 ? std::string_view::npos
-                                                 : end - start);
+  std::string_view line =
+      text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   return line;
 }
@@ -45,8 +44,7 @@ ShownLine shown_line(std::string_view line, std::size_t column) {
     std::size_t length = decode_utf8_at(line, i, code);
     if (length == 0) length = 1;
     std::string_view piece = line.substr(i, length);
-    std::string escaped =
-        code == '\t' ? std::string(piece) : escape_for_print(piece);
+    std::string escaped = code == '\t' ? std::string(piece) : escape_for_print(piece);
     if (escaped != piece && character_column < column) {
       shown.caret_column += escaped.size() - 1;
     }
@@ -59,8 +57,7 @@ ShownLine shown_line(std::string_view line, std::size_t column) {
 
 // The multi-line description of a TOML fault: position, the source line
 // with a caret under the fault, and the reader's wording.
-FailureText describe_toml_fault(std::string_view text,
-                                const toml::parse_error& error) {
+FailureText describe_toml_fault(std::string_view text, const toml::parse_error& error) {
   std::size_t line = error.source().begin.line;
   std::size_t column = error.source().begin.column;
   if (line == 0) line = 1;
@@ -68,8 +65,8 @@ FailureText describe_toml_fault(std::string_view text,
   std::string number = std::to_string(line);
   std::string gutter(number.size() + 1, ' ');
   ShownLine shown = shown_line(source_line(text, line), column);
-  std::string frame = "TOML parse error at line " + number + ", column " +
-                      std::to_string(column) + "\n";
+  std::string frame =
+      "TOML parse error at line " + number + ", column " + std::to_string(column) + "\n";
   frame += gutter + "|\n";
   frame += number + " | ";
   frame += shown.text;
@@ -80,8 +77,7 @@ FailureText describe_toml_fault(std::string_view text,
   return frame;
 }
 
-std::optional<std::string_view> string_value(const toml::table& table,
-                                             std::string_view key) {
+std::optional<std::string_view> string_value(const toml::table& table, std::string_view key) {
   const toml::node* node = table.get(key);
   if (node == nullptr) return std::nullopt;
   if (const auto* value = node->as_string()) {
@@ -111,13 +107,12 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
   // binary, or /proc/self/environ with every variable of the process), and
   // the fault frame would quote it.
   if (text.find('\0') != std::string_view::npos) {
-    return Failure{std::string(path) +
-                   ": holds a NUL byte; a run file is TOML text"};
+    return Failure{std::string(path) + ": holds a NUL byte; a run file is TOML text"};
   }
   if (std::optional<std::size_t> line = find_deep_nesting(text)) {
     return Failure{std::string(path) + ": keys or tables nest more than " +
-                   std::to_string(TOML_NESTING_LIMIT) +
-                   " levels deep at line " + std::to_string(*line)};
+                   std::to_string(TOML_NESTING_LIMIT) + " levels deep at line " +
+                   std::to_string(*line)};
   }
   RunFile run_file;
   run_file.path = std::string(path);
@@ -126,8 +121,7 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
   } catch (const toml::parse_error& error) {
     return Failure{std::string(path) + ": " + describe_toml_fault(text, error)};
   }
-  std::optional<std::string_view> corpus =
-      string_value(run_file.settings, "corpus");
+  std::optional<std::string_view> corpus = string_value(run_file.settings, "corpus");
   if (!corpus) return Failure{std::string(path) + ": no `corpus`"};
   run_file.corpus = std::string(*corpus);
   if (auto cursor = string_value(run_file.settings, "cursor")) {
@@ -140,8 +134,7 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
 
 Result<RunFile> load_run_file(std::string_view path) {
   std::string path_text(path);
-  Result<std::string> text =
-      read_regular_file(path_text, MAX_RUN_FILE_BYTES, "a run file");
+  Result<std::string> text = read_regular_file(path_text, MAX_RUN_FILE_BYTES, "a run file");
   if (!text.ok()) return Failure{path_text + ": " + text.error()};
   if (!is_valid_utf8(*text)) {
     return Failure{path_text + ": stream did not contain valid UTF-8"};
@@ -149,19 +142,17 @@ Result<RunFile> load_run_file(std::string_view path) {
   return parse_run_file(*text, path);
 }
 
-Result<std::string_view> required_setting(const RunFile& run_file,
-                                          std::string_view key) {
+Result<std::string_view> required_setting(const RunFile& run_file, std::string_view key) {
   if (auto value = string_value(run_file.settings, key)) return *value;
   return Failure{"this corpus needs a `" + std::string(key) + "`"};
 }
 
-std::optional<std::string_view> optional_setting(const RunFile& run_file,
-                                                 std::string_view key) {
+std::optional<std::string_view> optional_setting(const RunFile& run_file, std::string_view key) {
   return string_value(run_file.settings, key);
 }
 
-Result<std::optional<std::string_view>> text_setting(
-    const RunFile& run_file, std::string_view key, std::string_view example) {
+Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, std::string_view key,
+                                                     std::string_view example) {
   const toml::node* node = run_file.settings.get(key);
   if (node == nullptr) return std::optional<std::string_view>();
   if (const auto* text = node->as_string()) {
@@ -172,10 +163,9 @@ Result<std::optional<std::string_view>> text_setting(
   if (const auto* number = key == "space" ? node->as_integer() : nullptr) {
     fix = "\"" + std::to_string(number->get()) + "\"";
   }
-  return Failure{"`" + std::string(key) + "` is " +
-                 std::string(toml_type_name(node->type())) +
-                 " in the run file, and must be text in quotes: write `" +
-                 std::string(key) + " = " + fix + "`"};
+  return Failure{"`" + std::string(key) + "` is " + std::string(toml_type_name(node->type())) +
+                 " in the run file, and must be text in quotes: write `" + std::string(key) +
+                 " = " + fix + "`"};
 }
 
 }  // namespace vornik

@@ -3,12 +3,12 @@
 #ifndef VORNIK_PROTOCOL_RUN_FILE_H_
 #define VORNIK_PROTOCOL_RUN_FILE_H_
 
+#include <toml++/toml.h>
+
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <toml++/toml.h>
 
 #include "protocol/result.h"
 
@@ -46,13 +46,11 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path);
 
 // The string value of a top-level setting, or
 // "this corpus needs a `{key}`". The view borrows from the RunFile.
-Result<std::string_view> required_setting(const RunFile& run_file,
-                                          std::string_view key);
+Result<std::string_view> required_setting(const RunFile& run_file, std::string_view key);
 
 // The string value of a top-level setting; nothing when it is missing or of
 // another type. The view borrows from the RunFile.
-std::optional<std::string_view> optional_setting(const RunFile& run_file,
-                                                 std::string_view key);
+std::optional<std::string_view> optional_setting(const RunFile& run_file, std::string_view key);
 
 // The text of a top-level setting, or nothing when it is absent. A value of
 // another TOML type fails, naming the key and the fix: "`{key}` is an
@@ -61,8 +59,7 @@ std::optional<std::string_view> optional_setting(const RunFile& run_file,
 // Taken as absent, `space = 4` would read namespace 0 and `token = 1` would
 // read without a credential, each ending as a finished read of the wrong
 // thing. The view borrows from the RunFile.
-Result<std::optional<std::string_view>> text_setting(const RunFile& run_file,
-                                                     std::string_view key,
+Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, std::string_view key,
                                                      std::string_view example);
 
 }  // namespace vornik

@@ -125,8 +125,7 @@ TEST(LoadRunFile, UnreadableFiles) {
   EXPECT_EQ(load_run_file(::testing::TempDir()).error(),
             ::testing::TempDir() + ": Is a directory (os error 21)");
   std::string latin1 = write_temp("latin1.toml", "corpus = \"caf\xe9\"\n");
-  EXPECT_EQ(load_run_file(latin1).error(),
-            latin1 + ": stream did not contain valid UTF-8");
+  EXPECT_EQ(load_run_file(latin1).error(), latin1 + ": stream did not contain valid UTF-8");
   // A file of /proc passes as a regular file; the environment of the
   // process, the token's variable among it, is never quoted.
   ::setenv("VORNIK_TEST_SECRET", "s3cr3t-value", 1);
@@ -150,10 +149,10 @@ TEST(LoadRunFile, ReadsOnlySmallRegularFiles) {
   std::string fifo = dir + "/fifo.toml";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::string pad = "corpus = \"c\"\n#";
-  std::string largest = write_temp(
-      "largest.toml", pad + std::string(MAX_RUN_FILE_BYTES - pad.size(), 'x'));
-  std::string too_large = write_temp(
-      "too-large.toml", pad + std::string(MAX_RUN_FILE_BYTES + 1 - pad.size(), 'x'));
+  std::string largest =
+      write_temp("largest.toml", pad + std::string(MAX_RUN_FILE_BYTES - pad.size(), 'x'));
+  std::string too_large =
+      write_temp("too-large.toml", pad + std::string(MAX_RUN_FILE_BYTES + 1 - pad.size(), 'x'));
   std::string huge = write_temp("huge.toml", std::string(2 << 20, '#'));
   std::string target = write_temp("target.toml", "corpus = \"linked\"\n");
   std::string link = dir + "/link.toml";
@@ -207,8 +206,8 @@ TEST(LoadRunFile, RefusesDeepNestingBeforeParsing) {
       {corpus + repeat("x.", 63) + "x = 1\n", ""},
       {corpus + "a = " + repeat("[", 64) + repeat("]", 64) + "\n", ""},
       // Dots in strings and comments are not nesting.
-      {"corpus = \"" + repeat(".", 200) + "\"\n# " + repeat(".", 200) +
-           "\nb = '''\n" + repeat(".", 200) + "'''\n",
+      {"corpus = \"" + repeat(".", 200) + "\"\n# " + repeat(".", 200) + "\nb = '''\n" +
+           repeat(".", 200) + "'''\n",
        ""},
   };
   for (const Case& c : cases) {

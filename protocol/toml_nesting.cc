@@ -20,9 +20,7 @@ class NestingScan {
           while (i_ < text_.size() && text_[i_] != '\n') ++i_;
           break;
         case '"':
-        case '\'':
-          skip_string(c);
-          break;
+        case '\'': skip_string(c); break;
         case '.':
           if (++dots_ > TOML_NESTING_LIMIT) return line_;
           ++i_;
@@ -44,8 +42,7 @@ class NestingScan {
           dots_ = 0;
           ++i_;
           break;
-        default:
-          ++i_;
+        default: ++i_;
       }
     }
     return std::nullopt;
@@ -53,8 +50,8 @@ class NestingScan {
 
  private:
   bool at_triple(char quote) const {
-    return i_ + 3 <= text_.size() && text_[i_] == quote &&
-           text_[i_ + 1] == quote && text_[i_ + 2] == quote;
+    return i_ + 3 <= text_.size() && text_[i_] == quote && text_[i_ + 1] == quote &&
+           text_[i_ + 2] == quote;
   }
 
   // i_ is at the opening quote; leaves i_ past the closing one (or at the

@@ -12,16 +12,16 @@ namespace {
 
 std::string line_of(ReadItem item) {
   Status status;
-  std::string text = testing::captured_output(
-      [&](std::FILE* out) { status = emit(std::move(item), out); });
+  std::string text =
+      testing::captured_output([&](std::FILE* out) { status = emit(std::move(item), out); });
   EXPECT_TRUE(status.ok());
   return text;
 }
 
 PageItem page(std::optional<std::string> title, std::optional<std::string> timestamp,
-                std::optional<std::string> url = std::nullopt) {
+              std::optional<std::string> url = std::nullopt) {
   return PageItem{"4217", std::move(title), "<p>Body  text</p>", std::move(timestamp),
-                    std::move(url)};
+                  std::move(url)};
 }
 
 TEST(Emit, PageBecomesDoc) {
@@ -30,10 +30,10 @@ TEST(Emit, PageBecomesDoc) {
     std::string line;
   } cases[] = {
       {page("Release notes", "2024-03-05 09:30:00 UTC", "https://w/x"),
-       R"({"t":"doc","address":"4217","text":"Body text","title":"Release notes","published":"2024-03-05T09:30:00Z","url":"https://w/x"})"},
+       R"({"t":"doc","address":"4217","text":"Body text","title":"Release notes",)"
+       R"("published":"2024-03-05T09:30:00Z","url":"https://w/x"})"},
       // A title of white space only (spaces and a no-break space) is left out.
-      {page("   \xc2\xa0", std::nullopt),
-       R"({"t":"doc","address":"4217","text":"Body text"})"},
+      {page("   \xc2\xa0", std::nullopt), R"({"t":"doc","address":"4217","text":"Body text"})"},
       {page("", std::nullopt), R"({"t":"doc","address":"4217","text":"Body text"})"},
       // A real title keeps its surrounding spaces.
       {page(" Spaced ", std::nullopt),

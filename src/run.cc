@@ -1,28 +1,27 @@
 #include "src/run.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "protocol/command_line.h"
 #include "protocol/record.h"
+#include "protocol/text/printable.h"
+#include "protocol/text/redaction.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/emit.h"
-#include "protocol/text/printable.h"
 #include "src/http/credentials.h"
 #include "src/http/http_client.h"
 #include "src/http/library_versions.h"
 #include "src/http/proxy_settings.h"
-#include "protocol/text/redaction.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/wiki_settings.h"
 
 namespace vornik {
 namespace {
-
 
 void print_diagnostic(std::string_view text) {
   std::string line = "vornik: ";
@@ -40,13 +39,11 @@ int report_failure(std::string_view text) {
 // part of it came from a wiki, the token never shows and the text stays one
 // line. (A fault in the run file itself is framed over several lines, and is
 // printed before this point.)
-void print_run_diagnostic(std::string_view text,
-                          const std::vector<std::string>& secrets) {
+void print_run_diagnostic(std::string_view text, const std::vector<std::string>& secrets) {
   print_diagnostic(escape_for_print(redact_secrets(text, secrets)));
 }
 
-int report_run_failure(std::string_view text,
-                       const std::vector<std::string>& secrets) {
+int report_run_failure(std::string_view text, const std::vector<std::string>& secrets) {
   print_run_diagnostic(text, secrets);
   return EXIT_FAILURE;
 }
@@ -87,15 +84,14 @@ int run_corpus(const RunFile& run_file) {
   if (Status written = write_record(adapter_hello()); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
-  HttpClient client = build_http_client(ClientSettings{
-      settings->token, settings->token_variable, settings->user_agent,
-      settings->extra_certificates, proxy_from_environment()});
+  HttpClient client = build_http_client(
+      ClientSettings{settings->token, settings->token_variable, settings->user_agent,
+                     settings->extra_certificates, proxy_from_environment()});
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 
   if (outcome->note) print_run_diagnostic(*outcome->note, secrets);
-  if (Status written = write_record(DoneRecord{outcome->complete});
-      !written.ok()) {
+  if (Status written = write_record(DoneRecord{outcome->complete}); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
   return EXIT_SUCCESS;
@@ -111,8 +107,7 @@ int run(int argc, char** argv) {
   static char stdout_buffer[1 << 16];
   std::setvbuf(stdout, stdout_buffer, _IOLBF, sizeof stdout_buffer);
 
-  CommandLineOutcome outcome =
-      parse_command_line(argc, argv, stdout, library_version_lines);
+  CommandLineOutcome outcome = parse_command_line(argc, argv, stdout, library_version_lines);
   if (std::holds_alternative<InterfacePrinted>(outcome) ||
       std::holds_alternative<InformationPrinted>(outcome)) {
     return EXIT_SUCCESS;

@@ -38,13 +38,13 @@ using testing::run_program;
 using testing::TestServer;
 
 const std::string kHello =
-    R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,"address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-1"})";
+    R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
+    R"("address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-1"})";
 
 // Named after the running test, since tests may run in parallel.
 std::string write_run_file(const std::string& name, const std::string& text) {
   std::string path = ::testing::TempDir() + "/vornik-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                     "-" + name;
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
   std::ofstream(path) << text;
   return path;
 }
@@ -71,25 +71,22 @@ TEST(Program, VersionAndHelpAnswerOnStandardOutput) {
   EXPECT_EQ(version_lines[1].rfind("toml++ 3.", 0), 0u) << version.out;
   EXPECT_EQ(version_lines[2].rfind("libcurl 7.", 0), 0u) << version.out;
   EXPECT_EQ(version_lines[3].rfind("OpenSSL 3.", 0), 0u) << version.out;
-  EXPECT_EQ(version_lines[4].rfind("built-in roots: ca-certificates 20", 0), 0u)
-      << version.out;
+  EXPECT_EQ(version_lines[4].rfind("built-in roots: ca-certificates 20", 0), 0u) << version.out;
   EXPECT_EQ(version.err, "");
 
   ChildResult help = run_program({"--help"});
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_NE(help.out.find("--tarvik-interface 1 --config FILE"), std::string::npos)
-      << help.out;
+  EXPECT_NE(help.out.find("--tarvik-interface 1 --config FILE"), std::string::npos) << help.out;
   EXPECT_EQ(help.err, "");
 
   // Anything else around them stays the usage error.
-  for (std::vector<std::string> args :
-       {std::vector<std::string>{"-h"}, {"--help", "--config", "x"},
-        {"--version", "--tarvik-interface"}}) {
+  for (std::vector<std::string> args : {std::vector<std::string>{"-h"},
+                                        {"--help", "--config", "x"},
+                                        {"--version", "--tarvik-interface"}}) {
     ChildResult refused = run_program(args);
     EXPECT_EQ(refused.exit_status, 1) << args[0];
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err,
-              "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n");
+    EXPECT_EQ(refused.err, "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n");
   }
 }
 
@@ -124,8 +121,7 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
 
   ChildResult missing =
       run_program({"--tarvik-interface", "1", "--config", "/nonexistent/run.toml"});
-  EXPECT_EQ(missing.err,
-            "vornik: /nonexistent/run.toml: No such file or directory (os error 2)\n");
+  EXPECT_EQ(missing.err, "vornik: /nonexistent/run.toml: No such file or directory (os error 2)\n");
 
   ChildResult protocol =
       run_program({"--tarvik-interface", "2.0", "--config", "/nonexistent/run.toml"});
@@ -143,7 +139,8 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
        "vornik: `kind` is \"wiki\", and is `confluence` or `mediawiki`\n"},
       {"corpus = \"c\"\nkind = \"confluence\"\nurl = \"http://w\"\n",
        "vornik: this corpus needs a `space`\n"},
-      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_E2E_UNSET\"\n",
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = "
+       "\"env:VORNIK_E2E_UNSET\"\n",
        "vornik: `token` is env:VORNIK_E2E_UNSET, and VORNIK_E2E_UNSET is not set in this "
        "environment\n"},
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"hunter2\"\n",
@@ -213,11 +210,10 @@ TEST(Program, RefusesCredentialsInTheUrlWithoutShowingThem) {
   const std::string refusal =
       "vornik: `url` carries a user name or password. Put the credential in the "
       "environment and write `token = \"env:NAME\"`\n";
-  for (std::string url : {"http:///user:pw@127.0.0.1:8080/wiki", "http://user@host",
-                          "HTTP://u:p@host", "https://user:pw@host/wiki",
-                          "http:user:pw@host/wiki", "https://u:p@bad host/"}) {
-    ChildResult result =
-        run_with("corpus = \"c\"\nkind = \"wiki\"\nurl = \"" + url + "\"\n");
+  for (std::string url :
+       {"http:///user:pw@127.0.0.1:8080/wiki", "http://user@host", "HTTP://u:p@host",
+        "https://user:pw@host/wiki", "http:user:pw@host/wiki", "https://u:p@bad host/"}) {
+    ChildResult result = run_with("corpus = \"c\"\nkind = \"wiki\"\nurl = \"" + url + "\"\n");
     EXPECT_EQ(result.exit_status, 1) << url;
     EXPECT_EQ(result.out, "") << url;
     EXPECT_EQ(result.err, refusal) << url;
@@ -236,10 +232,10 @@ TEST(Program, EchoedCredentialsNeverReachTheOutput) {
   for (std::string token : {"s3cret-bearer-value", "robot:s3cret-basic-value"}) {
     ChildRun options;
     options.set_env = {{"VORNIK_E2E_TOKEN", token}};
-    ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
-                                      server.base_url() +
-                                      "/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
-                                  options);
+    ChildResult result =
+        run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.base_url() +
+                     "/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+                 options);
     EXPECT_EQ(result.exit_status, 1);
     std::string all = result.out + result.err;
     EXPECT_EQ(all.find("s3cret"), std::string::npos) << all;
@@ -284,7 +280,8 @@ class FakeWiki {
     }
     if (ask == testing::ask::parse(1)) {
       return json_response(R"({"parse":{"title":"Main Page","pageid":1,
-        "text":"<div class=\"mw-parser-output\"><p>Hello <b>world</b></p><p>Second&nbsp;line</p></div>"}})");
+        "text":"<div class=\"mw-parser-output\"><p>Hello <b>world</b></p>)"
+                           R"(<p>Second&nbsp;line</p></div>"}})");
     }
     if (ask == testing::ask::parse(2)) {
       if (fail_second_parse) return json_response("Unauthorized", 401);
@@ -300,18 +297,19 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   wiki.output = &output;
   testing::ApiServer server([&](const testing::RequestTarget& r) { return wiki.answer(r); });
   ChildRun options;
-  std::string path = write_run_file(
-      "stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.wiki() +
-                         "/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
+  std::string path =
+      write_run_file("stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
+                                        server.wiki() + "/\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n");
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
-  ChildResult result = run_program({"--tarvik-interface", "1", "--config", path}, options,
-                                   output.follow());
+  ChildResult result =
+      run_program({"--tarvik-interface", "1", "--config", path}, options, output.follow());
   EXPECT_EQ(result.exit_status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   std::vector<std::string> lines = lines_of(result.out);
   std::vector<std::string> expected = {
       kHello,
-      R"({"t":"doc","address":"1","text":"Hello world\nSecond line","title":"Main Page","published":"2024-01-02T00:00:00Z","url":"http://w/wiki/Main_Page"})",
+      R"({"t":"doc","address":"1","text":"Hello world\nSecond line","title":"Main Page",)"
+      R"("published":"2024-01-02T00:00:00Z","url":"http://w/wiki/Main_Page"})",
       R"({"t":"doc","address":"2","text":"Two","published":"2024-03-01T10:00:00Z"})",
       R"({"t":"mark","cursor":"2024-03-01T10:00:00Z"})",
       R"({"t":"done","complete":true})",
@@ -333,8 +331,8 @@ TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {
   testing::ApiServer server([&](const testing::RequestTarget& r) { return wiki.answer(r); });
   ChildRun options;
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
-  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
-                                    server.wiki() + "\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.wiki() +
+                                    "\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
                                 options);
   EXPECT_EQ(result.exit_status, 1);
   std::vector<std::string> lines = lines_of(result.out);
@@ -387,7 +385,8 @@ TEST(Program, TrustsTheAuthorityOfCaFile) {
   auto run_with_ca_file = [&](const std::string& ca_line, ChildRun options = {}) {
     std::string path = dir + "/run.toml";
     std::ofstream(path) << "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \""
-                        << wiki.base_url("localhost") << "/w\"\n" << ca_line;
+                        << wiki.base_url("localhost") << "/w\"\n"
+                        << ca_line;
     return run_program({"--tarvik-interface", "1", "--config", path}, std::move(options));
   };
   for (const char* line : {"ca_file = \"company-ca.pem\"\n", "ca_file = \"linked-ca.pem\"\n"}) {
@@ -477,13 +476,17 @@ TEST(Program, FailureTextsLeadToTheFix) {
        "permission to use this module; `token` names VORNIK_E2E_TOKEN, which is set but "
        "empty, so the run sent no credential: put the credential into VORNIK_E2E_TOKEN"},
       {"a url that is not the folder of api.php",
-       "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\n", {},
-       [&](const HttpRequest&) { return json_response("<!DOCTYPE html>\n<title>Not Found</title>", 404); },
+       "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\n",
+       {},
+       [&](const HttpRequest&) {
+         return json_response("<!DOCTYPE html>\n<title>Not Found</title>", 404);
+       },
        "/wiki/api.php: 404 <!DOCTYPE html>\\n<title>Not Found</title> \xE2\x80\x94 is `url` the "
        "folder that holds api.php (the address before /api.php, such as "
        "https://wiki.example/w)?"},
       {"a space Confluence does not have",
-       "kind = \"confluence\"\nurl = \"{base}/wiki\"\nspace = \"NOPE\"\n", {},
+       "kind = \"confluence\"\nurl = \"{base}/wiki\"\nspace = \"NOPE\"\n",
+       {},
        [&](const HttpRequest&) {
          return json_response(R"({"statusCode":404,"message":"No space with key : NOPE"})", 404);
        },
@@ -491,22 +494,26 @@ TEST(Program, FailureTextsLeadToTheFix) {
        "NOPE\"} \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
        "users may read (a private space needs `token = \"env:NAME\"`)"},
       {"a MediaWiki read as Confluence",
-       "kind = \"confluence\"\nurl = \"{base}/w\"\nspace = \"DOC\"\n", {},
+       "kind = \"confluence\"\nurl = \"{base}/w\"\nspace = \"DOC\"\n",
+       {},
        [&](const HttpRequest&) { return json_response(page); },
        "/w/rest/api/content answered with a page rather than JSON: check that `kind` is the "
        "wiki's kind and `url` the address of its API (MediaWiki: the folder that holds "
        "api.php; Confluence: the address before /rest)"},
-      {"a proxy that is down", "kind = \"mediawiki\"\nurl = \"{base}/w\"\n",
+      {"a proxy that is down",
+       "kind = \"mediawiki\"\nurl = \"{base}/w\"\n",
        {{"ALL_PROXY", "http://127.0.0.1:" + closed}},
        [&](const HttpRequest&) { return json_response("{}"); },
        "/w/api.php: connection to the proxy failed: http://127.0.0.1:" + closed +
            " (from ALL_PROXY)"},
       {"a cursor the wiki refuses",
-       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ncursor = \"yesterday\"\n", {},
+       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ncursor = \"yesterday\"\n",
+       {},
        [&](const HttpRequest& request) {
          if (request.target.find("&rcstart=") != std::string::npos) {
            return json_response(
-               R"({"error":{"code":"badtimestamp","info":"Invalid value \"yesterday\" for timestamp parameter \"rcstart\"."}})");
+               R"({"error":{"code":"badtimestamp",)"
+               R"("info":"Invalid value \"yesterday\" for timestamp parameter \"rcstart\"."}})");
          }
          return json_response(
              R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-01-01T00:00:00Z"}]}})");
@@ -528,8 +535,8 @@ TEST(Program, FailureTextsLeadToTheFix) {
     };
     ChildRun options;
     options.set_env = c.environment;
-    options.unset_env = {"all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY",
-                         "http_proxy", "NO_PROXY", "no_proxy"};
+    options.unset_env = {"all_proxy",  "HTTPS_PROXY", "https_proxy", "HTTP_PROXY",
+                         "http_proxy", "NO_PROXY",    "no_proxy"};
     if (!c.environment.contains("ALL_PROXY")) options.unset_env.push_back("ALL_PROXY");
     ChildResult result = run_with("corpus = \"c\"\n" + with_base(c.settings), options);
     EXPECT_EQ(result.exit_status, 1);
@@ -540,8 +547,7 @@ TEST(Program, FailureTextsLeadToTheFix) {
 
   // TLS to that plain port: another url scheme is meant.
   std::string https = "https://127.0.0.1:" + std::to_string(plain.port());
-  ChildResult result =
-      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + https + "\"\n");
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + https + "\"\n");
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_TRUE(result.err.starts_with("vornik: " + https +
                                      "/api.php: the port answered without TLS; if the wiki is "

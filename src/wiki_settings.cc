@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "protocol/text/ascii.h"
-#include "src/http/address_parts.h"
 #include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
+#include "src/http/address_parts.h"
 #include "src/http/certificate_file.h"
 
 namespace vornik {
@@ -42,8 +42,7 @@ std::optional<WikiKind> kind_named(std::string_view name) {
 }
 
 // The kind's own settings that come before the token: where to read.
-Status read_corpus_space(const RunFile& run_file, std::string url,
-                         WikiSettings& settings) {
+Status read_corpus_space(const RunFile& run_file, std::string url, WikiSettings& settings) {
   switch (settings.kind) {
     case WikiKind::confluence: {
       ConfluenceSettings confluence{std::move(url), {}};
@@ -66,8 +65,7 @@ Status read_corpus_space(const RunFile& run_file, std::string url,
 Status read_corpus_options(const RunFile& run_file, WikiSettings& settings) {
   switch (settings.kind) {
     case WikiKind::confluence:
-      return read_confluence_options(run_file,
-                                     std::get<ConfluenceSettings>(settings.corpus));
+      return read_confluence_options(run_file, std::get<ConfluenceSettings>(settings.corpus));
     case WikiKind::mediawiki:
       return read_mediawiki_options(run_file, std::get<MediaWikiSettings>(settings.corpus));
   }
@@ -77,8 +75,7 @@ Status read_corpus_options(const RunFile& run_file, WikiSettings& settings) {
 bool valid_variable_name(std::string_view name) {
   // A name with "=" or NUL cannot be an environment variable; getenv would
   // look up a different one.
-  return name.find('=') == std::string_view::npos &&
-         name.find('\0') == std::string_view::npos;
+  return name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 }  // namespace
@@ -90,18 +87,15 @@ Result<std::string> resolve_token(std::string_view setting) {
         "environment and write `token = \"env:NAME\"`"};
   }
   std::string name(setting.substr(4));
-  const char* value =
-      valid_variable_name(name) ? std::getenv(name.c_str()) : nullptr;
+  const char* value = valid_variable_name(name) ? std::getenv(name.c_str()) : nullptr;
   if (value == nullptr || !is_valid_utf8(value)) {
-    return Failure{"`token` is env:" + name + ", and " + name +
-                   " is not set in this environment"};
+    return Failure{"`token` is env:" + name + ", and " + name + " is not set in this environment"};
   }
   // A line feed left at the end of a variable, or a tab, cannot go out in a
   // header, and no failure text could show where it stands without showing
   // the token.
   if (holds_control_character(value)) {
-    return Failure{"`token` names " + name +
-                   ", whose value holds a control character"};
+    return Failure{"`token` names " + name + ", whose value holds a control character"};
   }
   return std::string(value);
 }
@@ -130,14 +124,12 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
   }
   std::string url(trim_trailing_slashes(*url_setting));
   if (!has_web_scheme(url)) {
-    return Failure{"`url` is " + quote_for_print(url) +
-                   ", and is the address of the wiki"};
+    return Failure{"`url` is " + quote_for_print(url) + ", and is the address of the wiki"};
   }
 
   std::optional<WikiKind> kind_value = kind_named(kind);
   if (!kind_value) {
-    return Failure{"`kind` is " + quote_for_print(kind) +
-                   ", and is `confluence` or `mediawiki`"};
+    return Failure{"`kind` is " + quote_for_print(kind) + ", and is `confluence` or `mediawiki`"};
   }
   settings.kind = *kind_value;
   Status space = read_corpus_space(run_file, url, settings);

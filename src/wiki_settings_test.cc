@@ -32,10 +32,13 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"", "this corpus needs a `kind`"},
       {"kind = 5\nurl = \"x\"", "this corpus needs a `kind`"},
       {"kind = \"wiki\"", "this corpus needs a `url`"},
-      {"kind = \"wiki\"\nurl = \"ftp://x\"", "`url` is \"ftp://x\", and is the address of the wiki"},
+      {"kind = \"wiki\"\nurl = \"ftp://x\"",
+       "`url` is \"ftp://x\", and is the address of the wiki"},
       {"kind = \"mediawiki\"\nurl = \"///\"", "`url` is \"\", and is the address of the wiki"},
-      {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"", "`url` is \"HTTPS://w\", and is the address of the wiki"},
-      {"kind = \"wiki\"\nurl = \"http://w\"", "`kind` is \"wiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"",
+       "`url` is \"HTTPS://w\", and is the address of the wiki"},
+      {"kind = \"wiki\"\nurl = \"http://w\"",
+       "`kind` is \"wiki\", and is `confluence` or `mediawiki`"},
       // A credential in the address is refused without being shown.
       {"kind = \"mediawiki\"\nurl = \"https://bob:hunter2@w/x\"",
        "`url` carries a user name or password. Put the credential in the environment and "
@@ -62,7 +65,8 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nuser_agent = [\"a\"]",
        "`user_agent` is an array in the run file, and must be text in quotes: write "
        "`user_agent = \"name/1.0 (contact)\"`"},
-      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\ntoken = \"env:VORNIK_TEST_UNSET\"",
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\ntoken = "
+       "\"env:VORNIK_TEST_UNSET\"",
        "`token` is env:VORNIK_TEST_UNSET, and VORNIK_TEST_UNSET is not set in this environment"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:\"",
        "`token` is env:, and  is not set in this environment"},
@@ -123,9 +127,18 @@ TEST(WikiSettings, MediaWikiSpaceIsANamespaceNumber) {
     std::string space;
     bool accepted;
   } cases[] = {
-      {"0", true},   {"4", true},    {"14", true},   {"3000", true},
-      {"", false},   {"Project", false}, {"04", false}, {"-1", false},
-      {"+4", false}, {" 4", false},  {"4 ", false},  {"0|2", false},
+      {"0", true},
+      {"4", true},
+      {"14", true},
+      {"3000", true},
+      {"", false},
+      {"Project", false},
+      {"04", false},
+      {"-1", false},
+      {"+4", false},
+      {" 4", false},
+      {"4 ", false},
+      {"0|2", false},
       {"\u0664", false},  // ARABIC-INDIC DIGIT FOUR
       {"99999999999999999999", false},
   };
@@ -184,7 +197,8 @@ TEST(WikiSettings, AcceptedSettings) {
   }
 
   Result<WikiSettings> confluence = settings_of(
-      "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\ntoken = \"env:VORNIK_TEST_TOKEN\"");
+      "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\ntoken = "
+      "\"env:VORNIK_TEST_TOKEN\"");
   ASSERT_TRUE(confluence.ok()) << confluence.error();
   EXPECT_EQ(confluence->kind, WikiKind::confluence);
   EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).url, "http://w");

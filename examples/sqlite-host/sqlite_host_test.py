@@ -45,7 +45,8 @@ class HelpTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=60)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, "")
-                for expected in ("Usage:", "run [--full-every DAYS] RUN_FILE", "search [--limit N] WORDS...",
+                for expected in ("Usage:", "run [--full-every DAYS] RUN_FILE",
+                                 "search [--limit N] WORDS...",
                                  "check < STREAM", "Commands:", "  run ", "  search ",
                                  "  check ", "--db FILE", "--vornik PROGRAM", "--full-every DAYS"):
                     self.assertIn(expected, result.stdout)
@@ -54,7 +55,8 @@ class HelpTest(unittest.TestCase):
         result = subprocess.run([sys.executable, str(HOST), "frobnicate"],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 2)
-        self.assertIn("usage: sqlite-host [--db FILE] [--vornik PROGRAM] run [--full-every DAYS] RUN_FILE",
+        self.assertIn("usage: sqlite-host [--db FILE] [--vornik PROGRAM] run [--full-every DAYS] "
+                      "RUN_FILE",
                       result.stderr)
 
 

@@ -17,8 +17,7 @@ std::optional<std::uint64_t> parse_digits(std::string_view digits) {
   for (char c : digits) {
     if (!is_digit(c)) return std::nullopt;
     auto digit = static_cast<std::uint64_t>(c - '0');
-    if (__builtin_mul_overflow(n, 10u, &n) ||
-        __builtin_add_overflow(n, digit, &n)) {
+    if (__builtin_mul_overflow(n, 10u, &n) || __builtin_add_overflow(n, digit, &n)) {
       return std::nullopt;
     }
   }
@@ -94,8 +93,7 @@ const JsonValue* find_path(const JsonValue& value, std::string_view path) {
   }
 }
 
-std::optional<std::string> text_at(const JsonValue& value,
-                                   std::string_view path) {
+std::optional<std::string> text_at(const JsonValue& value, std::string_view path) {
   const JsonValue* found = find_path(value, path);
   if (found == nullptr) return std::nullopt;
   if (const std::string* s = found->if_string()) return *s;
@@ -105,8 +103,7 @@ std::optional<std::string> text_at(const JsonValue& value,
   return std::nullopt;
 }
 
-Result<const JsonValue*> require_path(const JsonValue& value,
-                                      std::string_view path) {
+Result<const JsonValue*> require_path(const JsonValue& value, std::string_view path) {
   const JsonValue* found = find_path(value, path);
   if (found == nullptr) {
     return Failure{"the wiki's answer has no `" + std::string(path) + "`"};
@@ -114,12 +111,9 @@ Result<const JsonValue*> require_path(const JsonValue& value,
   return found;
 }
 
-const JsonValue* member(const JsonValue& value, std::string_view name) {
-  return value.find(name);
-}
+const JsonValue* member(const JsonValue& value, std::string_view name) { return value.find(name); }
 
-const JsonValue* pointer(const JsonValue& value,
-                         std::string_view pointer_text) {
+const JsonValue* pointer(const JsonValue& value, std::string_view pointer_text) {
   if (pointer_text.empty()) return &value;
   if (pointer_text[0] != '/') return nullptr;
   const JsonValue* current = &value;

@@ -18,12 +18,10 @@ const JsonValue* find_path(const JsonValue& value, std::string_view path);
 
 // A string's text, a number's decimal text (integers plain, floats shortest
 // round-trip with a fraction or exponent); nothing for any other kind.
-std::optional<std::string> text_at(const JsonValue& value,
-                                   std::string_view path);
+std::optional<std::string> text_at(const JsonValue& value, std::string_view path);
 
 // find_path, or "the wiki's answer has no `{path}`".
-Result<const JsonValue*> require_path(const JsonValue& value,
-                                      std::string_view path);
+Result<const JsonValue*> require_path(const JsonValue& value, std::string_view path);
 
 const JsonValue* member(const JsonValue& value, std::string_view name);
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "protocol/json/json_writer.h"
 #include "protocol/json/json_reader.h"
+#include "protocol/json/json_writer.h"
 
 namespace vornik {
 namespace {
@@ -30,10 +30,8 @@ struct LookupCase {
 
 TEST(JsonPathTest, FindPathWalksMembersAndIndexes) {
   const LookupCase cases[] = {
-      {R"({"revisions":[{"timestamp":"T"}]})", "revisions.0.timestamp",
-       R"("T")"},
-      {R"({"revisions":[{"timestamp":"T"}]})", "revisions.1.timestamp",
-       "nothing"},
+      {R"({"revisions":[{"timestamp":"T"}]})", "revisions.0.timestamp", R"("T")"},
+      {R"({"revisions":[{"timestamp":"T"}]})", "revisions.1.timestamp", "nothing"},
       // An index never names a member, and a member name never indexes.
       {R"({"a":{"0":1}})", "a.0", "nothing"},
       {R"({"a":{"0":1}})", "a.+0", "nothing"},
@@ -55,8 +53,7 @@ TEST(JsonPathTest, FindPathWalksMembersAndIndexes) {
       {R"({"a":1})", "", "nothing"},
       // Names match byte for byte.
       {R"({"A":1})", "a", "nothing"},
-      {R"({"query":{"pages":{"10":{"title":"X"}}}})", "query.pages.10.title",
-       "nothing"},
+      {R"({"query":{"pages":{"10":{"title":"X"}}}})", "query.pages.10.title", "nothing"},
       // A null is found; a scalar has no members.
       {R"({"a":null})", "a", "null"},
       {R"({"a":"text"})", "a.0", "nothing"},
@@ -68,8 +65,7 @@ TEST(JsonPathTest, FindPathWalksMembersAndIndexes) {
   };
   for (const LookupCase& c : cases) {
     JsonValue value = read(c.document);
-    EXPECT_EQ(shown(find_path(value, c.path)), c.found)
-        << c.document << " path " << c.path;
+    EXPECT_EQ(shown(find_path(value, c.path)), c.found) << c.document << " path " << c.path;
   }
 }
 
@@ -125,9 +121,8 @@ TEST(JsonPathTest, MemberLooksUpOneExactName) {
 }
 
 TEST(JsonPathTest, PointerFollowsRfc6901) {
-  const char* document =
-      R"({"query":{"pages":{"7":{"title":"T"}}},"a/b":1,"m~n":2,"":3,)"
-      R"("list":[10,20],"x":{"":4,"01":5}})";
+  const char* document = R"({"query":{"pages":{"7":{"title":"T"}}},"a/b":1,"m~n":2,"":3,)"
+                         R"("list":[10,20],"x":{"":4,"01":5}})";
   const struct {
     const char* pointer;
     const char* found;

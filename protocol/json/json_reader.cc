@@ -71,9 +71,7 @@ FailureText fault_text(Fault fault) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_json_space(char c) {
-  return c == ' ' || c == '\n' || c == '\r' || c == '\t';
-}
+bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Bytes that end a plain run inside a string: the closing quote, a backslash,
 // and the control characters, which must be escaped.
@@ -94,9 +92,8 @@ const char* skip_plain_run(const char* p, const char* end) {
       std::memcpy(&w, p, 8);
       std::uint64_t quote = w ^ (ONES * '"');
       std::uint64_t backslash = w ^ (ONES * '\\');
-      std::uint64_t marks = ((quote - ONES) & ~quote) |
-                            ((backslash - ONES) & ~backslash) |
-                            ((w - ONES * 0x20) & ~w);
+      std::uint64_t marks =
+          ((quote - ONES) & ~quote) | ((backslash - ONES) & ~backslash) | ((w - ONES * 0x20) & ~w);
       marks &= HIGH;
       if (marks != 0) return p + (std::countr_zero(marks) >> 3);
       p += 8;
@@ -119,8 +116,7 @@ std::vector<std::uint32_t> count_elements(std::string_view text) {
   const char* p = text.data();
   const char* end = p + text.size();
   std::vector<std::uint32_t> counts;
-  counts.reserve(static_cast<std::size_t>(std::count(p, end, '[') +
-                                          std::count(p, end, '{')));
+  counts.reserve(static_cast<std::size_t>(std::count(p, end, '[') + std::count(p, end, '{')));
   struct Open {
     std::size_t index;
     bool object;
@@ -201,8 +197,7 @@ FailureText describe_position(std::string_view text, std::size_t at) {
   for (std::size_t i = line_start; i < stop; ++i) {
     if (!is_continuation_byte(text[i])) ++column;
   }
-  return " at line " + std::to_string(line) + " column " +
-         std::to_string(column);
+  return " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
 // A recursive-descent reader. Recursion is bounded by the nesting limit, so
@@ -249,22 +244,17 @@ class Reader {
     skip_space();
     if (p_ == end_) return fail_at_end(Fault::eof_value);
     switch (*p_) {
-      case '{':
-        return read_object(out);
-      case '[':
-        return read_array(out);
+      case '{': return read_object(out);
+      case '[': return read_array(out);
       case '"': {
         std::string s;
         if (!read_string(s)) return false;
         out = JsonValue(std::move(s));
         return true;
       }
-      case 't':
-        return read_literal("true", JsonValue(true), out);
-      case 'f':
-        return read_literal("false", JsonValue(false), out);
-      case 'n':
-        return read_literal("null", JsonValue(nullptr), out);
+      case 't': return read_literal("true", JsonValue(true), out);
+      case 'f': return read_literal("false", JsonValue(false), out);
+      case 'n': return read_literal("null", JsonValue(nullptr), out);
       default:
         if (*p_ == '-' || is_digit(*p_)) return read_number(out);
         return fail(Fault::expected_value, p_);
@@ -287,9 +277,7 @@ class Reader {
     if (++depth_ > JSON_NESTING_LIMIT) {
       return fail(Fault::recursion_limit, p_);
     }
-    elements = next_container_ < element_counts_.size()
-                   ? element_counts_[next_container_]
-                   : 0;
+    elements = next_container_ < element_counts_.size() ? element_counts_[next_container_] : 0;
     ++next_container_;
     ++p_;  // the opening bracket
     return true;
@@ -325,8 +313,8 @@ class Reader {
   // value is a key of the wrong kind; anything else is not a key at all.
   bool fail_key(const char* at) {
     char c = *at;
-    bool value_start = c == '{' || c == '[' || c == '-' || is_digit(c) ||
-                       c == 't' || c == 'f' || c == 'n';
+    bool value_start =
+        c == '{' || c == '[' || c == '-' || is_digit(c) || c == 't' || c == 'f' || c == 'n';
     return fail(value_start ? Fault::key_not_a_string : Fault::expected_quote, at);
   }
 
@@ -402,8 +390,7 @@ class Reader {
       if (kept != k) members[kept] = std::move(members[k]);
       ++kept;
     }
-    members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept),
-                  members.end());
+    members.erase(members.begin() + static_cast<std::ptrdiff_t>(kept), members.end());
   }
 
   // members[k] becomes the old members[order[k]], following each cycle of
@@ -469,29 +456,14 @@ class Reader {
     switch (c) {
       case '"':
       case '\\':
-      case '/':
-        out += c;
-        break;
-      case 'b':
-        out += '\b';
-        break;
-      case 'f':
-        out += '\f';
-        break;
-      case 'n':
-        out += '\n';
-        break;
-      case 'r':
-        out += '\r';
-        break;
-      case 't':
-        out += '\t';
-        break;
-      case 'u':
-        ++p_;
-        return read_unicode_escape(out);
-      default:
-        return fail(Fault::invalid_escape, p_);
+      case '/': out += c; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': ++p_; return read_unicode_escape(out);
+      default: return fail(Fault::invalid_escape, p_);
     }
     ++p_;
     return true;
@@ -582,8 +554,7 @@ class Reader {
 
   // False when the digits do not fit the integer kinds; then the number is
   // read as a float.
-  static bool store_integer(const char* first, const char* last, bool negative,
-                            JsonValue& out) {
+  static bool store_integer(const char* first, const char* last, bool negative, JsonValue& out) {
     std::uint64_t magnitude = 0;
     for (const char* q = first; q < last; ++q) {
       auto digit = static_cast<std::uint64_t>(*q - '0');
@@ -672,8 +643,6 @@ class Reader {
 
 }  // namespace
 
-Result<JsonValue> parse_json(std::string_view text) {
-  return Reader(text).read_document();
-}
+Result<JsonValue> parse_json(std::string_view text) { return Reader(text).read_document(); }
 
 }  // namespace vornik

@@ -18,8 +18,8 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json/json_writer.h"
 #include "protocol/json/json_reader.h"
+#include "protocol/json/json_writer.h"
 #include "protocol/text/utf8.h"
 
 namespace vornik {
@@ -28,16 +28,11 @@ namespace {
 JsonValue from_nlohmann(const nlohmann::json& j) {
   using Type = nlohmann::json::value_t;
   switch (j.type()) {
-    case Type::boolean:
-      return JsonValue(j.get<bool>());
-    case Type::number_unsigned:
-      return JsonValue(j.get<std::uint64_t>());
-    case Type::number_integer:
-      return JsonValue(j.get<std::int64_t>());
-    case Type::number_float:
-      return JsonValue(j.get<double>());
-    case Type::string:
-      return JsonValue(j.get<std::string>());
+    case Type::boolean: return JsonValue(j.get<bool>());
+    case Type::number_unsigned: return JsonValue(j.get<std::uint64_t>());
+    case Type::number_integer: return JsonValue(j.get<std::int64_t>());
+    case Type::number_float: return JsonValue(j.get<double>());
+    case Type::string: return JsonValue(j.get<std::string>());
     case Type::array: {
       JsonArray items;
       for (const nlohmann::json& item : j) items.push_back(from_nlohmann(item));
@@ -50,8 +45,7 @@ JsonValue from_nlohmann(const nlohmann::json& j) {
       }
       return JsonValue(std::move(members));
     }
-    default:
-      return JsonValue(nullptr);
+    default: return JsonValue(nullptr);
   }
 }
 
@@ -79,11 +73,8 @@ class DocumentGenerator {
       case 1:
         if (at < text.size()) text[at] = byte;
         break;
-      case 2:
-        text.insert(at, 1, byte);
-        break;
-      default:
-        text.resize(at);
+      case 2: text.insert(at, 1, byte); break;
+      default: text.resize(at);
     }
     return text;
   }
@@ -108,17 +99,10 @@ class DocumentGenerator {
         break;
       }
       case 1:
-      case 2:
-        append_number(text);
-        break;
-      case 3:
-        append_string(text);
-        break;
-      case 4:
-        append_array(text, depth + 1);
-        break;
-      default:
-        append_object(text, depth + 1);
+      case 2: append_number(text); break;
+      case 3: append_string(text); break;
+      case 4: append_array(text, depth + 1); break;
+      default: append_object(text, depth + 1);
     }
   }
 
@@ -129,12 +113,24 @@ class DocumentGenerator {
   }
 
   void append_number(std::string& text) {
-    static constexpr const char* kEdges[] = {
-        "0", "-0", "-0.0", "18446744073709551615", "18446744073709551616",
-        "-9223372036854775808", "-9223372036854775809", "1e308", "1e309",
-        "-1e309", "1e-320", "2.2250738585072014e-308", "1e-400",
-        "4.9406564584124654e-324", "0.1", "1.7976931348623157e308",
-        "1.7976931348623159e308", "123456789012345678901234567890"};
+    static constexpr const char* kEdges[] = {"0",
+                                             "-0",
+                                             "-0.0",
+                                             "18446744073709551615",
+                                             "18446744073709551616",
+                                             "-9223372036854775808",
+                                             "-9223372036854775809",
+                                             "1e308",
+                                             "1e309",
+                                             "-1e309",
+                                             "1e-320",
+                                             "2.2250738585072014e-308",
+                                             "1e-400",
+                                             "4.9406564584124654e-324",
+                                             "0.1",
+                                             "1.7976931348623157e308",
+                                             "1.7976931348623159e308",
+                                             "123456789012345678901234567890"};
     if (chance(15)) {
       text += kEdges[pick(std::size(kEdges))];
       return;
@@ -166,10 +162,25 @@ class DocumentGenerator {
   }
 
   void append_string(std::string& text) {
-    static constexpr const char* kPieces[] = {
-        "a", "b", "Z", " ", "\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r",
-        "\\t", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", "\x7F", "/",
-        "'", "<p>"};
+    static constexpr const char* kPieces[] = {"a",
+                                              "b",
+                                              "Z",
+                                              " ",
+                                              "\\\"",
+                                              "\\\\",
+                                              "\\/",
+                                              "\\b",
+                                              "\\f",
+                                              "\\n",
+                                              "\\r",
+                                              "\\t",
+                                              "\xC3\xA9",
+                                              "\xE2\x82\xAC",
+                                              "\xF0\x9F\x98\x80",
+                                              "\x7F",
+                                              "/",
+                                              "'",
+                                              "<p>"};
     text += '"';
     std::size_t length = pick(12);
     for (std::size_t i = 0; i < length; ++i) {
@@ -203,8 +214,7 @@ class DocumentGenerator {
 
   void append_object(std::string& text, int depth) {
     // Few names, so that duplicates are common.
-    static constexpr const char* kNames[] = {"a", "b", "10", "9", "", "\\u0061",
-                                             "\xC3\xA9", "B"};
+    static constexpr const char* kNames[] = {"a", "b", "10", "9", "", "\\u0061", "\xC3\xA9", "B"};
     text += '{';
     std::size_t count = pick(5);
     for (std::size_t i = 0; i < count; ++i) {
@@ -234,14 +244,13 @@ void expect_same_reading(const std::string& text) {
   Result<JsonValue> ours = parse_json(text);
   nlohmann::json theirs = nlohmann::json::parse(text, nullptr, false);
   ASSERT_EQ(ours.ok(), !theirs.is_discarded())
-      << "document: " << shown(text) << "\nours: "
-      << (ours.ok() ? shown(to_json_text(*ours)) : ours.error());
+      << "document: " << shown(text)
+      << "\nours: " << (ours.ok() ? shown(to_json_text(*ours)) : ours.error());
   if (ours.ok()) {
     JsonValue expected = from_nlohmann(theirs);
-    ASSERT_EQ(*ours, expected)
-        << "document: " << shown(text) << "\nours: "
-        << shown(to_json_text(*ours))
-        << "\nnlohmann: " << shown(to_json_text(expected));
+    ASSERT_EQ(*ours, expected) << "document: " << shown(text)
+                               << "\nours: " << shown(to_json_text(*ours))
+                               << "\nnlohmann: " << shown(to_json_text(expected));
   }
 }
 

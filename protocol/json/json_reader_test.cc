@@ -98,10 +98,8 @@ TEST(JsonReaderTest, FailsWithDescriptionAndPosition) {
       {"\"\\uDC00\"", "invalid unicode code point at line 1 column 7"},
       {"\"\\ud800\"", "lone leading surrogate in hex escape at line 1 column 8"},
       {"\"\\ud800x\"", "lone leading surrogate in hex escape at line 1 column 8"},
-      {"\"\\ud800\\n\"",
-       "lone leading surrogate in hex escape at line 1 column 9"},
-      {"\"\\ud800\\u0041\"",
-       "lone leading surrogate in hex escape at line 1 column 13"},
+      {"\"\\ud800\\n\"", "lone leading surrogate in hex escape at line 1 column 9"},
+      {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape at line 1 column 13"},
       {"\"a\tb\"",
        "control character (\\u0000-\\u001F) found while parsing a string at "
        "line 1 column 3"},
@@ -133,11 +131,9 @@ TEST(JsonReaderTest, ReadsValuesOfEveryKind) {
       {"-0", JsonValue(std::uint64_t{0})},
       {"42", JsonValue(std::uint64_t{42})},
       {"-7", JsonValue(std::int64_t{-7})},
-      {"18446744073709551615",
-       JsonValue(std::numeric_limits<std::uint64_t>::max())},
+      {"18446744073709551615", JsonValue(std::numeric_limits<std::uint64_t>::max())},
       {"18446744073709551616", JsonValue(max_u64_plus_one)},
-      {"-9223372036854775808",
-       JsonValue(std::numeric_limits<std::int64_t>::min())},
+      {"-9223372036854775808", JsonValue(std::numeric_limits<std::int64_t>::min())},
       {"-9223372036854775809", JsonValue(-9223372036854775809.0)},
       {"4.0", JsonValue(4.0)},
       {"1e2", JsonValue(100.0)},
@@ -157,28 +153,23 @@ TEST(JsonReaderTest, ReadsValuesOfEveryKind) {
       {"\"a\\u0000b\"", JsonValue(std::string("a\0b", 3))},
       {"[]", JsonValue(JsonArray{})},
       {"[ 1 , [ ] , { } ]",
-       JsonValue(JsonArray{JsonValue(1), JsonValue(JsonArray{}),
-                           JsonValue(JsonObject{})})},
+       JsonValue(JsonArray{JsonValue(1), JsonValue(JsonArray{}), JsonValue(JsonObject{})})},
       {"{\"b\":1,\"a\":2,\"b\":3}",
        JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(3)}})},
       // Objects of one level in different orders, with repeated names.
       {R"([{"b":1,"a":2},{"a":3,"b":4},{"b":5,"b":6},{"a":7,"a":8}])",
-       JsonValue(JsonArray{
-           JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(1)}}),
-           JsonValue(JsonObject{{"a", JsonValue(3)}, {"b", JsonValue(4)}}),
-           JsonValue(JsonObject{{"b", JsonValue(6)}}),
-           JsonValue(JsonObject{{"a", JsonValue(8)}})})},
+       JsonValue(JsonArray{JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(1)}}),
+                           JsonValue(JsonObject{{"a", JsonValue(3)}, {"b", JsonValue(4)}}),
+                           JsonValue(JsonObject{{"b", JsonValue(6)}}),
+                           JsonValue(JsonObject{{"a", JsonValue(8)}})})},
       {"{\"9\":1,\"10\":2,\"\":3}",
-       JsonValue(JsonObject{{"", JsonValue(3)},
-                            {"10", JsonValue(2)},
-                            {"9", JsonValue(1)}})},
+       JsonValue(JsonObject{{"", JsonValue(3)}, {"10", JsonValue(2)}, {"9", JsonValue(1)}})},
   };
   for (const ValueCase& c : cases) {
     Result<JsonValue> r = parse_json(c.text);
     ASSERT_TRUE(r.ok()) << "input: " << c.text << " failed: " << r.error();
     // Equality also compares which number kind holds the value.
-    EXPECT_EQ(*r, c.value) << "input: " << c.text
-                           << " read as: " << to_json_text(*r);
+    EXPECT_EQ(*r, c.value) << "input: " << c.text << " read as: " << to_json_text(*r);
   }
 }
 
@@ -278,12 +269,10 @@ TEST(JsonReaderTest, LimitsNestingTo127Levels) {
               "recursion limit exceeded at line 1 column " + column);
   }
   // Far deeper input must fail the same way, without exhausting the stack.
-  EXPECT_EQ(failure_of(std::string(100000, '[')),
-            "recursion limit exceeded at line 1 column 128");
+  EXPECT_EQ(failure_of(std::string(100000, '[')), "recursion limit exceeded at line 1 column 128");
   std::string objects;
   for (int i = 0; i < 100000; ++i) objects += "{\"a\":";
-  EXPECT_EQ(failure_of(objects),
-            "recursion limit exceeded at line 1 column 636");
+  EXPECT_EQ(failure_of(objects), "recursion limit exceeded at line 1 column 636");
 }
 
 // JSONTestSuite: y_ documents must be accepted, n_ documents refused with one
@@ -310,8 +299,7 @@ TEST(JsonReaderTest, JsonTestSuite) {
       ASSERT_FALSE(r.ok()) << name << " accepted";
       std::optional<std::string> description = description_of(r.error());
       ASSERT_TRUE(description.has_value()) << name << ": " << r.error();
-      EXPECT_TRUE(testing::is_json_failure_description(*description))
-          << name << ": " << r.error();
+      EXPECT_TRUE(testing::is_json_failure_description(*description)) << name << ": " << r.error();
     } else {
       (void)parse_json(text);
     }

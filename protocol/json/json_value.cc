@@ -33,9 +33,7 @@ JsonValue::JsonValue(JsonObject members) {
   // Stable sort keeps equal names in source order; then the last of each run
   // of equal names is the one that stays.
   std::stable_sort(members.begin(), members.end(),
-                   [](const JsonMember& a, const JsonMember& b) {
-                     return a.name < b.name;
-                   });
+                   [](const JsonMember& a, const JsonMember& b) { return a.name < b.name; });
   JsonObject unique;
   unique.reserve(members.size());
   for (auto& m : members) {
@@ -51,15 +49,12 @@ JsonValue::JsonValue(JsonObject members) {
 const JsonValue* JsonValue::find(std::string_view name) const {
   const JsonObject* object = if_object();
   if (object == nullptr) return nullptr;
-  auto it = std::lower_bound(
-      object->begin(), object->end(), name,
-      [](const JsonMember& m, std::string_view n) { return m.name < n; });
+  auto it = std::lower_bound(object->begin(), object->end(), name,
+                             [](const JsonMember& m, std::string_view n) { return m.name < n; });
   if (it == object->end() || it->name != name) return nullptr;
   return &it->value;
 }
 
-bool operator==(const JsonValue& a, const JsonValue& b) {
-  return a.storage_ == b.storage_;
-}
+bool operator==(const JsonValue& a, const JsonValue& b) { return a.storage_ == b.storage_; }
 
 }  // namespace vornik

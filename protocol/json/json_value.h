@@ -55,22 +55,12 @@ class JsonValue {
   // exactly one of u64 (non-negative integers), i64 (negative integers only)
   // and double (everything else).
   const bool* if_bool() const { return std::get_if<bool>(&storage_); }
-  const std::uint64_t* if_u64() const {
-    return std::get_if<std::uint64_t>(&storage_);
-  }
-  const std::int64_t* if_i64() const {
-    return std::get_if<std::int64_t>(&storage_);
-  }
+  const std::uint64_t* if_u64() const { return std::get_if<std::uint64_t>(&storage_); }
+  const std::int64_t* if_i64() const { return std::get_if<std::int64_t>(&storage_); }
   const double* if_double() const { return std::get_if<double>(&storage_); }
-  const std::string* if_string() const {
-    return std::get_if<std::string>(&storage_);
-  }
-  const JsonArray* if_array() const {
-    return std::get_if<JsonArray>(&storage_);
-  }
-  const JsonObject* if_object() const {
-    return std::get_if<JsonObject>(&storage_);
-  }
+  const std::string* if_string() const { return std::get_if<std::string>(&storage_); }
+  const JsonArray* if_array() const { return std::get_if<JsonArray>(&storage_); }
+  const JsonObject* if_object() const { return std::get_if<JsonObject>(&storage_); }
 
   // The value of the member with exactly this name, or nullptr when this is
   // not an object or has no such member.
@@ -79,9 +69,8 @@ class JsonValue {
   friend bool operator==(const JsonValue& a, const JsonValue& b);
 
  private:
-  using Storage = std::variant<std::nullptr_t, bool, std::uint64_t,
-                               std::int64_t, double, std::string, JsonArray,
-                               JsonObject>;
+  using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double,
+                               std::string, JsonArray, JsonObject>;
 
   Storage storage_;
 };

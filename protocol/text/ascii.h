@@ -22,8 +22,7 @@ inline char to_ascii_lower(char c) {
 std::string ascii_lower(std::string_view text);
 
 // Whether text starts with prefix, ignoring ASCII case.
-inline bool starts_with_ignoring_ascii_case(std::string_view text,
-                                            std::string_view prefix) {
+inline bool starts_with_ignoring_ascii_case(std::string_view text, std::string_view prefix) {
   if (text.size() < prefix.size()) return false;
   for (std::size_t i = 0; i < prefix.size(); ++i) {
     if (to_ascii_lower(text[i]) != to_ascii_lower(prefix[i])) return false;
@@ -31,14 +30,12 @@ inline bool starts_with_ignoring_ascii_case(std::string_view text,
   return true;
 }
 
-inline bool equals_ignoring_ascii_case(std::string_view a,
-                                       std::string_view b) {
+inline bool equals_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return a.size() == b.size() && starts_with_ignoring_ascii_case(a, b);
 }
 
 inline bool is_ascii_alphanumeric(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') ||
-         (c >= 'A' && c <= 'Z');
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 // The value of a hex digit (0-9, a-f, A-F), or -1 for any other byte.

@@ -11,8 +11,8 @@ namespace {
 // Format characters (Unicode's Cf), which are invisible or change how the
 // text around them is shown.
 bool is_format_character(char32_t c) {
-  if (c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD ||
-      c == 0x70F || c == 0x890 || c == 0x891 || c == 0x8E2 || c == 0x180E) {
+  if (c == 0xAD || (c >= 0x600 && c <= 0x605) || c == 0x61C || c == 0x6DD || c == 0x70F ||
+      c == 0x890 || c == 0x891 || c == 0x8E2 || c == 0x180E) {
     return true;
   }
   if ((c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
@@ -31,7 +31,7 @@ bool is_format_character(char32_t c) {
 bool is_private_or_noncharacter(char32_t c) {
   if ((c >= 0xE000 && c <= 0xF8FF) || (c >= 0xFDD0 && c <= 0xFDEF)) return true;
   if ((c & 0xFFFE) == 0xFFFE) return true;  // U+xxFFFE, U+xxFFFF
-  return c >= 0xF0000;                       // supplementary private use
+  return c >= 0xF0000;                      // supplementary private use
 }
 
 bool needs_escape(char32_t c) {

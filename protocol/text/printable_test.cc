@@ -24,14 +24,17 @@ TEST(EscapeForPrint, EscapesWhatCouldBreakSteerOrHideALine) {
       // bidirectional overrides.
       {"\xC2\x85\xC2\x9B", "\\u{85}\\u{9b}"},
       {"\xE2\x80\xA8\xE2\x80\xA9", "\\u{2028}\\u{2029}"},
-      {"\xE2\x80\xAE" "abc\xE2\x81\xA6", "\\u{202e}abc\\u{2066}"},
+      {"\xE2\x80\xAE"
+       "abc\xE2\x81\xA6",
+       "\\u{202e}abc\\u{2066}"},
       // Invisible format characters: soft hyphen, zero-width space, word
       // joiner, byte order mark; a private-use character and a noncharacter.
-      {"\xC2\xAD|\xE2\x80\x8B|\xE2\x81\xA0|\xEF\xBB\xBF",
-       "\\u{ad}|\\u{200b}|\\u{2060}|\\u{feff}"},
+      {"\xC2\xAD|\xE2\x80\x8B|\xE2\x81\xA0|\xEF\xBB\xBF", "\\u{ad}|\\u{200b}|\\u{2060}|\\u{feff}"},
       {"\xEE\x80\x80\xEF\xBF\xBF", "\\u{e000}\\u{ffff}"},
       // Bytes that are not UTF-8, and an overlong form of "/".
-      {"a\xFF" "b\xC0\xAF", "a\\x{ff}b\\x{c0}\\x{af}"},
+      {"a\xFF"
+       "b\xC0\xAF",
+       "a\\x{ff}b\\x{c0}\\x{af}"},
       {"cut \xE6\x97", "cut \\x{e6}\\x{97}"},
       // Backslashes stay, so escaping twice changes nothing.
       {"C:\\dir\\n", "C:\\dir\\n"},

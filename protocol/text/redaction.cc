@@ -36,16 +36,14 @@ std::string replace_form(std::string_view text, std::string_view form) {
 
 }  // namespace
 
-std::string redact_secrets(std::string_view text,
-                           const std::vector<std::string>& forms) {
+std::string redact_secrets(std::string_view text, const std::vector<std::string>& forms) {
   std::vector<const std::string*> longest_first;
   for (const std::string& form : forms) {
     if (!form.empty()) longest_first.push_back(&form);
   }
-  std::stable_sort(longest_first.begin(), longest_first.end(),
-                   [](const std::string* a, const std::string* b) {
-                     return a->size() > b->size();
-                   });
+  std::stable_sort(
+      longest_first.begin(), longest_first.end(),
+      [](const std::string* a, const std::string* b) { return a->size() > b->size(); });
   std::string out(text);
   for (const std::string* form : longest_first) out = replace_form(out, *form);
   return out;

@@ -26,8 +26,7 @@ inline constexpr std::size_t SHORT_SECRET_BYTES = 8;
 // wherever it occurs; a shorter one only where neither the byte before nor
 // the byte after it is an ASCII letter or digit. Works on bytes; a form that
 // is valid UTF-8 never matches inside another character. Cannot fail.
-std::string redact_secrets(std::string_view text,
-                           const std::vector<std::string>& forms);
+std::string redact_secrets(std::string_view text, const std::vector<std::string>& forms);
 
 }  // namespace vornik
 

@@ -2,7 +2,6 @@
 
 namespace vornik {
 
-
 bool is_valid_utf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   std::size_t n = s.size();
@@ -37,7 +36,6 @@ bool is_valid_utf8(std::string_view s) {
   }
   return true;
 }
-
 
 std::size_t decode_utf8_at(std::string_view s, std::size_t i, char32_t& code) {
   auto byte = [&s](std::size_t k) { return static_cast<unsigned char>(s[k]); };
@@ -108,8 +106,7 @@ std::string_view cut_at_character(std::string_view s, std::size_t limit) {
   return s.substr(0, end);
 }
 
-std::size_t non_ascii_white_space_length_at(std::string_view s,
-                                            std::size_t i) {
+std::size_t non_ascii_white_space_length_at(std::string_view s, std::size_t i) {
   if (i >= s.size()) return 0;
   unsigned char c = static_cast<unsigned char>(s[i]);
   if (c < 0x80) return is_ascii_white_space(c) ? 1 : 0;
@@ -126,10 +123,7 @@ std::size_t non_ascii_white_space_length_at(std::string_view s,
   if (c == 0xE2) {
     unsigned char d = byte(1), e = byte(2);
     if (d == 0x80) {  // U+2000..U+200A, U+2028, U+2029, U+202F
-      return ((e >= 0x80 && e <= 0x8A) || e == 0xA8 || e == 0xA9 ||
-              e == 0xAF)
-                 ? 3
-                 : 0;
+      return ((e >= 0x80 && e <= 0x8A) || e == 0xA8 || e == 0xA9 || e == 0xAF) ? 3 : 0;
     }
     if (d == 0x81) return e == 0x9F ? 3 : 0;  // U+205F
     return 0;
@@ -140,8 +134,7 @@ std::size_t non_ascii_white_space_length_at(std::string_view s,
   return 0;
 }
 
-std::size_t non_ascii_white_space_length_before(std::string_view s,
-                                                std::size_t end) {
+std::size_t non_ascii_white_space_length_before(std::string_view s, std::size_t end) {
   for (std::size_t len : {std::size_t{2}, std::size_t{3}}) {
     if (end >= len && white_space_length_at(s, end - len) == len) return len;
   }
@@ -161,8 +154,6 @@ std::string_view trim_white_space(std::string_view s) {
   return s.substr(0, end);
 }
 
-bool has_non_white_space(std::string_view s) {
-  return !trim_white_space_start(s).empty();
-}
+bool has_non_white_space(std::string_view s) { return !trim_white_space_start(s).empty(); }
 
 }  // namespace vornik

@@ -27,9 +27,7 @@ bool is_valid_utf8(std::string_view s);
 
 // Whether c is a continuation byte (10xxxxxx), never the start of a
 // character.
-inline bool is_continuation_byte(char c) {
-  return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
+inline bool is_continuation_byte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
 // The length of the well-formed UTF-8 sequence at s[i] (i < s.size()), with
 // its code point stored in code; 0 when the bytes there are not one (an
@@ -51,12 +49,9 @@ std::string_view cut_at_character(std::string_view s, std::size_t limit);
 // The slow paths of white_space_length_at and white_space_length_before
 // below, for characters of more than one byte; call those instead.
 std::size_t non_ascii_white_space_length_at(std::string_view s, std::size_t i);
-std::size_t non_ascii_white_space_length_before(std::string_view s,
-                                                std::size_t end);
+std::size_t non_ascii_white_space_length_before(std::string_view s, std::size_t end);
 
-inline bool is_ascii_white_space(unsigned char c) {
-  return c == ' ' || (c >= 0x09 && c <= 0x0D);
-}
+inline bool is_ascii_white_space(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
 
 // Length in bytes of the white-space character starting at s[i], or 0 when
 // the character there is not white space (or not well-formed) or i is past
@@ -72,8 +67,7 @@ inline std::size_t white_space_length_at(std::string_view s, std::size_t i) {
 
 // Length in bytes of the white-space character ending just before s[end]
 // (end <= s.size()), or 0.
-inline std::size_t white_space_length_before(std::string_view s,
-                                             std::size_t end) {
+inline std::size_t white_space_length_before(std::string_view s, std::size_t end) {
   if (end == 0) return 0;
   auto c = static_cast<unsigned char>(s[end - 1]);
   if (c < 0x80) return is_ascii_white_space(c) ? 1 : 0;

@@ -38,8 +38,8 @@ TEST(DecodeUtf8At, ReadsWellFormedSequencesOnly) {
 }
 
 TEST(AppendUtf8, WritesWhatDecodeReads) {
-  for (char32_t c : {U'\0', U'A', U'\u007f', U'\u0080', U'\u07ff', U'\u0800',
-                     U'\uffff', U'\U00010000', U'\U0010FFFF'}) {
+  for (char32_t c : {U'\0', U'A', U'\u007f', U'\u0080', U'\u07ff', U'\u0800', U'\uffff',
+                     U'\U00010000', U'\U0010FFFF'}) {
     std::string out;
     append_utf8(out, c);
     char32_t back = 0;
@@ -49,7 +49,9 @@ TEST(AppendUtf8, WritesWhatDecodeReads) {
 }
 
 TEST(CutAtCharacter, NeverSplitsACharacter) {
-  const std::string text = "a\xc3\xa9" "b";  // a é b: 4 bytes
+  const std::string text =
+      "a\xc3\xa9"
+      "b";  // a é b: 4 bytes
   EXPECT_EQ(cut_at_character(text, 10), text);
   EXPECT_EQ(cut_at_character(text, 3), "a\xc3\xa9");
   EXPECT_EQ(cut_at_character(text, 2), "a");
@@ -63,19 +65,30 @@ TEST(WhiteSpace, TheUnicodeSetAsciiFirst) {
     std::string text;
     std::size_t length;
   } cases[] = {
-      {" ", 1},           {"\t", 1},          {"\r", 1},
-      {"x", 0},           {"\xc2\x85", 2},    {"\xc2\xa0", 2},
-      {"\xc3\xa9", 0},    {"\xe1\x9a\x80", 3}, {"\xe2\x80\x8a", 3},
-      {"\xe2\x80\x8b", 0}, {"\xe2\x80\xaf", 3}, {"\xe2\x81\x9f", 3},
-      {"\xe3\x80\x80", 3}, {"\xe3\x80", 0},     {"", 0},
+      {" ", 1},
+      {"\t", 1},
+      {"\r", 1},
+      {"x", 0},
+      {"\xc2\x85", 2},
+      {"\xc2\xa0", 2},
+      {"\xc3\xa9", 0},
+      {"\xe1\x9a\x80", 3},
+      {"\xe2\x80\x8a", 3},
+      {"\xe2\x80\x8b", 0},
+      {"\xe2\x80\xaf", 3},
+      {"\xe2\x81\x9f", 3},
+      {"\xe3\x80\x80", 3},
+      {"\xe3\x80", 0},
+      {"", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(white_space_length_at(c.text, 0), c.length) << c.text;
-    EXPECT_EQ(white_space_length_before(c.text, c.text.size()), c.length)
-        << c.text;
+    EXPECT_EQ(white_space_length_before(c.text, c.text.size()), c.length) << c.text;
   }
   EXPECT_EQ(trim_white_space("\xe3\x80\x80 a b\xc2\xa0"), "a b");
-  EXPECT_EQ(find_white_space("ab\xe2\x80\xa8" "c"), 2u);
+  EXPECT_EQ(find_white_space("ab\xe2\x80\xa8"
+                             "c"),
+            2u);
   EXPECT_FALSE(has_non_white_space(" \xc2\xa0\n"));
 }
 

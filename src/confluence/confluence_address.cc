@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "src/date/timestamp.h"
 #include "protocol/text/ascii.h"
 #include "protocol/text/printable.h"
-#include "src/http/http_client.h"
-#include "src/http/address_parts.h"
 #include "protocol/text/utf8.h"
+#include "src/date/timestamp.h"
+#include "src/http/address_parts.h"
+#include "src/http/http_client.h"
 
 namespace vornik {
 namespace {
@@ -66,9 +66,8 @@ Failure leads_away(std::string_view next) {
 }
 
 Failure leads_outside_api(std::string_view next, std::string_view api) {
-  return Failure{"Confluence's next link " + shown_link(next) +
-                 " leads outside " + std::string(api) +
-                 "; no request was sent to it"};
+  return Failure{"Confluence's next link " + shown_link(next) + " leads outside " +
+                 std::string(api) + "; no request was sent to it"};
 }
 
 // A segment that reads as "." or ".." once "%2e" is decoded: the server
@@ -84,8 +83,8 @@ bool has_encoded_dot_segment(std::string_view next) {
     if (segment.find('%') != std::string_view::npos) {
       std::string decoded;
       for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() &&
-            segment[i + 1] == '2' && to_ascii_lower(segment[i + 2]) == 'e') {
+        if (segment[i] == '%' && i + 2 < segment.size() && segment[i + 1] == '2' &&
+            to_ascii_lower(segment[i + 2]) == 'e') {
           decoded += '.';
           i += 2;
         } else {
@@ -101,16 +100,14 @@ bool has_encoded_dot_segment(std::string_view next) {
 
 }  // namespace
 
-std::string space_listing_address(std::string_view wiki,
-                                  std::string_view space) {
+std::string space_listing_address(std::string_view wiki, std::string_view space) {
   std::string address(wiki);
   address += "/rest/api/content?type=page&spaceKey=";
   address += encode_query_value(space);
   return append_expansion_and_limit(std::move(address));
 }
 
-Result<std::string> next_page_address(std::string_view wiki,
-                                      std::string_view next) {
+Result<std::string> next_page_address(std::string_view wiki, std::string_view next) {
   std::string_view base = trim_trailing_slashes(wiki);
   // Every next page is a request to the REST API under the configured
   // address, on Cloud and Data Center alike; a link elsewhere on the same
@@ -120,14 +117,12 @@ Result<std::string> next_page_address(std::string_view wiki,
   if (is_suspect_link(next)) return leads_away(next);
   if (has_encoded_dot_segment(next)) return leads_outside_api(next, api);
   std::size_t path_start = base.find('/', base.find("://") + 3);
-  std::string_view path = path_start == std::string_view::npos
-                              ? std::string_view()
-                              : base.substr(path_start);
+  std::string_view path =
+      path_start == std::string_view::npos ? std::string_view() : base.substr(path_start);
   std::string address;
   if (next.starts_with("/rest/")) {
     address = std::string(base) + std::string(next);
-  } else if (!path.empty() && next.starts_with(path) &&
-             next.substr(path.size()).starts_with('/')) {
+  } else if (!path.empty() && next.starts_with(path) && next.substr(path.size()).starts_with('/')) {
     address = std::string(base.substr(0, path_start)) + std::string(next);
   } else {
     address = without_context_segment(wiki) + std::string(next);
@@ -145,16 +140,14 @@ Result<std::string> next_page_address(std::string_view wiki,
   return address;
 }
 
-std::optional<std::string> page_address(std::string_view wiki,
-                                        std::string_view webui) {
+std::optional<std::string> page_address(std::string_view wiki, std::string_view webui) {
   if (!webui.starts_with('/') || webui.starts_with("//")) return std::nullopt;
   std::string address(wiki);
   std::size_t i = 0;
   while (i < webui.size()) {
     char32_t code = 0;
     std::size_t length = decode_utf8_at(webui, i, code);
-    if (length == 0 || code == '\\' || code < 0x20 ||
-        (code >= 0x7F && code <= 0x9F)) {
+    if (length == 0 || code == '\\' || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
       return std::nullopt;
     }
     if (code == '@') {
@@ -169,8 +162,7 @@ std::optional<std::string> page_address(std::string_view wiki,
 
 std::string cql_since(std::string_view cursor) {
   std::optional<std::string> shifted = hours_before(cursor, CURSOR_SHIFT_HOURS);
-  std::string bound = replace_t_with_space(
-      shifted ? std::move(*shifted) : std::string(cursor));
+  std::string bound = replace_t_with_space(shifted ? std::move(*shifted) : std::string(cursor));
   return std::string(cut_at_character(bound, CQL_BOUND_BYTES));
 }
 
@@ -178,9 +170,8 @@ std::string change_search_address(std::string_view wiki, std::string_view space,
                                   std::string_view cursor) {
   std::string key(space);
   key.erase(std::remove(key.begin(), key.end(), '"'), key.end());
-  std::string cql = "type=page and space=\"" + key +
-                    "\" and lastModified >= \"" + cql_since(cursor) +
-                    "\" order by lastModified asc";
+  std::string cql = "type=page and space=\"" + key + "\" and lastModified >= \"" +
+                    cql_since(cursor) + "\" order by lastModified asc";
   std::string address(wiki);
   address += "/rest/api/content/search?cql=";
   address += encode_query_value(cql);

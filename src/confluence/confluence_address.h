@@ -21,8 +21,7 @@
 namespace vornik {
 
 // What every listing and search expands: the rendered body and both times.
-inline constexpr std::string_view CONFLUENCE_EXPANSION =
-    "body.view,version,history.lastUpdated";
+inline constexpr std::string_view CONFLUENCE_EXPANSION = "body.view,version,history.lastUpdated";
 inline constexpr int CONFLUENCE_PAGE_SIZE = 50;
 // The context path of Confluence Cloud; its next links are host-relative.
 inline constexpr std::string_view CONFLUENCE_CONTEXT_SEGMENT = "/wiki";
@@ -33,8 +32,7 @@ inline constexpr std::uint64_t CURSOR_SHIFT_HOURS = 24;
 inline constexpr std::size_t CQL_BOUND_BYTES = 16;
 
 // "{wiki}/rest/api/content?type=page&spaceKey={space}&expand=...&limit=50".
-std::string space_listing_address(std::string_view wiki,
-                                  std::string_view space);
+std::string space_listing_address(std::string_view wiki, std::string_view space);
 
 // The address of the request a `_links.next` text continues with. Real
 // Confluence answers write the link relative to the site's context path
@@ -53,16 +51,14 @@ std::string space_listing_address(std::string_view wiki,
 // when the link is empty or only a fragment, holds a segment that is "." or
 // ".." once "%2e" is decoded, or when the path it gives, its dot segments
 // resolved, does not begin with the wiki address's path and "/rest/api/".
-Result<std::string> next_page_address(std::string_view wiki,
-                                      std::string_view next);
+Result<std::string> next_page_address(std::string_view wiki, std::string_view next);
 
 // A page's web address: the wiki address followed by its `_links.webui`,
 // which must be a path on the wiki: one leading "/" (not "//"), no "\\",
 // no control character and well-formed UTF-8. An "@" is written "%40", so
 // that no reader of the address takes what precedes it for user
 // information. Nothing for any other webui: the page goes without a url.
-std::optional<std::string> page_address(std::string_view wiki,
-                                        std::string_view webui);
+std::optional<std::string> page_address(std::string_view wiki, std::string_view webui);
 
 // The CQL date bound for a cursor: 24 hours before it as "YYYY-MM-DD HH:MM".
 // A cursor that is no timestamp is used as it is, every "T" made a space and

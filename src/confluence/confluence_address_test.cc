@@ -60,10 +60,17 @@ TEST(NextPageAddress, ContinuesEveryRealSiteShape) {
 TEST(NextPageAddress, RefusesLinksThatLeaveTheWiki) {
   const char* const wiki = "https://acme.atlassian.net/wiki";
   const std::string links[] = {
-      "@other.example/x", ".other.example/x", ":8443/x", "//other.example/x",
-      "http://other.example/rest/api/content", "\\\\other.example\\x",
-      "/rest/api/content?x=1@other.example", "/rest/api/content\r\nHost: other",
-      "https://acme.atlassian.net:443@other/x", "/rest/\x7f", "other.example/x",
+      "@other.example/x",
+      ".other.example/x",
+      ":8443/x",
+      "//other.example/x",
+      "http://other.example/rest/api/content",
+      "\\\\other.example\\x",
+      "/rest/api/content?x=1@other.example",
+      "/rest/api/content\r\nHost: other",
+      "https://acme.atlassian.net:443@other/x",
+      "/rest/\x7f",
+      "other.example/x",
   };
   for (const std::string& link : links) {
     Result<std::string> address = next_page_address(wiki, link);
@@ -122,8 +129,7 @@ TEST(PageAddress, OnlyAPathOfTheWikiMakesAUrl) {
   };
   const std::string wiki = "http://127.0.0.1:8411";
   const Case cases[] = {
-      {"/spaces/DOC/pages/11/Release+notes",
-       wiki + "/spaces/DOC/pages/11/Release+notes"},
+      {"/spaces/DOC/pages/11/Release+notes", wiki + "/spaces/DOC/pages/11/Release+notes"},
       // An older personal space, a user named by mail: the "@" is escaped.
       {"/display/~jo@example.org/Home", wiki + "/display/~jo%40example.org/Home"},
       {"@127.0.0.2:8412/phish", std::nullopt},

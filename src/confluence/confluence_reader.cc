@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "src/date/timestamp.h"
 #include "protocol/json/json_path.h"
+#include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
 
 namespace vornik {
@@ -28,8 +28,8 @@ void keep_newest(std::string& newest, const std::optional<std::string>& time) {
 // `newest` on by its time. An element without an id is passed over whole; one
 // without a body hands nothing, but its time still counts: it was modified
 // all the same.
-Status read_element(const JsonValue& element, std::string_view wiki,
-                    std::string& newest, const Emit& emit) {
+Status read_element(const JsonValue& element, std::string_view wiki, std::string& newest,
+                    const Emit& emit) {
   std::optional<std::string> id = text_at(element, "id");
   if (!id) return Status();
   std::optional<std::string> time = modification_time(element);
@@ -49,10 +49,8 @@ Status read_element(const JsonValue& element, std::string_view wiki,
 }
 
 // Works through one answer; on success gives its `_links.next`, if any.
-Result<std::optional<std::string>> read_answer(const JsonValue& answer,
-                                               std::string_view wiki,
-                                               std::string& newest,
-                                               const Emit& emit) {
+Result<std::optional<std::string>> read_answer(const JsonValue& answer, std::string_view wiki,
+                                               std::string& newest, const Emit& emit) {
   Result<const JsonValue*> results = require_path(answer, "results");
   if (!results) return std::move(results).failure();
   const JsonArray* elements = (*results)->if_array();
@@ -68,15 +66,13 @@ Result<std::optional<std::string>> read_answer(const JsonValue& answer,
 
 }  // namespace
 
-Result<ReadOutcome> read_confluence(HttpClient& client,
-                                    const ConfluenceSettings& settings,
-                                    const std::optional<std::string>& cursor,
-                                    const Emit& emit) {
+Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
+                                    const std::optional<std::string>& cursor, const Emit& emit) {
   std::string_view wiki = settings.url;
   std::string_view space = settings.space;
   std::string newest = cursor.value_or("");
-  std::string address = cursor ? change_search_address(wiki, space, *cursor)
-                               : space_listing_address(wiki, space);
+  std::string address =
+      cursor ? change_search_address(wiki, space, *cursor) : space_listing_address(wiki, space);
   RequestedAddresses asked;
   std::string next_link;  // the link the current address came from
   for (;;) {
@@ -87,11 +83,9 @@ Result<ReadOutcome> read_confluence(HttpClient& client,
     Result<JsonValue> answer = get_json(client, address);
     if (!answer) return std::move(answer).failure();
     if (!answer->is_object()) {
-      return Failure{shown_address(client, address) +
-                     ": the wiki's answer is not a JSON object"};
+      return Failure{shown_address(client, address) + ": the wiki's answer is not a JSON object"};
     }
-    Result<std::optional<std::string>> next =
-        read_answer(*answer, wiki, newest, emit);
+    Result<std::optional<std::string>> next = read_answer(*answer, wiki, newest, emit);
     if (!next) return std::move(next).failure();
     if (!next->has_value()) break;
     Result<std::string> next_address = next_page_address(wiki, **next);

@@ -36,10 +36,8 @@ namespace vornik {
 // On success the outcome has no note and is complete exactly when there was
 // no cursor. No mark is handed when no time was seen and the cursor was absent
 // or empty.
-Result<ReadOutcome> read_confluence(HttpClient& client,
-                                    const ConfluenceSettings& settings,
-                                    const std::optional<std::string>& cursor,
-                                    const Emit& emit);
+Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
+                                    const std::optional<std::string>& cursor, const Emit& emit);
 
 }  // namespace vornik
 

@@ -24,11 +24,11 @@ using testing::FakeContent;
 using testing::FakeSite;
 using testing::HttpRequest;
 using testing::HttpResponse;
+using testing::parse_request_target;
 using testing::Recorder;
 using testing::RequestTarget;
-using testing::TestServer;
-using testing::parse_request_target;
 using testing::test_client;
+using testing::TestServer;
 
 std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
                                const std::string& key, std::size_t n) {
@@ -37,9 +37,8 @@ std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
   std::string webui = flavor == ConfluenceFlavor::cloud
                           ? "/spaces/" + key + "/pages/" + id + "/" + slug
                           : "/display/" + key + "/" + slug;
-  return id + "|Page " + std::to_string(n) + "|" +
-         testing::generated_canonical_time(n) + "|" + wiki + webui +
-         "|<p>Body of page " + std::to_string(n) + ".</p>";
+  return id + "|Page " + std::to_string(n) + "|" + testing::generated_canonical_time(n) + "|" +
+         wiki + webui + "|<p>Body of page " + std::to_string(n) + ".</p>";
 }
 
 // The query of the first request's CQL, decoded.
@@ -72,8 +71,7 @@ struct NotingSite {
 // The requests after the first are the previous answers' next links as the
 // site wrote them, each after the wiki address unless it starts with the
 // context path itself; the last answer has none.
-void expect_links_followed(NotingSite& site, const std::string& context,
-                           bool host_relative_next) {
+void expect_links_followed(NotingSite& site, const std::string& context, bool host_relative_next) {
   std::vector<std::string> targets = site.server.targets();
   std::vector<std::string> links = site.links();
   ASSERT_EQ(links.size(), targets.size());
@@ -134,8 +132,8 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
       expected.push_back(describe_generated(c.flavor, wiki, c.key, n));
     }
     EXPECT_EQ(recorder.of_kind("page"), expected);
-    EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{
-                                testing::generated_canonical_time(120)});
+    EXPECT_EQ(recorder.of_kind("mark"),
+              std::vector<std::string>{testing::generated_canonical_time(120)});
     EXPECT_TRUE(recorder.of_kind("delete").empty());
   }
 }
@@ -168,7 +166,8 @@ TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
     return Status();
   };
 
-  Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
+  Result<ReadOutcome> outcome = read_confluence(
+      client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
 
   ASSERT_TRUE(outcome.ok()) << outcome.error();
   std::vector<std::size_t> expected_handed;
@@ -180,8 +179,7 @@ TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(handed_at_request, expected_handed);
   EXPECT_EQ(ids, expected_ids);
-  EXPECT_EQ(marks, std::vector<std::string>{
-                       testing::generated_canonical_time(kPages)});
+  EXPECT_EQ(marks, std::vector<std::string>{testing::generated_canonical_time(kPages)});
 }
 
 TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
@@ -191,7 +189,8 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
       {R"({"id":"11","title":"Release notes","body":{"view":{"value":"<p>a</p>"}},
           "version":{"when":"2024-01-15T10:30:00.000Z"},
           "history":{"lastUpdated":{"when":"2020-01-01T00:00:00.000Z"}},
-          "_links":{"webui":"/spaces/DOC/pages/11/Release+notes"}})", ""},
+          "_links":{"webui":"/spaces/DOC/pages/11/Release+notes"}})",
+       ""},
       // A numeric id; only the history's time; no title, no webui.
       {R"({"id":12,"body":{"view":{"value":"<p>b</p>"}},
           "history":{"lastUpdated":{"when":"2023-11-24T15:35:23.916+09:00"}}})",
@@ -200,13 +199,16 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
       // later time is not consulted.
       {R"({"id":"13","title":"  ","body":{"view":{"value":""}},
           "version":{"when":"last Tuesday"},
-          "history":{"lastUpdated":{"when":"2030-01-01T00:00:00Z"}}})", ""},
+          "history":{"lastUpdated":{"when":"2030-01-01T00:00:00Z"}}})",
+       ""},
       // No body: nothing handed, but its time is the newest.
       {R"({"id":"14","title":"Folder","body":{"view":{}},
-          "version":{"when":"2025-06-01T00:00:00+02:00"}})", ""},
+          "version":{"when":"2025-06-01T00:00:00+02:00"}})",
+       ""},
       // No id: passed over before its time is looked at.
       {R"({"title":"Ghost","body":{"view":{"value":"<p>x</p>"}},
-          "version":{"when":"2029-01-01T00:00:00Z"}})", ""},
+          "version":{"when":"2029-01-01T00:00:00Z"}})",
+       ""},
       {R"("not an element")", ""},
   };
   FakeConfluence fake(std::move(site));
@@ -219,20 +221,18 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
       read_confluence(client, ConfluenceSettings{wiki, "DOC"}, std::nullopt, recorder.emit());
 
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(recorder.of_kind("page"),
-            (std::vector<std::string>{
-                "11|Release notes|2024-01-15T10:30:00Z|" + wiki +
-                    "/spaces/DOC/pages/11/Release+notes|<p>a</p>",
-                "12||2023-11-24T06:35:23Z|-|<p>b</p>",
-                "13|  |-|-|",
-            }));
+  EXPECT_EQ(recorder.of_kind("page"), (std::vector<std::string>{
+                                          "11|Release notes|2024-01-15T10:30:00Z|" + wiki +
+                                              "/spaces/DOC/pages/11/Release+notes|<p>a</p>",
+                                          "12||2023-11-24T06:35:23Z|-|<p>b</p>",
+                                          "13|  |-|-|",
+                                      }));
   EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{"2025-05-31T22:00:00Z"});
 }
 
 TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
-  const FakeContent timeless{
-      R"({"id":"7","title":"No time","body":{"view":{"value":"<p>x</p>"}}})",
-      ""};
+  const FakeContent timeless{R"({"id":"7","title":"No time","body":{"view":{"value":"<p>x</p>"}}})",
+                             ""};
   struct Case {
     std::string cursor;
     std::vector<FakeContent> contents;
@@ -244,14 +244,15 @@ TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
   const std::string newest = testing::generated_canonical_time(3);
   const Case cases[] = {
       // Pages of the day before the cursor are found and handed again.
-      {"2024-01-15T10:32:30Z", three, "2024-01-14 10:32",
-       {"100001", "100002", "100003"}, {newest}},
+      {"2024-01-15T10:32:30Z", three, "2024-01-14 10:32", {"100001", "100002", "100003"}, {newest}},
       // Found again, but older than the cursor: the mark stays.
-      {"2024-01-16T10:32:00Z", three, "2024-01-15 10:32",
-       {"100002", "100003"}, {"2024-01-16T10:32:00Z"}},
+      {"2024-01-16T10:32:00Z",
+       three,
+       "2024-01-15 10:32",
+       {"100002", "100003"},
+       {"2024-01-16T10:32:00Z"}},
       // Nothing newer: the mark repeats the cursor.
-      {"2024-02-01T00:00:00Z", three, "2024-01-31 00:00", {},
-       {"2024-02-01T00:00:00Z"}},
+      {"2024-02-01T00:00:00Z", three, "2024-01-31 00:00", {}, {"2024-02-01T00:00:00Z"}},
       // An empty cursor still searches, and marks only a time it saw.
       {"", three, "", {"100001", "100002", "100003"}, {newest}},
       {"", {timeless}, "", {"7"}, {}},
@@ -271,13 +272,14 @@ TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
       return Status();
     };
 
-    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::optional<std::string>(c.cursor), emit);
+    Result<ReadOutcome> outcome =
+        read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"},
+                        std::optional<std::string>(c.cursor), emit);
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_FALSE(outcome->complete);
-    EXPECT_EQ(first_cql(server),
-              std::string("type=page and space=\"DOC\" and lastModified >= \"") +
-                  c.bound + "\" order by lastModified asc");
+    EXPECT_EQ(first_cql(server), std::string("type=page and space=\"DOC\" and lastModified >= \"") +
+                                     c.bound + "\" order by lastModified asc");
     EXPECT_EQ(ids, c.ids);
     EXPECT_EQ(marks, c.marks);
   }
@@ -304,9 +306,9 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
     HttpClient client = test_client();
     Recorder recorder;
 
-    Result<ReadOutcome> outcome = read_confluence(
-        client, ConfluenceSettings{noting.server.base_url() + c.context, "\"DOC\""},
-        std::string("2024-01-16T10:30:00Z"), recorder.emit());
+    Result<ReadOutcome> outcome =
+        read_confluence(client, ConfluenceSettings{noting.server.base_url() + c.context, "\"DOC\""},
+                        std::string("2024-01-16T10:30:00Z"), recorder.emit());
 
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     std::vector<std::string> targets = noting.server.targets();
@@ -327,20 +329,18 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"start":0,"limit":50,"size":0})",
-       "the wiki's answer has no `results`"},
+      {R"({"start":0,"limit":50,"size":0})", "the wiki's answer has no `results`"},
       {R"([{"results":[]}])", "{wiki}/rest/api/content: the wiki's answer is not a JSON object"},
-      {R"({"results":{"0":{"id":"1"}}})",
-       "Confluence's `results` is not a list"},
+      {R"({"results":{"0":{"id":"1"}}})", "Confluence's `results` is not a list"},
       {R"({"results":null})", "Confluence's `results` is not a list"},
   };
   for (const Case& c : cases) {
-    TestServer server(
-        [&](const HttpRequest&) { return testing::json_response(c.body); });
+    TestServer server([&](const HttpRequest&) { return testing::json_response(c.body); });
     HttpClient client = test_client();
     Recorder recorder;
 
-    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
 
     ASSERT_FALSE(outcome.ok()) << c.body;
     std::string error = c.error;
@@ -364,8 +364,7 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
       {"back to the first page", {"/rest/api/content?start=50", first}},
       {"the same page again", {"/rest/api/content?start=50", "/rest/api/content?start=50"}},
       {"a cycle of two",
-       {"/rest/api/content?start=50", "/rest/api/content?start=100",
-        "/rest/api/content?start=50"}},
+       {"/rest/api/content?start=50", "/rest/api/content?start=100", "/rest/api/content?start=50"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,7 +382,8 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
       return testing::json_response(
           R"({"results":[{"id":")" + std::to_string(n + 1) +
           R"(","body":{"view":{"value":"x"}},"version":{"when":"2024-01-01T00:00:00Z"}}],)"
-          R"("_links":{"next":")" + link + R"("}})");
+          R"("_links":{"next":")" +
+          link + R"("}})");
     });
     HttpClient client = test_client();
     Recorder recorder;
@@ -393,7 +393,8 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
     std::string repeated = c.links.back() == first ? server.targets().at(0) : c.links.back();
     EXPECT_EQ(outcome.error(), server.base_url() +
                                    "/rest/api/content: the wiki's answer repeats an earlier "
-                                   "continuation (" + repeated + "); the read would never end");
+                                   "continuation (" +
+                                   repeated + "); the read would never end");
     EXPECT_EQ(requests, c.links.size());
     EXPECT_EQ(recorder.of_kind("page").size(), c.links.size());
     EXPECT_TRUE(recorder.of_kind("mark").empty());
@@ -407,22 +408,20 @@ TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   std::atomic<int> requests{0};
   TestServer server([&](const HttpRequest& r) {
     if (++requests == 3) {
-      return testing::json_response(
-          R"({"statusCode":500,"message":"Internal Server Error"})", 500);
+      return testing::json_response(R"({"statusCode":500,"message":"Internal Server Error"})", 500);
     }
     return fake.answer(r);
   });
   HttpClient client = test_client();
   Recorder recorder;
 
-  Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome =
+      read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt,
+                      recorder.emit());
 
   ASSERT_FALSE(outcome.ok());
   // The request is named without its query.
-  EXPECT_EQ(outcome.error().rfind(server.base_url() +
-                                      "/wiki/rest/api/content: 500 ",
-                                  0),
-            0u)
+  EXPECT_EQ(outcome.error().rfind(server.base_url() + "/wiki/rest/api/content: 500 ", 0), 0u)
       << outcome.error();
   EXPECT_EQ(recorder.of_kind("page").size(), 100u);
   EXPECT_TRUE(recorder.of_kind("mark").empty());
@@ -438,16 +437,14 @@ TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
   Recorder recorder;
 
   Result<ReadOutcome> outcome =
-      read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::string("last Tuesday"), recorder.emit());
+      read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"},
+                      std::string("last Tuesday"), recorder.emit());
 
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(first_cql(server),
             "type=page and space=\"DOC\" and lastModified >= \"last  uesday\" "
             "order by lastModified asc");
-  EXPECT_EQ(outcome.error().rfind(server.base_url() +
-                                      "/wiki/rest/api/content/search: 400 ",
-                                  0),
-            0u)
+  EXPECT_EQ(outcome.error().rfind(server.base_url() + "/wiki/rest/api/content/search: 400 ", 0), 0u)
       << outcome.error();
   EXPECT_TRUE(recorder.of_kind("mark").empty());
 }
@@ -474,7 +471,8 @@ TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
       return Status();
     };
 
-    Result<ReadOutcome> outcome = read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt, emit);
 
     ASSERT_FALSE(outcome.ok());
     EXPECT_EQ(outcome.error(), "Broken pipe (os error 32)");

@@ -34,11 +34,10 @@ Wide days_from_civil(Wide year, unsigned month, unsigned day) {
   // Years start in March, so the leap day is the last day of a year.
   Wide y = month <= 2 ? year - 1 : year;
   Wide era = floor_div(y, 400);
-  Wide year_of_era = y - era * 400;                    // 0 to 399
+  Wide year_of_era = y - era * 400;                        // 0 to 399
   Wide shifted_month = month > 2 ? month - 3 : month + 9;  // March is 0
   Wide day_of_year = (153 * shifted_month + 2) / 5 + day - 1;
-  Wide day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 +
-                    day_of_year;
+  Wide day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * DAYS_PER_ERA + day_of_era - EPOCH_SHIFT;
 }
 
@@ -46,22 +45,19 @@ CivilDate civil_from_days(Wide days) {
   Wide z = days + EPOCH_SHIFT;
   Wide era = floor_div(z, DAYS_PER_ERA);
   Wide day_of_era = z - era * DAYS_PER_ERA;  // 0 to 146096
-  Wide year_of_era = (day_of_era - day_of_era / 1460 + day_of_era / 36524 -
-                      day_of_era / 146096) /
-                     365;
-  Wide day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 -
-                                   year_of_era / 100);
+  Wide year_of_era =
+      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
+  Wide day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   Wide shifted_month = (5 * day_of_year + 2) / 153;
-  unsigned day = static_cast<unsigned>(day_of_year -
-                                       (153 * shifted_month + 2) / 5 + 1);
-  unsigned month = static_cast<unsigned>(
-      shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+  unsigned day = static_cast<unsigned>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
+  unsigned month =
+      static_cast<unsigned>(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
   Wide year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
   return CivilDate{year, month, day};
 }
 
-std::string format_fields(Wide year, unsigned month, unsigned day,
-                          unsigned hour, unsigned minute, unsigned second) {
+std::string format_fields(Wide year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                          unsigned second) {
   std::string text;
   text.reserve(20);
   if (year < 0) {

@@ -31,8 +31,8 @@ Wide floor_mod(Wide a, Wide b);
 std::string format_instant(Wide seconds);
 
 // The canonical text of fields taken as written, without carrying.
-std::string format_fields(Wide year, unsigned month, unsigned day,
-                          unsigned hour, unsigned minute, unsigned second);
+std::string format_fields(Wide year, unsigned month, unsigned day, unsigned hour, unsigned minute,
+                          unsigned second);
 
 }  // namespace vornik
 

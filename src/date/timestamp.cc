@@ -3,9 +3,9 @@
 #include <array>
 
 #include "protocol/text/ascii.h"
+#include "protocol/text/utf8.h"
 #include "src/date/civil.h"
 #include "src/date/timestamp_fields.h"
-#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {
@@ -14,8 +14,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // A decimal integer: an optional sign (when allowed) and at least one digit,
 // with nothing else. Nothing when it does not fit 64 bits.
-std::optional<std::int64_t> read_integer(std::string_view text,
-                                         bool minus_allowed) {
+std::optional<std::int64_t> read_integer(std::string_view text, bool minus_allowed) {
   bool negative = false;
   if (!text.empty() && (text[0] == '+' || (minus_allowed && text[0] == '-'))) {
     negative = text[0] == '-';
@@ -38,21 +37,19 @@ std::optional<std::int64_t> read_integer(std::string_view text,
 
 // A field of fixed width at text[start..start+width): digits, or a sign and
 // digits, filling the whole width. Nothing when the text is too short.
-std::optional<std::int64_t> signed_field(std::string_view text,
-                                         std::size_t start, std::size_t width) {
+std::optional<std::int64_t> signed_field(std::string_view text, std::size_t start,
+                                         std::size_t width) {
   if (text.size() < start + width) return std::nullopt;
   return read_integer(text.substr(start, width), true);
 }
 
-std::optional<std::int64_t> unsigned_field(std::string_view text,
-                                           std::size_t start,
+std::optional<std::int64_t> unsigned_field(std::string_view text, std::size_t start,
                                            std::size_t width) {
   if (text.size() < start + width) return std::nullopt;
   return read_integer(text.substr(start, width), false);
 }
 
-bool in_range(std::optional<std::int64_t> value, std::int64_t low,
-              std::int64_t high) {
+bool in_range(std::optional<std::int64_t> value, std::int64_t low, std::int64_t high) {
   return value && *value >= low && *value <= high;
 }
 
@@ -62,14 +59,12 @@ struct ZoneName {
 };
 
 constexpr ZoneName ZONE_NAMES[] = {
-    {"UTC", 0},     {"GMT", 0},     {"EST", 18000}, {"EDT", 14400},
-    {"CST", 21600}, {"CDT", 18000}, {"MST", 25200}, {"MDT", 21600},
-    {"PST", 28800}, {"PDT", 25200},
+    {"UTC", 0},     {"GMT", 0},     {"EST", 18000}, {"EDT", 14400}, {"CST", 21600},
+    {"CDT", 18000}, {"MST", 25200}, {"MDT", 21600}, {"PST", 28800}, {"PDT", 25200},
 };
 
-constexpr std::string_view MONTH_NAMES[] = {"jan", "feb", "mar", "apr",
-                                            "may", "jun", "jul", "aug",
-                                            "sep", "oct", "nov", "dec"};
+constexpr std::string_view MONTH_NAMES[] = {"jan", "feb", "mar", "apr", "may", "jun",
+                                            "jul", "aug", "sep", "oct", "nov", "dec"};
 
 std::optional<std::uint32_t> month_from_name(std::string_view word) {
   for (std::uint32_t m = 0; m < 12; ++m) {
@@ -97,8 +92,8 @@ struct Reading {
 };
 
 std::string format_reading(const Reading& r) {
-  return format_utc(r.year, r.month, r.day, r.clock.hour, r.clock.minute,
-                    r.clock.second, r.correction);
+  return format_utc(r.year, r.month, r.day, r.clock.hour, r.clock.minute, r.clock.second,
+                    r.correction);
 }
 
 // Where the zone begins in an ISO clock text: after "hh:mm" or "hh:mm:ss"
@@ -149,8 +144,8 @@ std::optional<std::string> normalize_mail(std::string_view t) {
   auto clock = parse_clock(count > 3 ? words[3] : "00:00:00");
   auto correction = parse_zone(count > 4 ? words[4] : "Z");
   if (!clock || !correction) return std::nullopt;
-  return format_reading(Reading{*year, *month, static_cast<std::uint32_t>(*day),
-                                *clock, *correction});
+  return format_reading(
+      Reading{*year, *month, static_cast<std::uint32_t>(*day), *clock, *correction});
 }
 
 }  // namespace
@@ -191,12 +186,10 @@ std::optional<std::int64_t> parse_zone(std::string_view zone) {
   return sign * (hours * 3600 + minutes * 60);
 }
 
-std::string format_utc(std::int64_t year, std::uint32_t month,
-                       std::uint32_t day, std::int64_t hour,
-                       std::int64_t minute, std::int64_t second,
-                       std::int64_t correction) {
-  Wide seconds = days_from_civil(year, month, day) * 86400 +
-                 Wide{hour} * 3600 + Wide{minute} * 60 + second + correction;
+std::string format_utc(std::int64_t year, std::uint32_t month, std::uint32_t day, std::int64_t hour,
+                       std::int64_t minute, std::int64_t second, std::int64_t correction) {
+  Wide seconds = days_from_civil(year, month, day) * 86400 + Wide{hour} * 3600 + Wide{minute} * 60 +
+                 second + correction;
   return format_instant(seconds);
 }
 
@@ -206,8 +199,7 @@ std::optional<std::string> normalize_timestamp(std::string_view text) {
   return normalize_mail(t);
 }
 
-std::optional<std::string> hours_before(std::string_view text,
-                                        std::uint64_t hours) {
+std::optional<std::string> hours_before(std::string_view text, std::uint64_t hours) {
   auto n = normalize_timestamp(text);
   // Only a four-character year puts every field at its fixed position; a
   // longer year can shift digits into the field positions and still read.
@@ -221,10 +213,9 @@ std::optional<std::string> hours_before(std::string_view text,
   if (!year || !month || !day || !hour || !minute || !second) {
     return std::nullopt;
   }
-  Wide instant = days_from_civil(*year, static_cast<unsigned>(*month),
-                                 static_cast<unsigned>(*day)) *
-                     86400 +
-                 Wide{*hour} * 3600 + Wide{*minute} * 60 + *second;
+  Wide instant =
+      days_from_civil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
+      Wide{*hour} * 3600 + Wide{*minute} * 60 + *second;
   return format_instant(instant - Wide{hours} * 3600);
 }
 

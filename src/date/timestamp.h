@@ -27,8 +27,7 @@ std::optional<std::string> normalize_timestamp(std::string_view text);
 
 // normalize_timestamp of text, moved back by whole hours. Nothing when the
 // text does not normalise or its year does not have four characters.
-std::optional<std::string> hours_before(std::string_view text,
-                                        std::uint64_t hours);
+std::optional<std::string> hours_before(std::string_view text, std::uint64_t hours);
 
 // Whether text has exactly the canonical form of a four-digit year,
 // "YYYY-MM-DDThh:mm:ssZ": 20 bytes, digits where digits belong. The calendar

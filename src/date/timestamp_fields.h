@@ -28,10 +28,8 @@ std::optional<std::int64_t> parse_zone(std::string_view zone);
 // The canonical timestamp of the given fields, read in a zone whose
 // correction (in seconds) is added; any field may be out of range and
 // carries into the next.
-std::string format_utc(std::int64_t year, std::uint32_t month,
-                       std::uint32_t day, std::int64_t hour,
-                       std::int64_t minute, std::int64_t second,
-                       std::int64_t correction);
+std::string format_utc(std::int64_t year, std::uint32_t month, std::uint32_t day, std::int64_t hour,
+                       std::int64_t minute, std::int64_t second, std::int64_t correction);
 
 }  // namespace vornik
 

@@ -16,9 +16,7 @@ struct Case {
   std::optional<std::string> expected;
 };
 
-std::string show(const std::optional<std::string>& text) {
-  return text ? *text : "(no result)";
-}
+std::string show(const std::optional<std::string>& text) { return text ? *text : "(no result)"; }
 
 TEST(NormalizeTimestamp, IsoForms) {
   const Case cases[] = {
@@ -136,8 +134,7 @@ TEST(HoursBefore, MovesBackByWholeHours) {
       {"-001-01-01", 24, "-002-12-31T00:00:00Z"},
   };
   for (const HoursCase& c : cases) {
-    EXPECT_EQ(show(hours_before(c.input, c.hours)), show(c.expected))
-        << c.input;
+    EXPECT_EQ(show(hours_before(c.input, c.hours)), show(c.expected)) << c.input;
   }
 }
 
@@ -147,14 +144,33 @@ TEST(ParseZone, NamesAndOffsets) {
     std::optional<std::int64_t> seconds;
   };
   const ZoneCase cases[] = {
-      {"", 0},        {" Z ", 0},       {"z", 0},          {"UT", 0},
-      {"UTC", 0},     {"GMT", 0},       {"EST", 18000},    {"EDT", 14400},
-      {"CST", 21600}, {"CDT", 18000},   {"MST", 25200},    {"MDT", 21600},
-      {"PST", 28800}, {"PDT", 25200},   {"+02", -7200},    {"-0530", 19800},
-      {"+05:30", -19800}, {"+99:99", -362340}, {"-01:00:30", 3600},
-      {"+1", std::nullopt}, {"+123", std::nullopt}, {"+1234567", std::nullopt},
-      {"est", std::nullopt}, {"Utc", std::nullopt}, {"CET", std::nullopt},
-      {"0100", std::nullopt}, {"+", std::nullopt},
+      {"", 0},
+      {" Z ", 0},
+      {"z", 0},
+      {"UT", 0},
+      {"UTC", 0},
+      {"GMT", 0},
+      {"EST", 18000},
+      {"EDT", 14400},
+      {"CST", 21600},
+      {"CDT", 18000},
+      {"MST", 25200},
+      {"MDT", 21600},
+      {"PST", 28800},
+      {"PDT", 25200},
+      {"+02", -7200},
+      {"-0530", 19800},
+      {"+05:30", -19800},
+      {"+99:99", -362340},
+      {"-01:00:30", 3600},
+      {"+1", std::nullopt},
+      {"+123", std::nullopt},
+      {"+1234567", std::nullopt},
+      {"est", std::nullopt},
+      {"Utc", std::nullopt},
+      {"CET", std::nullopt},
+      {"0100", std::nullopt},
+      {"+", std::nullopt},
   };
   for (const ZoneCase& c : cases) {
     EXPECT_EQ(parse_zone(c.zone), c.seconds) << c.zone;

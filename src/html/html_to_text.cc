@@ -19,9 +19,9 @@ namespace {
 // teaser or a widget than the page itself.
 constexpr std::size_t MINIMUM_MAIN_CONTENT = 200;
 
-constexpr std::string_view LINE_BREAK_ELEMENTS[] = {
-    "p",  "br", "li", "tr", "h1",  "h2",      "h3",
-    "h4", "h5", "h6", "div", "pre", "section", "blockquote"};
+constexpr std::string_view LINE_BREAK_ELEMENTS[] = {"p",   "br",  "li",      "tr",        "h1",
+                                                    "h2",  "h3",  "h4",      "h5",        "h6",
+                                                    "div", "pre", "section", "blockquote"};
 
 bool is_line_break_element(std::string_view name) {
   for (std::string_view element : LINE_BREAK_ELEMENTS) {
@@ -53,8 +53,7 @@ struct Converter {
   // the end when there is none (which drops the rest of the input).
   void skip_past(std::size_t from, std::string_view terminator) {
     std::size_t found = html.find(terminator, from);
-    pos = found == std::string_view::npos ? html.size()
-                                          : found + terminator.size();
+    pos = found == std::string_view::npos ? html.size() : found + terminator.size();
   }
 
   // Handles the tag whose inner text lies between "<" and ">".
@@ -108,8 +107,7 @@ struct Converter {
 
 // The content of the only element named `name`, when there is exactly one
 // and it is long enough to be the page.
-std::optional<std::string_view> sole_main_element(std::string_view html,
-                                                  std::string_view name) {
+std::optional<std::string_view> sole_main_element(std::string_view html, std::string_view name) {
   if (!may_contain_element(html, name)) return std::nullopt;
   std::vector<std::string_view> found = find_elements(html, name);
   if (found.size() == 1 && found[0].size() > MINIMUM_MAIN_CONTENT) {

@@ -19,12 +19,9 @@ TEST(ConvertHtml, BlocksWordsAndReferences) {
   const Case cases[] = {
       {"", ""},
       {" \n<p> </p><!-- x --> <br/>\t", ""},
-      {"<p>Hello <b>world</b></p><p>Second&nbsp;para</p>",
-       "Hello world\nSecond para"},
-      {"<h1>Title</h1>Intro<ul><li>one</li><li>two</li></ul>",
-       "Title\nIntro\none\ntwo"},
-      {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>",
-       "a b\nc"},
+      {"<p>Hello <b>world</b></p><p>Second&nbsp;para</p>", "Hello world\nSecond para"},
+      {"<h1>Title</h1>Intro<ul><li>one</li><li>two</li></ul>", "Title\nIntro\none\ntwo"},
+      {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
       {"a<span>b</span>c", "a b c"},
       {"one<br>two<br/>three", "one\ntwo\nthree"},
       {"<H2 ID=x>Head</H2>Text<DIV>more</DIV>", "Head\nText\nmore"},
@@ -74,8 +71,7 @@ TEST(ConvertHtml, DropsScriptsNavigationAndTheirLikeByName) {
 
 TEST(ConvertHtml, DropsElementsMarkedAsBoilerplate) {
   const Case cases[] = {
-      {"<div class='toc'>Contents<div>1 Intro</div></div><p>Body</p>",
-       "Body"},
+      {"<div class='toc'>Contents<div>1 Intro</div></div><p>Body</p>", "Body"},
       {"<div id='x' class='mw-editsection foo'>[edit]</div>After", "After"},
       {"<span class='TOC x'>gone</span>kept", "kept"},
       {"<SPAN CLASS=\"Navbox\">gone</SPAN>kept", "kept"},
@@ -134,8 +130,12 @@ TEST(TidyText, NormalisesLinesAndBlankLines) {
 
 TEST(CollapseWhitespace, KeepsOneSpaceForEachRun) {
   const Case cases[] = {
-      {"", ""},       {" \n\t", " "},     {"a", "a"},
-      {" a  b ", " a b "}, {"a\u00a0\u2003b", "a b"}, {"\u00e9 \u00e9", "\u00e9 \u00e9"},
+      {"", ""},
+      {" \n\t", " "},
+      {"a", "a"},
+      {" a  b ", " a b "},
+      {"a\u00a0\u2003b", "a b"},
+      {"\u00e9 \u00e9", "\u00e9 \u00e9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(collapse_whitespace(c.input), c.expected) << c.input;
@@ -144,8 +144,8 @@ TEST(CollapseWhitespace, KeepsOneSpaceForEachRun) {
 
 TEST(EndLine, NeverMakesABlankLine) {
   const Case cases[] = {
-      {"", ""}, {"   ", ""}, {"a  ", "a\n"}, {"a\n", "a\n"}, {"a\n  ", "a\n"},
-      {"a\t", "a\t\n"},  // only U+0020 is removed
+      {"", ""},       {"   ", ""},      {"a  ", "a\n"},
+      {"a\n", "a\n"}, {"a\n  ", "a\n"}, {"a\t", "a\t\n"},  // only U+0020 is removed
   };
   for (const Case& c : cases) {
     std::string out = c.input;

@@ -8,19 +8,17 @@
 namespace vornik {
 namespace {
 
-constexpr std::string_view DROPPED_ELEMENTS[] = {
-    "script", "style", "noscript", "nav", "header", "footer", "aside"};
+constexpr std::string_view DROPPED_ELEMENTS[] = {"script", "style",  "noscript", "nav",
+                                                 "header", "footer", "aside"};
 
 constexpr std::string_view BOILERPLATE_MARKERS[] = {
-    "toc",           "navbox",        "aui-nav",
-    "catlinks",      "printfooter",   "mw-jump-link",
-    "mw-editsection", "expand-control", "pagesectionheader"};
+    "toc",          "navbox",         "aui-nav",        "catlinks",         "printfooter",
+    "mw-jump-link", "mw-editsection", "expand-control", "pagesectionheader"};
 
 bool is_quote(char c) { return c == '\'' || c == '"'; }
 
 bool is_marker_attribute(std::string_view name) {
-  return equals_ignoring_ascii_case(name, "id") ||
-         equals_ignoring_ascii_case(name, "role") ||
+  return equals_ignoring_ascii_case(name, "id") || equals_ignoring_ascii_case(name, "role") ||
          equals_ignoring_ascii_case(name, "class");
 }
 
@@ -33,9 +31,8 @@ bool is_boilerplate_marker(std::string_view word) {
 
 bool has_marker_word(std::string_view value) {
   bool found = false;
-  for_each_word(value, [&](std::string_view word) {
-    found = found || is_boilerplate_marker(word);
-  });
+  for_each_word(value,
+                [&](std::string_view word) { found = found || is_boilerplate_marker(word); });
   return found;
 }
 
@@ -77,8 +74,7 @@ bool has_boilerplate_marker(std::string_view inner) {
       bool quoted = is_quote(v.front());
       while (!v.empty() && is_quote(v.front())) v.remove_prefix(1);
       std::size_t value_end =
-          quoted ? std::min(v.find_first_of("'\""), v.size())
-                 : find_white_space(v);
+          quoted ? std::min(v.find_first_of("'\""), v.size()) : find_white_space(v);
       value = v.substr(0, value_end);
     }
     if (is_marker_attribute(attribute) && has_marker_word(value)) return true;
@@ -87,8 +83,7 @@ bool has_boilerplate_marker(std::string_view inner) {
   }
 }
 
-std::size_t skip_dropped_element(std::string_view html, std::size_t from,
-                                 std::string_view name) {
+std::size_t skip_dropped_element(std::string_view html, std::size_t from, std::string_view name) {
   std::size_t pos = from;
   while (true) {
     std::size_t open = html.find("</", pos);
@@ -112,8 +107,7 @@ std::size_t skip_boilerplate_element(std::string_view html, std::size_t from,
     if (gt == std::string_view::npos) return html.size();
     std::string_view inner = html.substr(lt + 1, gt - lt - 1);
     pos = gt + 1;
-    if (inner.ends_with('/') ||
-        !equals_ignoring_ascii_case(converter_tag_name(inner), name)) {
+    if (inner.ends_with('/') || !equals_ignoring_ascii_case(converter_tag_name(inner), name)) {
       continue;
     }
     if (!inner.starts_with('/')) {

@@ -26,8 +26,7 @@ bool has_boilerplate_marker(std::string_view inner);
 // Skips a dropped element whose opening tag ends just before `from`: returns
 // the offset just past the ">" of the first "</" followed by `name` (a
 // prefix test, nesting not counted), or html.size() when there is none.
-std::size_t skip_dropped_element(std::string_view html, std::size_t from,
-                                 std::string_view name);
+std::size_t skip_dropped_element(std::string_view html, std::size_t from, std::string_view name);
 
 // Skips a boilerplate element named `name` whose opening tag ends just
 // before `from`, counting nesting of that name: returns the offset just past

@@ -43,8 +43,7 @@ std::string tidy_text(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t newline = text.find('\n', pos);
-    std::size_t line_end =
-        newline == std::string_view::npos ? text.size() : newline;
+    std::size_t line_end = newline == std::string_view::npos ? text.size() : newline;
     std::size_t before = out.size();
     append_words(out, text.substr(pos, line_end - pos));
     if (out.size() > before) {

@@ -27,8 +27,7 @@ Url parsed(std::string_view address, unsigned int flags) {
 }
 
 // One part of a parsed address; nothing when the address has no such part.
-std::optional<std::string> url_part(CURLU* url, CURLUPart part,
-                                    unsigned int flags = 0) {
+std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned int flags = 0) {
   char* text = nullptr;
   if (curl_url_get(url, part, &text, flags) != CURLUE_OK || text == nullptr) {
     return std::nullopt;
@@ -56,8 +55,7 @@ std::optional<WebOrigin> web_origin(std::string_view address) {
   if (!url || has_user_part(url.get())) return std::nullopt;
   std::optional<std::string> scheme = url_part(url.get(), CURLUPART_SCHEME);
   std::optional<std::string> host = url_part(url.get(), CURLUPART_HOST);
-  std::optional<std::string> port =
-      url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  std::optional<std::string> port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
   if (!scheme || !host || !port) return std::nullopt;
   WebOrigin origin{ascii_lower(*scheme), ascii_lower(*host), *port};
   if (origin.scheme != "http" && origin.scheme != "https") return std::nullopt;

@@ -32,8 +32,7 @@ struct PemBlock {
 };
 
 bool is_certificate_block(std::string_view name) {
-  return name == "CERTIFICATE" || name == "X509 CERTIFICATE" ||
-         name == "TRUSTED CERTIFICATE";
+  return name == "CERTIFICATE" || name == "X509 CERTIFICATE" || name == "TRUSTED CERTIFICATE";
 }
 
 // Whether the DER bytes of a certificate block decode; a trusted
@@ -64,8 +63,7 @@ Failure block_failure(bool certificate, int number) {
 }
 
 bool is_end_of_text(unsigned long error) {
-  return ERR_GET_LIB(error) == ERR_LIB_PEM &&
-         ERR_GET_REASON(error) == PEM_R_NO_START_LINE;
+  return ERR_GET_LIB(error) == ERR_LIB_PEM && ERR_GET_REASON(error) == PEM_R_NO_START_LINE;
 }
 
 }  // namespace
@@ -74,15 +72,13 @@ Status check_certificate_text(std::string_view pem) {
   ensure_curl_initialised();
   if (pem.size() > INT_MAX) return Failure{"holds no certificate"};
   ERR_clear_error();
-  std::unique_ptr<BIO, BioFree> bio(
-      BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
+  std::unique_ptr<BIO, BioFree> bio(BIO_new_mem_buf(pem.data(), static_cast<int>(pem.size())));
   if (!bio) return block_failure(false, 1);
   int blocks = 0;
   int certificates = 0;
   for (;;) {
     PemBlock block;
-    if (PEM_read_bio(bio.get(), &block.name, &block.header, &block.data,
-                     &block.length) != 1) {
+    if (PEM_read_bio(bio.get(), &block.name, &block.header, &block.data, &block.length) != 1) {
       // The reader reports the end of the text as a missing start line.
       if (is_end_of_text(ERR_peek_last_error())) {
         ERR_clear_error();

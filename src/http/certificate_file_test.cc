@@ -61,8 +61,8 @@ TEST_F(CertificateFileTest, ChecksEveryBlockAndWantsACertificate) {
   };
   const Case cases[] = {
       {"an authority", ca, ""},
-      {"two, with names around them", "# Company CA\n" + ca + "\nSelf\n" + self_signed +
-                                          "trailing words\n", ""},
+      {"two, with names around them",
+       "# Company CA\n" + ca + "\nSelf\n" + self_signed + "trailing words\n", ""},
       {"a certificate and its key", self_signed + key, ""},
       {"no line feed at the end", ca.substr(0, ca.size() - 1), ""},
       {"empty", "", "holds no certificate"},

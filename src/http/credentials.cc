@@ -99,7 +99,6 @@ std::vector<std::string> secret_forms(const std::optional<std::string>& token) {
   return forms;
 }
 
-
 std::string encode_base64(std::string_view bytes) {
   static constexpr char ALPHABET[] =
       "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -127,8 +126,7 @@ std::string encode_base64(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> authorization_for_token(
-    const std::optional<std::string>& token) {
+std::optional<std::string> authorization_for_token(const std::optional<std::string>& token) {
   if (!token || token->empty()) return std::nullopt;
   if (token->find(':') != std::string::npos) {
     return "Basic " + encode_base64(*token);

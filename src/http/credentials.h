@@ -22,8 +22,7 @@ std::string encode_base64(std::string_view bytes);
 
 // Absent for no token or an empty one; "Basic {base64 of the whole token}"
 // when the token holds a colon anywhere; otherwise "Bearer {token}".
-std::optional<std::string> authorization_for_token(
-    const std::optional<std::string>& token);
+std::optional<std::string> authorization_for_token(const std::optional<std::string>& token);
 
 // The setting trimmed of Unicode white space, or DEFAULT_USER_AGENT when
 // that leaves nothing.

@@ -14,20 +14,19 @@ namespace {
 TEST(SecretForms, TheTokenAndWhatGoesOutForIt) {
   EXPECT_TRUE(secret_forms(std::nullopt).empty());
   EXPECT_TRUE(secret_forms(std::string()).empty());
-  EXPECT_EQ(secret_forms(std::string("tok")),
-            std::vector<std::string>({"tok"}));
+  EXPECT_EQ(secret_forms(std::string("tok")), std::vector<std::string>({"tok"}));
   // Sent as Basic: the Base64 form of the whole token, and the password;
   // then each percent-encoded, in both cases of hex.
   EXPECT_EQ(secret_forms(std::string("user:pass")),
-            std::vector<std::string>({"user:pass", "dXNlcjpwYXNz", "pass",
-                                      "user%3Apass", "user%3apass"}));
+            std::vector<std::string>(
+                {"user:pass", "dXNlcjpwYXNz", "pass", "user%3Apass", "user%3apass"}));
   EXPECT_EQ(secret_forms(std::string("user:")),
-            std::vector<std::string>({"user:", "dXNlcjo=", "user%3A", "user%3a",
-                                      "dXNlcjo%3D", "dXNlcjo%3d"}));
+            std::vector<std::string>(
+                {"user:", "dXNlcjo=", "user%3A", "user%3a", "dXNlcjo%3D", "dXNlcjo%3d"}));
   // As a JSON string shows each form, with "/" escaped or not.
-  EXPECT_EQ(secret_forms(std::string("a/b\"c")),
-            std::vector<std::string>({"a/b\"c", "a%2Fb%22c", "a%2fb%22c",
-                                      "a\\/b\\\"c", "a/b\\\"c"}));
+  EXPECT_EQ(
+      secret_forms(std::string("a/b\"c")),
+      std::vector<std::string>({"a/b\"c", "a%2Fb%22c", "a%2fb%22c", "a\\/b\\\"c", "a/b\\\"c"}));
   // Characters above ASCII as PHP writes them: \u escapes, lower-case hex
   // (and upper-case, as other writers do), a surrogate pair past U+FFFF.
   std::vector<std::string> forms = secret_forms(std::string("p\xC3\xA4ss\xF0\x9F\x94\x91"));

@@ -2,37 +2,34 @@
 
 #include <thread>
 
+#include "protocol/json/json_reader.h"
 #include "protocol/text/printable.h"
+#include "protocol/text/redaction.h"
+#include "protocol/text/utf8.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
-#include "protocol/json/json_reader.h"
-#include "protocol/text/redaction.h"
 #include "src/http/remedies.h"
 #include "src/http/root_certificates.h"
-#include "protocol/text/utf8.h"
 
 namespace vornik {
 
 std::string shown_address(const HttpClient& client, std::string_view address) {
   std::string_view before_query = address.substr(0, address.find('?'));
-  return escape_for_print(
-      redact_secrets(before_query, client.secret_forms()));
+  return escape_for_print(redact_secrets(before_query, client.secret_forms()));
 }
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Failure request_failure(const HttpClient& client, std::string_view address,
-                        std::string_view text) {
+Failure request_failure(const HttpClient& client, std::string_view address, std::string_view text) {
   return Failure{shown_address(client, address) + ": " + std::string(text)};
 }
 
 // What to do about an error status, where the status alone misleads: a
 // refusal of a request that went without its credential (an empty token
 // variable, a redirect), or a 404 of the API address.
-std::optional<FailureText> status_remedy(const HttpClient& client,
-                                         std::string_view address,
+std::optional<FailureText> status_remedy(const HttpClient& client, std::string_view address,
                                          const TransportAnswer& answer) {
   if (answer.status == 401 || answer.status == 403) {
     if (client.empty_token_variable()) {
@@ -59,14 +56,11 @@ Failure not_utf8_failure(const HttpClient& client, std::string_view address) {
 Failure status_failure(const HttpClient& client, std::string_view address,
                        const TransportAnswer& answer) {
   std::string redacted = redact_secrets(answer.body, client.secret_forms());
-  std::string_view excerpt =
-      first_characters(trim_white_space(redacted), ERROR_BODY_CHARS);
-  std::string text =
-      shown_address(client, address) + ": " + std::to_string(answer.status);
+  std::string_view excerpt = first_characters(trim_white_space(redacted), ERROR_BODY_CHARS);
+  std::string text = shown_address(client, address) + ": " + std::to_string(answer.status);
   if (!excerpt.empty()) text += " " + escape_for_print(excerpt);
   if (std::optional<std::string> remedy = status_remedy(client, address, answer)) {
-    text += " \xE2\x80\x94 " +
-            escape_for_print(redact_secrets(*remedy, client.secret_forms()));
+    text += " \xE2\x80\x94 " + escape_for_print(redact_secrets(*remedy, client.secret_forms()));
   }
   return Failure{std::move(text)};
 }
@@ -86,8 +80,7 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
     return JsonAnswer{std::move(json).value(), std::move(answer->redirected_to)};
   }
   if (trim_white_space_start(body).starts_with('<')) {
-    return Failure{shown_address(client, address) +
-                   " answered with a page rather than JSON: " +
+    return Failure{shown_address(client, address) + " answered with a page rather than JSON: " +
                    describe_page_answer(client.authorization().has_value())};
   }
   return request_failure(client, address, json.error());
@@ -99,15 +92,14 @@ HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at_(Clock::now()),
       authorization_(authorization_for_token(config.token)),
       secret_forms_(vornik::secret_forms(config.token)),
-      empty_token_variable_(
-          config.token && config.token->empty() && !config.token_variable.empty()
-              ? std::optional<std::string>(config.token_variable)
-              : std::nullopt),
+      empty_token_variable_(config.token && config.token->empty() && !config.token_variable.empty()
+                                ? std::optional<std::string>(config.token_variable)
+                                : std::nullopt),
       timings_(config.timings),
-      transport_(std::make_unique<HttpTransport>(
-          config.root_certificates, std::move(config.proxy),
-          RequestHeaders{user_agent_for_setting(config.user_agent),
-                         "application/json", authorization_})) {}
+      transport_(
+          std::make_unique<HttpTransport>(config.root_certificates, std::move(config.proxy),
+                                          RequestHeaders{user_agent_for_setting(config.user_agent),
+                                                         "application/json", authorization_})) {}
 
 HttpClient::~HttpClient() = default;
 
@@ -119,9 +111,8 @@ HttpClient build_http_client(const ClientSettings& settings) {
     roots += "\n";
     roots += settings.extra_certificates;
   }
-  return HttpClient(HttpClientConfig{settings.token, settings.token_variable,
-                                     settings.user_agent, roots, settings.proxy,
-                                     ClientTimings{}});
+  return HttpClient(HttpClientConfig{settings.token, settings.token_variable, settings.user_agent,
+                                     roots, settings.proxy, ClientTimings{}});
 }
 
 void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_request_at_); }
@@ -147,9 +138,8 @@ std::string encode_query_value(std::string_view value) {
   out.reserve(value.size());
   for (char c : value) {
     unsigned char b = static_cast<unsigned char>(c);
-    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') ||
-                      (b >= '0' && b <= '9') || b == '-' || b == '.' ||
-                      b == '_' || b == '~';
+    bool unreserved = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+                      b == '-' || b == '.' || b == '_' || b == '~';
     if (unreserved) {
       out += c;
     } else {

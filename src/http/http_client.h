@@ -77,23 +77,17 @@ class HttpClient {
   HttpClient& operator=(const HttpClient&) = delete;
 
   // "Bearer {token}" or "Basic {base64}", absent without a (non-empty) token.
-  const std::optional<std::string>& authorization() const {
-    return authorization_;
-  }
+  const std::optional<std::string>& authorization() const { return authorization_; }
   // The forms of the token that failure texts never show (credentials.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
   // The variable the token setting names, when it is set but empty: the run
   // goes ahead without a credential, and a refusal says why.
-  const std::optional<std::string>& empty_token_variable() const {
-    return empty_token_variable_;
-  }
+  const std::optional<std::string>& empty_token_variable() const { return empty_token_variable_; }
   const ClientTimings& timings() const { return timings_; }
 
   // The pacing of requests: no request starts before next_request_at(),
   // REQUEST_GAP (the configured gap) after the previous one ended.
-  std::chrono::steady_clock::time_point next_request_at() const {
-    return next_request_at_;
-  }
+  std::chrono::steady_clock::time_point next_request_at() const { return next_request_at_; }
   // Sleeps until the next request may start.
   void wait_for_turn() const;
   // Starts the gap after a request that has just ended, failed or not.

@@ -18,9 +18,9 @@ namespace vornik {
 namespace {
 
 using testing::HttpRequest;
+using testing::json_response;
 using testing::TestServer;
 using testing::Tinyproxy;
-using testing::json_response;
 
 // The proxy settings the program would choose from an environment holding
 // only these variables; the process environment stays untouched.
@@ -46,8 +46,8 @@ std::string error_of(const Result<JsonValue>& result) {
   return result.ok() ? std::string("(no failure)") : result.error();
 }
 
-#define START_PROXY(proxy, config)                                   \
-  Tinyproxy proxy(config);                                           \
+#define START_PROXY(proxy, config) \
+  Tinyproxy proxy(config);         \
   if (!proxy.running()) GTEST_SKIP() << proxy.why();
 
 TEST(HttpProxyTest, CarriesPlainHttpUnlessTheHostIsExempt) {
@@ -62,8 +62,7 @@ TEST(HttpProxyTest, CarriesPlainHttpUnlessTheHostIsExempt) {
     EXPECT_EQ(request.header("Authorization"), "Bearer tok");
   }
   for (const char* exempt : {"127.0.0.1", "localhost,127.0.0.0/8", "*"}) {
-    HttpClient client =
-        make_client(proxy_from("http_proxy", proxy.address(), exempt));
+    HttpClient client = make_client(proxy_from("http_proxy", proxy.address(), exempt));
     ASSERT_TRUE(get_json(client, server.base_url() + "/direct").ok());
     EXPECT_FALSE(server.requests().back().has_header("Via")) << exempt;
   }
@@ -130,8 +129,7 @@ class HttpsProxyTest : public ::testing::Test {
 
 TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
   START_PROXY(proxy, "");
-  testing::TlsTestServer server(certificates_->signed_certificate,
-                                certificates_->signed_key, "[]");
+  testing::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
   HttpClient client =
       make_client(proxy_from("https_proxy", proxy.address()), certificates_->ca_pem);
   for (int i = 0; i < 3; ++i) {
@@ -146,15 +144,12 @@ TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
 
 TEST_F(HttpsProxyTest, ReportsARefusedConnect) {
   START_PROXY(proxy, "ConnectPort 443\n");
-  testing::TlsTestServer server(certificates_->signed_certificate,
-                                certificates_->signed_key, "[]");
-  HttpClient client =
-      make_client(proxy_from("ALL_PROXY", proxy.address()), certificates_->ca_pem);
+  testing::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
+  HttpClient client = make_client(proxy_from("ALL_PROXY", proxy.address()), certificates_->ca_pem);
   std::string error = error_of(get_json(client, server.base_url() + "/api.php?x"));
-  EXPECT_TRUE(error.starts_with(server.base_url() + "/api.php: CONNECT proxy failed: "))
-      << error;
-  EXPECT_TRUE(error.ends_with(" (through the proxy http://" + proxy.address() +
-                              " (from ALL_PROXY))"))
+  EXPECT_TRUE(error.starts_with(server.base_url() + "/api.php: CONNECT proxy failed: ")) << error;
+  EXPECT_TRUE(
+      error.ends_with(" (through the proxy http://" + proxy.address() + " (from ALL_PROXY))"))
       << error;
   EXPECT_EQ(server.connection_count(), 0);
 }

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "src/http/http_transport.h"
 #include "protocol/text/redaction.h"
+#include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
@@ -17,8 +17,8 @@ namespace {
 
 using testing::HttpRequest;
 using testing::HttpResponse;
-using testing::TestServer;
 using testing::json_response;
+using testing::TestServer;
 
 // A short gap so that tests not about it stay fast.
 constexpr std::chrono::milliseconds kShortGap{5};
@@ -84,9 +84,9 @@ TEST(HttpClientTest, ReturnsAnyJsonDocument) {
   };
   const std::vector<Case> cases = {
       {R"({"query":{"pages":[1,2]}})",
-       JsonValue(JsonObject{{"query", JsonValue(JsonObject{
-                                          {"pages", JsonValue(JsonArray{
-                                                        JsonValue(1), JsonValue(2)})}})}})},
+       JsonValue(JsonObject{
+           {"query",
+            JsonValue(JsonObject{{"pages", JsonValue(JsonArray{JsonValue(1), JsonValue(2)})}})}})},
       {"[1,\"a\"]", JsonValue(JsonArray{JsonValue(1), JsonValue("a")})},
       {"\"text\"", JsonValue("text")},
       {"null", JsonValue(nullptr)},
@@ -155,10 +155,8 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   });
   HttpClient client = make_client();
   for (i = 0; i < cases.size(); ++i) {
-    Result<JsonValue> result =
-        get_json(client, server.base_url() + "/api.php?continue=secret%7C1");
-    EXPECT_EQ(error_of(result), server.base_url() + "/api.php" + cases[i].expected)
-        << "case " << i;
+    Result<JsonValue> result = get_json(client, server.base_url() + "/api.php?continue=secret%7C1");
+    EXPECT_EQ(error_of(result), server.base_url() + "/api.php" + cases[i].expected) << "case " << i;
   }
 }
 
@@ -180,16 +178,14 @@ TEST(HttpClientTest, ErrorExcerptsNeverShowTheToken) {
       {"abc", "abcdef: ", ": 401 abcdef: Authorization: Bearer [token]"},
       // Straddling the 200-character cut: cut after redaction, so the
       // excerpt ends in part of the mark, never in part of the token.
-      {long_token, std::string(195, 'x'),
-       ": 401 " + std::string(195, 'x') + "Autho"},
+      {long_token, std::string(195, 'x'), ": 401 " + std::string(195, 'x') + "Autho"},
       {long_token, std::string(190, 'x') + long_token,
        ": 401 " + std::string(190, 'x') + "[token]Aut"},
   };
   std::size_t i = 0;
   TestServer server([&](const HttpRequest& request) {
-    return json_response(cases[i].echo_prefix + "Authorization: " +
-                             request.header("Authorization") + "\n",
-                         401);
+    return json_response(
+        cases[i].echo_prefix + "Authorization: " + request.header("Authorization") + "\n", 401);
   });
   std::string address = server.base_url() + "/api.php";
   for (i = 0; i < cases.size(); ++i) {
@@ -240,10 +236,10 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
        "Log in",
        "401 Log in \xE2\x80\x94 the request was redirected to {base}/login" +
            no_credential_after_redirect + "write as `url` the address the wiki answers at"},
-      {"401 with an empty token variable", "", "WIKI_TOKEN", "/w/api.php", "", 401,
-       "Unauthorized", "401 Unauthorized \xE2\x80\x94 " + empty_variable},
-      {"the empty variable comes first", "", "WIKI_TOKEN", "/wiki/api.php", "/w/api.php",
-       403, "Forbidden", "403 Forbidden \xE2\x80\x94 " + empty_variable},
+      {"401 with an empty token variable", "", "WIKI_TOKEN", "/w/api.php", "", 401, "Unauthorized",
+       "401 Unauthorized \xE2\x80\x94 " + empty_variable},
+      {"the empty variable comes first", "", "WIKI_TOKEN", "/wiki/api.php", "/w/api.php", 403,
+       "Forbidden", "403 Forbidden \xE2\x80\x94 " + empty_variable},
       {"401 with a credential that went out", "tok", "WIKI_TOKEN", "/w/api.php", "", 401,
        "Unauthorized", "401 Unauthorized"},
       {"a redirect that is refused for no credential", std::nullopt, "", "/wiki/api.php",
@@ -258,8 +254,8 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
        R"(404 {"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})"
        " \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
        "users may read (a private space needs `token = \"env:NAME\"`)"},
-      {"404 of a space the credential may not read", "tok", "T", "/wiki/rest/api/content",
-       "", 404, R"({"message":"No space with key : NOPE"})",
+      {"404 of a space the credential may not read", "tok", "T", "/wiki/rest/api/content", "", 404,
+       R"({"message":"No space with key : NOPE"})",
        R"(404 {"message":"No space with key : NOPE"})"
        " \xE2\x80\x94 check `space`: the site has no space of that key that the "
        "credential of `token` may read"},
@@ -312,8 +308,7 @@ TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
   using Clock = std::chrono::steady_clock;
   const std::chrono::milliseconds gap{200};
   TestServer server([](const HttpRequest& request) {
-    return request.target == "/missing" ? json_response("no", 404)
-                                        : json_response("{}");
+    return request.target == "/missing" ? json_response("no", 404) : json_response("{}");
   });
   HttpClient client = make_client(std::nullopt, std::nullopt, gap);
   // The first request does not wait.

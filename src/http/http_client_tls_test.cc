@@ -30,8 +30,8 @@ class TlsTest : public ::testing::Test {
     char pattern[] = "/tmp/vornik-tls-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return;
     dir_ = new std::string(pattern);
-    certificates_ = new std::optional<TestCertificates>(
-        testing::make_test_certificates(*dir_, &why_));
+    certificates_ =
+        new std::optional<TestCertificates>(testing::make_test_certificates(*dir_, &why_));
   }
   static void TearDownTestSuite() {
     if (dir_ != nullptr) std::filesystem::remove_all(*dir_);
@@ -61,10 +61,9 @@ class TlsTest : public ::testing::Test {
 };
 
 TEST_F(TlsTest, RefusesCertificatesOutsideTheBuiltInRoots) {
-  TlsTestServer self_signed(certificates().self_signed_certificate,
-                            certificates().self_signed_key, "{}");
-  TlsTestServer test_signed(certificates().signed_certificate,
-                            certificates().signed_key, "{}");
+  TlsTestServer self_signed(certificates().self_signed_certificate, certificates().self_signed_key,
+                            "{}");
+  TlsTestServer test_signed(certificates().signed_certificate, certificates().signed_key, "{}");
   // The usual ways of adding an authority to a program's trust must change
   // nothing.
   std::string ca_file = *dir_ + "/ca.pem";
@@ -78,12 +77,13 @@ TEST_F(TlsTest, RefusesCertificatesOutsideTheBuiltInRoots) {
       "wiki's certificate comes from a company authority or is self-signed, set "
       "`ca_file` to the PEM file of that authority or certificate";
   EXPECT_EQ(error_of(get_json(client, self_signed.base_url() + "/api.php?q")),
-            self_signed.base_url() +
-                "/api.php: SSL certificate problem: self-signed certificate" + remedy);
+            self_signed.base_url() + "/api.php: SSL certificate problem: self-signed certificate" +
+                remedy);
   EXPECT_EQ(error_of(get_json(client, test_signed.base_url() + "/api.php?q")),
             test_signed.base_url() +
                 "/api.php: SSL certificate problem: unable to get local issuer "
-                "certificate" + remedy);
+                "certificate" +
+                remedy);
   unsetenv("SSL_CERT_FILE");
   unsetenv("SSL_CERT_DIR");
   unsetenv("CURL_CA_BUNDLE");
@@ -114,10 +114,10 @@ TEST_F(TlsTest, AcceptsAGivenAuthorityForTheCertificatesNameOnly) {
 // authority, or a server's own self-signed certificate, is then trusted, and
 // the public roots still are.
 TEST_F(TlsTest, TrustsExtraCertificatesBesideTheBuiltInRoots) {
-  TlsTestServer test_signed(certificates().signed_certificate,
-                            certificates().signed_key, "{\"ok\":1}");
-  TlsTestServer self_signed(certificates().self_signed_certificate,
-                            certificates().self_signed_key, "{\"ok\":2}");
+  TlsTestServer test_signed(certificates().signed_certificate, certificates().signed_key,
+                            "{\"ok\":1}");
+  TlsTestServer self_signed(certificates().self_signed_certificate, certificates().self_signed_key,
+                            "{\"ok\":2}");
   std::ifstream self_file(certificates().self_signed_certificate);
   std::stringstream self_pem;
   self_pem << self_file.rdbuf();
@@ -132,8 +132,7 @@ TEST_F(TlsTest, TrustsExtraCertificatesBesideTheBuiltInRoots) {
   answer = get_json(with_certificate, self_signed.base_url("localhost") + "/api.php");
   ASSERT_TRUE(answer.ok()) << answer.error();
   // Trusting one does not trust the other.
-  EXPECT_NE(error_of(get_json(with_certificate,
-                              test_signed.base_url("localhost") + "/api.php"))
+  EXPECT_NE(error_of(get_json(with_certificate, test_signed.base_url("localhost") + "/api.php"))
                 .find("unable to get local issuer certificate"),
             std::string::npos);
   EXPECT_GT(builtin_root_certificates().size(), 100000u);
@@ -150,8 +149,7 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
   };
   const Case cases[] = {
       {"closes", "", "SSL_ERROR_SYSCALL"},
-      {"answers 400",
-       "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+      {"answers 400", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
        "wrong version number"},
   };
   for (const Case& c : cases) {
@@ -162,16 +160,14 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
         testing::write_all(fd, c.answer);
       }
     });
-    HttpClient client = testing::test_client(
-        {.root_certificates = builtin_root_certificates(),
-         .time_limit = std::chrono::milliseconds(10000)});
+    HttpClient client = testing::test_client({.root_certificates = builtin_root_certificates(),
+                                              .time_limit = std::chrono::milliseconds(10000)});
     std::string address = "https://127.0.0.1:" + std::to_string(plain.port()) + "/w";
     Result<JsonValue> answer = get_json(client, address + "/api.php?action=query");
     ASSERT_FALSE(answer.ok());
     const std::string& text = answer.error();
-    EXPECT_TRUE(text.starts_with(address +
-                                 "/api.php: the port answered without TLS; if the wiki "
-                                 "is served over plain HTTP, write `url` with http:// ("))
+    EXPECT_TRUE(text.starts_with(address + "/api.php: the port answered without TLS; if the wiki "
+                                           "is served over plain HTTP, write `url` with http:// ("))
         << text;
     EXPECT_NE(text.find(c.detail), std::string::npos) << text;
     EXPECT_TRUE(text.ends_with(")")) << text;
@@ -181,8 +177,7 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
 TEST(BuiltinRootsTest, HoldEveryMozillaRoot) {
   std::string_view roots = builtin_root_certificates();
   std::size_t count = 0;
-  for (std::size_t at = roots.find("-----BEGIN CERTIFICATE-----");
-       at != std::string_view::npos;
+  for (std::size_t at = roots.find("-----BEGIN CERTIFICATE-----"); at != std::string_view::npos;
        at = roots.find("-----BEGIN CERTIFICATE-----", at + 1)) {
     ++count;
   }

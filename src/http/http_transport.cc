@@ -29,9 +29,7 @@ FailureText address_too_long(std::size_t bytes) {
   return "http: the address is too long (" + std::to_string(bytes) + " bytes)";
 }
 
-bool is_web_scheme(std::string_view scheme) {
-  return scheme == "http" || scheme == "https";
-}
+bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
 
 // An address as libcurl should fetch it, and its host (an IPv6 address in
 // brackets) for the proxy decision.
@@ -57,8 +55,7 @@ Result<CheckedUrl> checked_url(std::string_view address) {
   std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
   if (!url) return Failure{"other: out of memory"};
   std::string text(address);
-  CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
-                              CURLU_NON_SUPPORT_SCHEME);
+  CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
   if (rc == CURLUE_MALFORMED_INPUT && address.size() > LONGEST_PARSED_ADDRESS) {
     return Failure{address_too_long(address.size())};
   }
@@ -79,8 +76,7 @@ Result<CheckedUrl> checked_url(std::string_view address) {
   if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
       !is_web_scheme(scheme)) {
     unusable = UnusableUrl::scheme;
-  } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK ||
-             host[0] == '\0') {
+  } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host[0] == '\0') {
     unusable = UnusableUrl::host;
   } else if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) {
     unusable = UnusableUrl::address;
@@ -95,8 +91,7 @@ Result<CheckedUrl> checked_url(std::string_view address) {
 }
 
 bool is_redirect_status(long status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 ||
-         status == 308;
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
 bool is_tls_failure(CURLcode code) {
@@ -114,10 +109,8 @@ bool is_tls_failure(CURLcode code) {
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS:
-    case CURLE_SSL_CLIENTCERT:
-      return true;
-    default:
-      return false;
+    case CURLE_SSL_CLIENTCERT: return true;
+    default: return false;
   }
 }
 
@@ -130,13 +123,11 @@ struct Hop {
   bool body_too_big = false;
   char error[CURL_ERROR_SIZE] = {};
 
-  static std::size_t on_header(char* data, std::size_t size, std::size_t count,
-                               void* user) {
+  static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
     std::size_t n = size * count;
     hop.head_bytes += n;
-    bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') ||
-                 (n == 1 && data[0] == '\n');
+    bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
     hop.head_complete = blank;
     if (hop.head_bytes > MAX_HEAD_BYTES) {
       hop.head_too_big = true;
@@ -149,8 +140,7 @@ struct Hop {
 
   // The limit is counted here rather than left to libcurl, whose own size
   // limit misses bodies sent in chunks.
-  static std::size_t on_body(char* data, std::size_t size, std::size_t count,
-                             void* user) {
+  static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
     std::size_t n = size * count;
     if (n > MAX_BODY_BYTES - hop.body.size()) {
@@ -178,10 +168,8 @@ bool is_unknown_authority(long verify_result) {
     case X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY:
     case X509_V_ERR_UNABLE_TO_VERIFY_LEAF_SIGNATURE:
     case X509_V_ERR_DEPTH_ZERO_SELF_SIGNED_CERT:
-    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN:
-      return true;
-    default:
-      return false;
+    case X509_V_ERR_SELF_SIGNED_CERT_IN_CHAIN: return true;
+    default: return false;
   }
 }
 
@@ -194,11 +182,11 @@ bool is_plain_port(CURLcode code, std::string_view detail) {
           detail.find("wrong version number") != std::string_view::npos);
 }
 
-FailureText describe_tls_failure(CURLcode code, const std::string& detail,
-                                 long verify_result) {
+FailureText describe_tls_failure(CURLcode code, const std::string& detail, long verify_result) {
   if (is_plain_port(code, detail)) {
     return "the port answered without TLS; if the wiki is served over plain "
-           "HTTP, write `url` with http:// (" + detail + ")";
+           "HTTP, write `url` with http:// (" +
+           detail + ")";
   }
   if (code == CURLE_PEER_FAILED_VERIFICATION && is_unknown_authority(verify_result)) {
     return detail +
@@ -232,21 +220,15 @@ FailureText describe_transfer_failure(CURLcode code, const std::string& detail,
   if (is_tls_failure(code)) return describe_tls_failure(code, detail, facts.verify_result);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return "host not found";
-    case CURLE_COULDNT_CONNECT:
-      return "connection failed";
-    case CURLE_OPERATION_TIMEDOUT:
-      return "timeout: global";
-    case CURLE_TOO_MANY_REDIRECTS:
-      return "too many redirects";
-    case CURLE_URL_MALFORMAT:
-      return "bad uri: " + detail;
+    case CURLE_COULDNT_RESOLVE_PROXY: return "host not found";
+    case CURLE_COULDNT_CONNECT: return "connection failed";
+    case CURLE_OPERATION_TIMEDOUT: return "timeout: global";
+    case CURLE_TOO_MANY_REDIRECTS: return "too many redirects";
+    case CURLE_URL_MALFORMAT: return "bad uri: " + detail;
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_WEIRD_SERVER_REPLY:
     case CURLE_GOT_NOTHING:
-    case CURLE_BAD_CONTENT_ENCODING:
-      return "protocol: " + detail;
+    case CURLE_BAD_CONTENT_ENCODING: return "protocol: " + detail;
     case CURLE_SEND_ERROR:
     case CURLE_RECV_ERROR:
       // Without a system error the answer itself was unreadable (a broken
@@ -257,29 +239,24 @@ FailureText describe_transfer_failure(CURLcode code, const std::string& detail,
       return (code == CURLE_RECV_ERROR ? "protocol: " : "io: ") + detail;
     case CURLE_PARTIAL_FILE:
     case CURLE_WRITE_ERROR:
-    case CURLE_READ_ERROR:
-      return "io: " + detail;
-    default:
-      return "other: " + detail;
+    case CURLE_READ_ERROR: return "io: " + detail;
+    default: return "other: " + detail;
   }
 }
 
 // The transfer failure text, naming the proxy when one carried the request:
 // through a proxy, a host that is not found or a connection that fails is
 // the proxy's, since the proxy alone reaches the wiki.
-FailureText describe_failure(CURLcode code, const std::string& detail,
-                             const FailureFacts& facts) {
+FailureText describe_failure(CURLcode code, const std::string& detail, const FailureFacts& facts) {
   if (facts.proxy == nullptr) return describe_transfer_failure(code, detail, facts);
   std::string proxy = shown_proxy(*facts.proxy);
   if (code == CURLE_COULDNT_RESOLVE_PROXY) return "proxy host not found: " + proxy;
   if (code == CURLE_COULDNT_CONNECT) return "connection to the proxy failed: " + proxy;
-  return describe_transfer_failure(code, detail, facts) + " (through the proxy " +
-         proxy + ")";
+  return describe_transfer_failure(code, detail, facts) + " (through the proxy " + proxy + ")";
 }
 
 bool are_valid_header_values(const RequestHeaders& headers) {
-  return is_valid_header_value(headers.user_agent) &&
-         is_valid_header_value(headers.accept) &&
+  return is_valid_header_value(headers.user_agent) && is_valid_header_value(headers.accept) &&
          (!headers.authorization || is_valid_header_value(*headers.authorization));
 }
 
@@ -302,8 +279,7 @@ curl_slist* new_header_list(const RequestHeaders& headers, bool with_authorizati
     list = longer;
     return true;
   };
-  bool built = add("User-Agent: " + headers.user_agent) &&
-               add("Accept: " + headers.accept);
+  bool built = add("User-Agent: " + headers.user_agent) && add("Accept: " + headers.accept);
   if (built && with_authorization && headers.authorization) {
     add("Authorization: " + *headers.authorization);
   }
@@ -353,17 +329,14 @@ TransferInfos read_infos(CURL* curl) {
 // an answer. The limits counted in the callbacks come first: libcurl reports
 // an abort by a callback as a failure of its own.
 std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
-                                            const TransferInfos& infos,
-                                            std::size_t url_bytes,
-                                            std::size_t header_bytes,
-                                            const ProxySettings* proxy) {
+                                            const TransferInfos& infos, std::size_t url_bytes,
+                                            std::size_t header_bytes, const ProxySettings* proxy) {
   if (hop.head_too_big) {
-    return "response header is too big: " + std::to_string(hop.head_bytes) +
-           " > " + std::to_string(MAX_HEAD_BYTES);
+    return "response header is too big: " + std::to_string(hop.head_bytes) + " > " +
+           std::to_string(MAX_HEAD_BYTES);
   }
   if (hop.body_too_big) {
-    return "the response body is larger than request limit: " +
-           std::to_string(MAX_BODY_BYTES);
+    return "the response body is larger than request limit: " + std::to_string(MAX_BODY_BYTES);
   }
   if (code == CURLE_OUT_OF_MEMORY && infos.request_bytes == 0) {
     // libcurl builds the request in a buffer of at most 1 MiB and fails this
@@ -371,8 +344,7 @@ std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
     // what makes it too long, unless the headers are longer (a user agent
     // of most of a megabyte).
     if (header_bytes > url_bytes) {
-      return "http: the request headers are too long (" +
-             std::to_string(header_bytes) + " bytes)";
+      return "http: the request headers are too long (" + std::to_string(header_bytes) + " bytes)";
     }
     return address_too_long(url_bytes);
   }
@@ -382,9 +354,9 @@ std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
     return "protocol: header line too long";
   }
   if (code != CURLE_OK) {
-    return describe_failure(code, hop.libcurl_text(code),
-                            FailureFacts{infos.os_errno, infos.connect_status,
-                                         infos.verify_result, proxy});
+    return describe_failure(
+        code, hop.libcurl_text(code),
+        FailureFacts{infos.os_errno, infos.connect_status, infos.verify_result, proxy});
   }
   return std::nullopt;
 }
@@ -405,8 +377,8 @@ void HttpTransport::HeaderListDeleter::operator()(curl_slist* list) const {
   curl_slist_free_all(list);
 }
 
-HttpTransport::HttpTransport(std::string_view root_certificates,
-                             ProxySettings proxy, const RequestHeaders& headers)
+HttpTransport::HttpTransport(std::string_view root_certificates, ProxySettings proxy,
+                             const RequestHeaders& headers)
     : proxy_(std::move(proxy)),
       headers_usable_(are_valid_header_values(headers)),
       header_bytes_(header_value_bytes(headers)) {
@@ -431,8 +403,8 @@ HttpTransport::HttpTransport(std::string_view root_certificates,
 
   // Trust exactly the given roots: without clearing CAPATH and CAINFO,
   // libcurl would also read the system's certificate directory.
-  curl_blob roots{const_cast<char*>(root_certificates.data()),
-                  root_certificates.size(), CURL_BLOB_COPY};
+  curl_blob roots{const_cast<char*>(root_certificates.data()), root_certificates.size(),
+                  CURL_BLOB_COPY};
   curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &roots);
   curl_easy_setopt(curl, CURLOPT_CAINFO, static_cast<char*>(nullptr));
   curl_easy_setopt(curl, CURLOPT_CAPATH, static_cast<char*>(nullptr));
@@ -457,16 +429,14 @@ HttpTransport::~HttpTransport() {
   if (curl_ != nullptr) curl_easy_cleanup(handle_of(curl_));
 }
 
-Result<TransportAnswer> HttpTransport::get(std::string_view address,
-                                           Clock::time_point deadline) {
+Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time_point deadline) {
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
   Result<CheckedUrl> url = checked_url(address);
   if (!url.ok()) return std::move(url).failure();
   CheckedUrl current = std::move(url).value();
   for (int redirects = 0;; ++redirects) {
-    Result<HopResult> hop =
-        perform_hop(current.url, current.host, redirects == 0, deadline);
+    Result<HopResult> hop = perform_hop(current.url, current.host, redirects == 0, deadline);
     if (!hop.ok()) return std::move(hop).failure();
     if (!hop->redirect_to) {
       if (redirects > 0) hop->answer.redirected_to = std::move(current.url);
@@ -477,17 +447,16 @@ Result<TransportAnswer> HttpTransport::get(std::string_view address,
   }
 }
 
-Result<HttpTransport::HopResult> HttpTransport::perform_hop(
-    const std::string& url, std::string_view host, bool first_hop,
-    Clock::time_point deadline) {
+Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& url,
+                                                            std::string_view host, bool first_hop,
+                                                            Clock::time_point deadline) {
   CURL* curl = handle_of(curl_);
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   // libcurl reads a time limit of 0 as none at all.
   if (remaining.count() <= 0) return Failure{"timeout: global"};
   // Authorization goes out on the first request only; no Cookie is ever sent
   // since the cookie engine stays off.
-  curl_slist* headers =
-      first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
+  curl_slist* headers = first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
   if (headers == nullptr) return Failure{"other: out of memory"};
 
   bool through_proxy = goes_through_proxy(proxy_, host);
@@ -497,9 +466,8 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(
   CURLcode code = run_transfer(curl, url, headers, remaining, hop);
   TransferInfos infos = read_infos(curl);
   connections_opened_ += infos.connects;
-  if (std::optional<std::string> failure =
-          classify_failure(hop, code, infos, url.size(), header_bytes_,
-                           through_proxy ? &proxy_ : nullptr)) {
+  if (std::optional<std::string> failure = classify_failure(
+          hop, code, infos, url.size(), header_bytes_, through_proxy ? &proxy_ : nullptr)) {
     return Failure{std::move(*failure)};
   }
   HopResult result{

@@ -93,8 +93,7 @@ class HttpTransport {
   // One request of `url` (already checked; `host` is its host) before
   // `deadline`; fails with a transfer failure text, also for a redirect that
   // points nowhere usable.
-  Result<HopResult> perform_hop(const std::string& url, std::string_view host,
-                                bool first_hop,
+  Result<HopResult> perform_hop(const std::string& url, std::string_view host, bool first_hop,
                                 std::chrono::steady_clock::time_point deadline);
 
   void* curl_ = nullptr;  // CURL*, kept out of this header

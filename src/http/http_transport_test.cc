@@ -1,5 +1,7 @@
 // Failures of the transfer itself, each caused for real by a local server,
 // and the redirect rules.
+#include "src/http/http_transport.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "src/http/http_client.h"
-#include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
@@ -18,8 +19,8 @@ namespace {
 
 using testing::HttpRequest;
 using testing::HttpResponse;
-using testing::TestServer;
 using testing::json_response;
+using testing::TestServer;
 using testing::write_all;
 
 HttpClient make_client(std::optional<std::string> token = std::nullopt,
@@ -144,8 +145,7 @@ TEST(HttpTransportTest, DescribesEachWayAnAnswerCanFail) {
          });
        },
        "io: transfer closed with 95 bytes remaining to read"},
-      {"closed before answering",
-       [](const HttpRequest&) { return raw([](int) { return false; }); },
+      {"closed before answering", [](const HttpRequest&) { return raw([](int) { return false; }); },
        "protocol: Empty reply from server"},
   };
   for (const FailureCase& c : cases) {
@@ -153,8 +153,7 @@ TEST(HttpTransportTest, DescribesEachWayAnAnswerCanFail) {
     HttpClient client = make_client();
     std::string address = server.base_url() + "/api.php";
     std::string error = error_of(get_json(client, address + "?q=secret"));
-    EXPECT_TRUE(error.starts_with(address + ": " + c.expected))
-        << c.name << ": " << error;
+    EXPECT_TRUE(error.starts_with(address + ": " + c.expected)) << c.name << ": " << error;
     EXPECT_EQ(error.find("secret"), std::string::npos);
   }
 }
@@ -191,8 +190,10 @@ TEST(HttpTransportTest, FailsBeforeSendingWhenAddressOrHeaderIsUnusable) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"secret\n", server.base_url() + "/a?b", server.base_url() + "/a: http: failed to parse header value"},
-      {"a\rX-Injected=1", server.base_url() + "/a", server.base_url() + "/a: http: failed to parse header value"},
+      {"secret\n", server.base_url() + "/a?b",
+       server.base_url() + "/a: http: failed to parse header value"},
+      {"a\rX-Injected=1", server.base_url() + "/a",
+       server.base_url() + "/a: http: failed to parse header value"},
       {std::nullopt, "ftp://127.0.0.1/x?y", "ftp://127.0.0.1/x: bad uri: unsupported scheme"},
       {std::nullopt, "not an address", "not an address: bad uri: "},
       {std::nullopt, "http://", "http://: bad uri: "},
@@ -217,9 +218,9 @@ TEST(HttpTransportTest, RefusesAnAddressTooLongToSend) {
   HttpClient client = make_client("token");
   for (std::size_t query : {std::size_t{1} << 20, std::size_t{8} << 20}) {
     std::string address = server.base_url() + "/api.php?next=" + std::string(query, 'x');
-    EXPECT_EQ(error_of(get_json(client, address)),
-              server.base_url() + "/api.php: http: the address is too long (" +
-                  std::to_string(address.size()) + " bytes)");
+    EXPECT_EQ(error_of(get_json(client, address)), server.base_url() +
+                                                       "/api.php: http: the address is too long (" +
+                                                       std::to_string(address.size()) + " bytes)");
   }
   EXPECT_EQ(server.requests().size(), 0u);
   // The client stays usable.

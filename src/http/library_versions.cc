@@ -16,8 +16,7 @@ std::string_view builtin_roots_version() { return VORNIK_ROOTS_VERSION; }
 std::vector<std::string> library_version_lines() {
   ensure_curl_initialised();
   const curl_version_info_data* curl = curl_version_info(CURLVERSION_NOW);
-  return {std::string("libcurl ") + curl->version,
-          OpenSSL_version(OPENSSL_VERSION),
+  return {std::string("libcurl ") + curl->version, OpenSSL_version(OPENSSL_VERSION),
           "built-in roots: ca-certificates " + std::string(builtin_roots_version())};
 }
 

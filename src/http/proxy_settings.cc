@@ -18,8 +18,7 @@ struct UrlDeleter {
 };
 
 bool is_proxy_scheme(std::string_view scheme) {
-  for (std::string_view known :
-       {"http", "https", "socks4", "socks4a", "socks5", "socks5h"}) {
+  for (std::string_view known : {"http", "https", "socks4", "socks4a", "socks5", "socks5h"}) {
     if (scheme == known) return true;
   }
   return false;
@@ -33,8 +32,7 @@ std::unique_ptr<CURLU, UrlDeleter> parsed_proxy(std::string_view address) {
   if (!url) return url;
   std::string text(address);
   if (address.find("://") == std::string_view::npos) text = "http://" + text;
-  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(),
-                   CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
     url.reset();
   }
   return url;
@@ -122,8 +120,7 @@ bool is_exempt_from_proxy(std::string_view host, std::string_view no_proxy) {
   if (address.family == 0 && host.back() == '.') host.remove_suffix(1);
   for (std::string_view entry : no_proxy_entries(no_proxy)) {
     if (entry == "*") return true;
-    bool match = address.family != 0 ? range_matches(address, entry)
-                                     : name_matches(host, entry);
+    bool match = address.family != 0 ? range_matches(address, entry) : name_matches(host, entry);
     if (match) return true;
   }
   return false;
@@ -136,8 +133,7 @@ bool goes_through_proxy(const ProxySettings& settings, std::string_view host) {
 std::string shown_proxy(const ProxySettings& settings) {
   std::string shown = "the proxy";
   if (auto url = parsed_proxy(settings.proxy)) {
-    shown = url_part(url.get(), CURLUPART_SCHEME) + "://" +
-            url_part(url.get(), CURLUPART_HOST);
+    shown = url_part(url.get(), CURLUPART_SCHEME) + "://" + url_part(url.get(), CURLUPART_HOST);
     std::string port = url_part(url.get(), CURLUPART_PORT);
     if (!port.empty()) shown += ":" + port;
   }
@@ -155,8 +151,8 @@ bool is_usable_proxy_address(std::string_view address) {
 
 ProxySettings proxy_from_environment(const EnvironmentLookup& lookup) {
   ProxySettings settings;
-  for (const char* name : {"ALL_PROXY", "all_proxy", "HTTPS_PROXY",
-                           "https_proxy", "HTTP_PROXY", "http_proxy"}) {
+  for (const char* name :
+       {"ALL_PROXY", "all_proxy", "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy"}) {
     std::optional<std::string> value = lookup(name);
     if (!value) continue;
     std::string_view address = trim_white_space(*value);

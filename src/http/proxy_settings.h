@@ -26,8 +26,7 @@ struct ProxySettings {
 
 // Looks up one environment variable; nullopt when it is not set. `name` is
 // borrowed for the call only.
-using EnvironmentLookup =
-    std::function<std::optional<std::string>(const char* name)>;
+using EnvironmentLookup = std::function<std::optional<std::string>(const char* name)>;
 
 // The first of ALL_PROXY, all_proxy, HTTPS_PROXY, https_proxy, HTTP_PROXY,
 // http_proxy that is set and holds a usable proxy address; the hosts of

@@ -17,24 +17,46 @@ TEST(ProxySettingsTest, TakesTheFirstUsableVariableInOrder) {
   };
   const std::vector<Case> cases = {
       {{}, "", "", ""},
-      {{{"http_proxy", "h:1"}, {"HTTP_PROXY", "H:1"}, {"https_proxy", "s:1"},
-        {"HTTPS_PROXY", "S:1"}, {"all_proxy", "a:1"}, {"ALL_PROXY", "A:1"}},
-       "A:1", "", "ALL_PROXY"},
-      {{{"http_proxy", "h:1"}, {"HTTP_PROXY", "H:1"}, {"https_proxy", "s:1"},
-        {"HTTPS_PROXY", "S:1"}, {"all_proxy", "a:1"}},
-       "a:1", "", "all_proxy"},
-      {{{"http_proxy", "h:1"}, {"HTTP_PROXY", "H:1"}, {"https_proxy", "s:1"},
+      {{{"http_proxy", "h:1"},
+        {"HTTP_PROXY", "H:1"},
+        {"https_proxy", "s:1"},
+        {"HTTPS_PROXY", "S:1"},
+        {"all_proxy", "a:1"},
+        {"ALL_PROXY", "A:1"}},
+       "A:1",
+       "",
+       "ALL_PROXY"},
+      {{{"http_proxy", "h:1"},
+        {"HTTP_PROXY", "H:1"},
+        {"https_proxy", "s:1"},
+        {"HTTPS_PROXY", "S:1"},
+        {"all_proxy", "a:1"}},
+       "a:1",
+       "",
+       "all_proxy"},
+      {{{"http_proxy", "h:1"},
+        {"HTTP_PROXY", "H:1"},
+        {"https_proxy", "s:1"},
         {"HTTPS_PROXY", "http://S:1"}},
-       "http://S:1", "", "HTTPS_PROXY"},
+       "http://S:1",
+       "",
+       "HTTPS_PROXY"},
       {{{"http_proxy", "h:1"}, {"HTTP_PROXY", "H:1"}, {"https_proxy", "s:1"}},
-       "s:1", "", "https_proxy"},
+       "s:1",
+       "",
+       "https_proxy"},
       {{{"http_proxy", "h:1"}, {"HTTP_PROXY", "H:1"}}, "H:1", "", "HTTP_PROXY"},
       {{{"http_proxy", " socks5h://h:1 "}}, "socks5h://h:1", "", "http_proxy"},
       // Set but unusable: the next variable serves.
-      {{{"ALL_PROXY", ""}, {"all_proxy", "  "}, {"HTTPS_PROXY", "ftp://x:1"},
-        {"https_proxy", "http://"}, {"HTTP_PROXY", "http://[::1"},
+      {{{"ALL_PROXY", ""},
+        {"all_proxy", "  "},
+        {"HTTPS_PROXY", "ftp://x:1"},
+        {"https_proxy", "http://"},
+        {"HTTP_PROXY", "http://[::1"},
         {"http_proxy", "127.0.0.1:3128"}},
-       "127.0.0.1:3128", "", "http_proxy"},
+       "127.0.0.1:3128",
+       "",
+       "http_proxy"},
       {{{"NO_PROXY", "a.example,b"}, {"no_proxy", "c"}}, "", "a.example,b", ""},
       {{{"NO_PROXY", ""}, {"no_proxy", "c"}}, "", "", ""},
       {{{"no_proxy", "*"}, {"http_proxy", "p:8"}}, "p:8", "*", "http_proxy"},
@@ -85,8 +107,7 @@ TEST(ProxySettingsTest, NoProxyListsNamesAndAddressRanges) {
       {"[::1]", "127.0.0.1", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(is_exempt_from_proxy(c.host, c.no_proxy), c.exempt)
-        << c.host << " in " << c.no_proxy;
+    EXPECT_EQ(is_exempt_from_proxy(c.host, c.no_proxy), c.exempt) << c.host << " in " << c.no_proxy;
   }
   EXPECT_FALSE(goes_through_proxy(ProxySettings{"", "", ""}, "wiki.example"));
   EXPECT_TRUE(goes_through_proxy(ProxySettings{"p:1", "other", ""}, "wiki.example"));

@@ -46,15 +46,15 @@ FailureText describe_refused_redirect(std::string_view final_address) {
 FailureText describe_empty_token(std::string_view variable) {
   return "`token` names " + std::string(variable) +
          ", which is set but empty, so the run sent no credential: put the "
-         "credential into " + std::string(variable);
+         "credential into " +
+         std::string(variable);
 }
 
 bool names_no_such_space(std::string_view body) {
   return body.find("No space with key") != std::string_view::npos;
 }
 
-std::optional<FailureText> describe_missing_api(std::string_view address,
-                                                bool no_such_space,
+std::optional<FailureText> describe_missing_api(std::string_view address, bool no_such_space,
                                                 bool credential_sent) {
   std::string_view path = before_query(address);
   if (path.find(CONFLUENCE_API) != std::string_view::npos) {
@@ -82,8 +82,9 @@ FailureText describe_page_answer(bool credential_sent) {
       "(MediaWiki: the folder that holds api.php; Confluence: the address "
       "before /rest)";
   if (credential_sent) {
-    clause += ", or whether the wiki refused the credential of `token` and "
-              "showed a login page";
+    clause +=
+        ", or whether the wiki refused the credential of `token` and "
+        "showed a login page";
   }
   return clause;
 }

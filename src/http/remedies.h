@@ -40,8 +40,7 @@ bool names_no_such_space(std::string_view body);
 // there is no such space (`no_such_space`), whether `space` is right (and
 // readable with the credential, or without one). Nothing for an address of
 // neither form.
-std::optional<FailureText> describe_missing_api(std::string_view address,
-                                                bool no_such_space,
+std::optional<FailureText> describe_missing_api(std::string_view address, bool no_such_space,
                                                 bool credential_sent);
 
 // For a web page answered where JSON was expected: `kind` and `url`, and the

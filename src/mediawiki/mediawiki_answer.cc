@@ -2,11 +2,11 @@
 
 #include <utility>
 
+#include "protocol/json/json_path.h"
 #include "protocol/text/printable.h"
+#include "protocol/text/redaction.h"
 #include "protocol/text/utf8.h"
 #include "src/date/timestamp.h"
-#include "protocol/json/json_path.h"
-#include "protocol/text/redaction.h"
 #include "src/http/remedies.h"
 
 namespace vornik {
@@ -15,8 +15,8 @@ namespace {
 // Codes by which a wiki says the reader may not read: the remedy is a
 // credential, not a change of the request.
 bool is_permission_error(std::string_view code) {
-  return code == "readapidenied" || code == "permissiondenied" ||
-         code == "badaccess-groups" || code.starts_with("mwoauth-");
+  return code == "readapidenied" || code == "permissiondenied" || code == "badaccess-groups" ||
+         code.starts_with("mwoauth-");
 }
 
 // What to do about a refused read. A credential that never went out (an
@@ -61,8 +61,7 @@ bool is_vanished_page(const ApiError& error) {
   return error.code == "nosuchpageid" || error.code == "missingtitle";
 }
 
-Failure refusal_failure(const HttpClient& client, std::string_view address,
-                        const ApiError& error,
+Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to) {
   std::string text = shown_address(client, address);
   text += ": the wiki refused the request: ";
@@ -88,8 +87,7 @@ Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address) 
   Result<JsonAnswer> answer = get_json_answer(client, address);
   if (!answer) return answer;
   if (!answer->json.is_object()) {
-    return Failure{shown_address(client, address) +
-                   ": the wiki's answer is not a JSON object"};
+    return Failure{shown_address(client, address) + ": the wiki's answer is not a JSON object"};
   }
   return answer;
 }
@@ -104,8 +102,7 @@ Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
 }
 
 Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer) {
-  if (member(answer, "query") == nullptr &&
-      member(answer, "batchcomplete") == nullptr) {
+  if (member(answer, "query") == nullptr && member(answer, "batchcomplete") == nullptr) {
     return Failure{"the wiki's answer has no `query`"};
   }
   std::vector<const JsonValue*> pages;
@@ -122,8 +119,7 @@ Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer) {
   return pages;
 }
 
-Result<const JsonArray*> query_list(const JsonValue& answer,
-                                    std::string_view name) {
+Result<const JsonArray*> query_list(const JsonValue& answer, std::string_view name) {
   std::string path = "query.";
   path += name;
   Result<const JsonValue*> found = require_path(answer, path);
@@ -135,8 +131,7 @@ Result<const JsonArray*> query_list(const JsonValue& answer,
   return list;
 }
 
-Result<std::optional<std::string>> wiki_time_at(const JsonValue& value,
-                                                std::string_view path) {
+Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::string_view path) {
   std::optional<std::string> time = text_at(value, path);
   if (!time || has_canonical_form(*time)) return time;
   return Failure{"the wiki's `" + std::string(path) + "` is \"" +
@@ -144,8 +139,7 @@ Result<std::optional<std::string>> wiki_time_at(const JsonValue& value,
                  "\", not a time of the form YYYY-MM-DDTHH:MM:SSZ"};
 }
 
-Result<std::optional<std::string>> first_change_time(HttpClient& client,
-                                                     std::string_view address) {
+Result<std::optional<std::string>> first_change_time(HttpClient& client, std::string_view address) {
   Result<JsonValue> answer = get_api_answer(client, address);
   if (!answer) return std::move(answer).failure();
   Result<const JsonArray*> changes = query_list(*answer, "recentchanges");

@@ -41,8 +41,7 @@ bool is_vanished_page(const ApiError& error);
 // variable is empty, or `redirected_to` says redirects led the request away
 // from it), or when the wiki refused the run file's cursor (badtimestamp).
 // One line: the wiki's texts have their control characters escaped.
-Failure refusal_failure(const HttpClient& client, std::string_view address,
-                        const ApiError& error,
+Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to);
 
 // get_json_answer, then "{address before ?}: the wiki's answer is not a JSON
@@ -65,8 +64,7 @@ Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer);
 
 // The list at `query.{name}` of an answer. Fails with "the wiki's answer has
 // no `query.{name}`" or "the wiki's `{name}` is not a list".
-Result<const JsonArray*> query_list(const JsonValue& answer,
-                                    std::string_view name);
+Result<const JsonArray*> query_list(const JsonValue& answer, std::string_view name);
 
 // The text at `path` of `value` when it is one of the wiki's times, in the
 // wiki's own form YYYY-MM-DDTHH:MM:SSZ (the calendar is not checked);
@@ -75,15 +73,13 @@ Result<const JsonArray*> query_list(const JsonValue& answer,
 // other text fails: "the wiki's `{path}` is "{value}", not a time of the
 // form YYYY-MM-DDTHH:MM:SSZ" (the value cut to 200 characters, control
 // characters escaped).
-Result<std::optional<std::string>> wiki_time_at(const JsonValue& value,
-                                                std::string_view path);
+Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::string_view path);
 
 // The time of the first entry of a change-list answer at `address` (a
 // one-entry list asked oldest or newest first); nothing when the list is
 // empty or its entry has no time. Failures: those of get_api_answer,
 // query_list's for `recentchanges`, and wiki_time_at's.
-Result<std::optional<std::string>> first_change_time(HttpClient& client,
-                                                     std::string_view address);
+Result<std::optional<std::string>> first_change_time(HttpClient& client, std::string_view address);
 
 }  // namespace vornik
 

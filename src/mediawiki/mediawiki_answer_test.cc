@@ -9,7 +9,6 @@
 
 #include "protocol/json/json_path.h"
 #include "protocol/json/json_reader.h"
-
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
@@ -37,12 +36,9 @@ void serve_small_wiki(FakeApi& api) {
   api.on(ask::parse(1), parse_answer(1, "one"));
   api.on(ask::parse(2), parse_answer(2, "two"));
   api.on(ask::changes(CURSOR), changes_answer({change("edit", 1, "2026-12-15T03:39:00Z")}));
-  api.on(ask::page_info(1),
-         pages_answer("[" + page_entry(1, "One", "2026-12-15T03:39:00Z") + "]"));
-  api.on(ask::move_log(CURSOR),
-         move_log_answer({move_entry(2, 2, 0, 0, "2026-12-15T03:39:30Z")}));
-  api.on(ask::page_info(2),
-         pages_answer("[" + page_entry(2, "Two", "2026-12-15T03:39:30Z") + "]"));
+  api.on(ask::page_info(1), pages_answer("[" + page_entry(1, "One", "2026-12-15T03:39:00Z") + "]"));
+  api.on(ask::move_log(CURSOR), move_log_answer({move_entry(2, 2, 0, 0, "2026-12-15T03:39:30Z")}));
+  api.on(ask::page_info(2), pages_answer("[" + page_entry(2, "Two", "2026-12-15T03:39:30Z") + "]"));
 }
 
 // An `error` answer, at whichever request it comes, ends the run with the
@@ -52,7 +48,7 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
     const char* name;
     bool incremental;
     ApiAsk refused;  // the ask answered with readapidenied
-    Items items;          // handed before the refusal
+    Items items;     // handed before the refusal
   };
   const std::string one = "page 1|One|2026-12-02T00:00:00Z|http://wiki.test/wiki/1|one";
   const std::string one_now = "page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one";
@@ -66,7 +62,9 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
       {"page information", true, ask::page_info(1), {}},
       {"move log", true, ask::move_log(CURSOR), {one_now}},
       {"page information of a moved page", true, ask::page_info(2), {one_now}},
-      {"listing of the re-render scan", true, ask::listing(),
+      {"listing of the re-render scan",
+       true,
+       ask::listing(),
        {one_now, "page 2|Two|2026-12-15T03:39:30Z|http://wiki.test/wiki/2|two"}},
   };
   for (const Case& c : cases) {
@@ -105,13 +103,14 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     std::optional<std::string> cursor = std::nullopt;
     ApiAsk refused = ask::newest_change();
   };
-  const std::string denied = "readapidenied \xE2\x80\x94 You need read permission to use "
-                             "this module";
+  const std::string denied =
+      "readapidenied \xE2\x80\x94 You need read permission to use "
+      "this module";
   const std::vector<Case> cases = {
       {"refused credential", error_answer("readapidenied", DENIED_INFO), true,
        denied + ". The wiki did not accept the credential of `token`: check its value, and "
-       "that the wiki has an extension or a server in front of it that accepts it "
-       "(MediaWiki itself reads no Authorization header)"},
+                "that the wiki has an extension or a server in front of it that accepts it "
+                "(MediaWiki itself reads no Authorization header)"},
       {"unknown namespace",
        error_answer("badvalue", "Unrecognized value for parameter \\\"gapnamespace\\\": 99."),
        false, "badvalue \xE2\x80\x94 Unrecognized value for parameter \"gapnamespace\": 99."},
@@ -124,18 +123,23 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
       // The run went ahead without a credential: that is what to fix.
       {"empty token variable", error_answer("readapidenied", DENIED_INFO), false,
        denied + "; `token` names WIKI_TOKEN, which is set but empty, so the run sent no "
-       "credential: put the credential into WIKI_TOKEN", "WIKI_TOKEN"},
+                "credential: put the credential into WIKI_TOKEN",
+       "WIKI_TOKEN"},
       // The credential stayed behind at the redirect, whatever its value.
       {"redirected", error_answer("readapidenied", DENIED_INFO), true,
        denied + "; the request was redirected to {wiki}, and vornik sends no credential "
-       "after a redirect: write `url = \"{wiki}\"`", "", true},
+                "after a redirect: write `url = \"{wiki}\"`",
+       "", true},
       {"redirected without a credential", error_answer("readapidenied", DENIED_INFO), false,
        denied + "; the request was redirected to {wiki}, and vornik sends no credential "
-       "after a redirect: write `url = \"{wiki}\"`", "", true},
-      {"refused cursor", error_answer("badtimestamp",
-                                      "Invalid value \\\"yesterday\\\" for timestamp parameter "
-                                      "\\\"rcstart\\\"."),
-       false, "badtimestamp \xE2\x80\x94 Invalid value \"yesterday\" for timestamp parameter "
+                "after a redirect: write `url = \"{wiki}\"`",
+       "", true},
+      {"refused cursor",
+       error_answer("badtimestamp",
+                    "Invalid value \\\"yesterday\\\" for timestamp parameter "
+                    "\\\"rcstart\\\"."),
+       false,
+       "badtimestamp \xE2\x80\x94 Invalid value \"yesterday\" for timestamp parameter "
        "\"rcstart\"; the run file's `cursor` is not a time the wiki reads: write the cursor "
        "of the last `mark` unchanged, or remove `cursor` to read every page",
        "", false, "yesterday", ask::changes("yesterday")},
@@ -184,8 +188,8 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
     api.on(ask::parse(1), error_answer(c.code, "x"));
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(
-        client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome =
+        read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     if (c.passed_over) {
       ASSERT_TRUE(outcome) << outcome.error();
       EXPECT_TRUE(outcome->complete);
@@ -222,18 +226,39 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
     return changes_answer({"{\"type\":\"edit\",\"timestamp\":\"" + time + "\"}"});
   };
   const std::vector<Case> cases = {
-      {"listing is a list", false, ask::listing(), "[]",
-       "{wiki}/api.php: the wiki's answer is not a JSON object", {}},
-      {"listing is an empty object", false, ask::listing(), "{}",
-       "the wiki's answer has no `query`", {}},
-      {"listing's pages are text", false, ask::listing(),
+      {"listing is a list",
+       false,
+       ask::listing(),
+       "[]",
+       "{wiki}/api.php: the wiki's answer is not a JSON object",
+       {}},
+      {"listing is an empty object",
+       false,
+       ask::listing(),
+       "{}",
+       "the wiki's answer has no `query`",
+       {}},
+      {"listing's pages are text",
+       false,
+       ask::listing(),
        "{\"batchcomplete\":true,\"query\":{\"pages\":\"none\"}}",
-       "the wiki's `pages` is neither a list nor an object", {}},
-      {"parse answer empty", false, ask::parse(2), "{}",
-       "the wiki's answer for page 2 has no `parse.text`", {one}},
-      {"parse text not text", false, ask::parse(1), "{\"parse\":{\"text\":5}}",
-       "the wiki's answer for page 1 has no `parse.text`", {}},
-      {"parse cut by the result-size limit", false, ask::parse(1),
+       "the wiki's `pages` is neither a list nor an object",
+       {}},
+      {"parse answer empty",
+       false,
+       ask::parse(2),
+       "{}",
+       "the wiki's answer for page 2 has no `parse.text`",
+       {one}},
+      {"parse text not text",
+       false,
+       ask::parse(1),
+       "{\"parse\":{\"text\":5}}",
+       "the wiki's answer for page 1 has no `parse.text`",
+       {}},
+      {"parse cut by the result-size limit",
+       false,
+       ask::parse(1),
        "{\"warnings\":{\"result\":{\"warnings\":\"This result was truncated because it "
        "would otherwise be larger than the limit of 4,000 bytes.\"}}}",
        "page 1 is larger than the wiki's result-size limit (\"This result was "
@@ -241,34 +266,65 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        "bytes.\"): every run will fail on it until the wiki's operators raise "
        "$wgAPIMaxResultSize",
        {}},
-      {"newest change with DEL", false, ask::newest_change(),
+      {"newest change with DEL",
+       false,
+       ask::newest_change(),
        times("2024-01-01T00:00:00Z\\u007f"),
-       "the wiki's `timestamp` is \"2024-01-01T00:00:00Z\\u{7f}\"" + form, {}},
-      {"newest change of year 99999", false, ask::newest_change(),
+       "the wiki's `timestamp` is \"2024-01-01T00:00:00Z\\u{7f}\"" + form,
+       {}},
+      {"newest change of year 99999",
+       false,
+       ask::newest_change(),
        times("99999-12-31T23:59:59Z\\n"),
-       "the wiki's `timestamp` is \"99999-12-31T23:59:59Z\\n\"" + form, {}},
-      {"listing time without zone", false, ask::listing().after("B"),
+       "the wiki's `timestamp` is \"99999-12-31T23:59:59Z\\n\"" + form,
+       {}},
+      {"listing time without zone",
+       false,
+       ask::listing().after("B"),
        pages_answer("[" + page_entry(2, "Two", "2026-12-03T00:00:00") + "]"),
-       "the wiki's `revisions.0.timestamp` is \"2026-12-03T00:00:00\"" + form, {one}},
-      {"decision time", true, ask::oldest_change().with_wiki_time(),
+       "the wiki's `revisions.0.timestamp` is \"2026-12-03T00:00:00\"" + form,
+       {one}},
+      {"decision time",
+       true,
+       ask::oldest_change().with_wiki_time(),
        times("2026-12-01 00:00:00"),
-       "the wiki's `timestamp` is \"2026-12-01 00:00:00\"" + form, {}},
-      {"wiki's clock", true, ask::oldest_change().with_wiki_time(),
+       "the wiki's `timestamp` is \"2026-12-01 00:00:00\"" + form,
+       {}},
+      {"wiki's clock",
+       true,
+       ask::oldest_change().with_wiki_time(),
        with_wiki_time(times("2026-12-01T00:00:00Z"), "2026-12-15T04:30:00+00:00"),
-       "the wiki's `curtimestamp` is \"2026-12-15T04:30:00+00:00\"" + form, {}},
-      {"touched in the re-render scan", true, ask::listing(),
+       "the wiki's `curtimestamp` is \"2026-12-15T04:30:00+00:00\"" + form,
+       {}},
+      {"touched in the re-render scan",
+       true,
+       ask::listing(),
        pages_answer("[" + page_entry(3, "Three", "2026-12-02T00:00:00Z", "yesterday") + "]"),
        "the wiki's `touched` is \"yesterday\"" + form,
        {"page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one",
         "page 2|Two|2026-12-15T03:39:30Z|http://wiki.test/wiki/2|two"}},
-      {"decision list not a list", true, ask::oldest_change().with_wiki_time(),
-       "{\"query\":{\"recentchanges\":7}}", "the wiki's `recentchanges` is not a list", {}},
-      {"change time", true, ask::changes(CURSOR),
+      {"decision list not a list",
+       true,
+       ask::oldest_change().with_wiki_time(),
+       "{\"query\":{\"recentchanges\":7}}",
+       "the wiki's `recentchanges` is not a list",
+       {}},
+      {"change time",
+       true,
+       ask::changes(CURSOR),
        changes_answer({change("edit", 1, "2026-12-15T03:39:00Z\\u202e")}),
-       "the wiki's `timestamp` is \"2026-12-15T03:39:00Z\\u{202e}\"" + form, {}},
-      {"page information empty", true, ask::page_info(1), "{}",
-       "the wiki's answer has no `query`", {}},
-      {"move log is a list", true, ask::move_log(CURSOR), "[[]]",
+       "the wiki's `timestamp` is \"2026-12-15T03:39:00Z\\u{202e}\"" + form,
+       {}},
+      {"page information empty",
+       true,
+       ask::page_info(1),
+       "{}",
+       "the wiki's answer has no `query`",
+       {}},
+      {"move log is a list",
+       true,
+       ask::move_log(CURSOR),
+       "[[]]",
        "{wiki}/api.php: the wiki's answer is not a JSON object",
        {"page 1|One|2026-12-15T03:39:00Z|http://wiki.test/wiki/1|one"}},
   };
@@ -291,8 +347,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
 }
 
 std::string sample(const std::string& name) {
-  std::ifstream in(std::string(VORNIK_SHARED_DIR) + "/mediawiki/samples/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(VORNIK_SHARED_DIR) + "/mediawiki/samples/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -318,8 +373,8 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   }
   HttpClient client = test_client();
   Recorder full;
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(full.items.size(), pages->size() + 1);  // every page, and the mark
 
@@ -327,20 +382,19 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   // present (Earth's answer stands for all) or deleted.
   Result<JsonValue> changes = parse_json(sample("rc-ns0-all.json"));
   ASSERT_TRUE(changes);
-  Result<std::optional<std::string>> oldest = wiki_time_at(
-      (*query_list(*changes, "recentchanges"))->front(), "timestamp");
+  Result<std::optional<std::string>> oldest =
+      wiki_time_at((*query_list(*changes, "recentchanges"))->front(), "timestamp");
   ASSERT_TRUE(oldest && *oldest);
   api.on(ask::changes(**oldest), sample("rc-ns0-all.json"));
   for (const JsonValue& change : **query_list(*changes, "recentchanges")) {
     std::optional<std::string> id = text_at(change, "pageid");
     bool deleted = text_at(change, "logtype") == "delete";
-    api.on(ask::page_info(*id),
-           sample(deleted ? "pageids-deleted.json" : "pageids-existing.json"));
+    api.on(ask::page_info(*id), sample(deleted ? "pageids-deleted.json" : "pageids-existing.json"));
   }
   api.on(ask::parse(11), sample("parse-earth.json"));
   Recorder incremental;
-  outcome = read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest,
-                           incremental.emit());
+  outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest, incremental.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_FALSE(outcome->complete);
   EXPECT_GT(incremental.items.size(), 2u);

@@ -55,11 +55,9 @@ Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
 // page itself. Deletion log entries come here too: their log type also
 // covers undeletions ("restore") and revision deletions, after which the page
 // still exists, so only the wiki's current answer can tell whether it is gone.
-Status read_changed_page(HttpClient& client, std::string_view wiki,
-                         std::string_view name_space,
+Status read_changed_page(HttpClient& client, std::string_view wiki, std::string_view name_space,
                          const std::string& page_id, const Emit& emit) {
-  Result<JsonValue> answer =
-      get_api_answer(client, page_info_address(wiki, page_id));
+  Result<JsonValue> answer = get_api_answer(client, page_info_address(wiki, page_id));
   if (!answer) return std::move(answer).failure();
   Result<std::vector<const JsonValue*>> pages = listed_pages(*answer);
   if (!pages) return std::move(pages).failure();
@@ -71,8 +69,7 @@ Status read_changed_page(HttpClient& client, std::string_view wiki,
     if (page_space && *page_space != name_space) {
       return emit(DeleteItem{page_id});
     }
-    Status step = read_one_page(client, wiki, *page,
-                                text_at(*page, "revisions.0.timestamp"), emit);
+    Status step = read_one_page(client, wiki, *page, text_at(*page, "revisions.0.timestamp"), emit);
     if (!step) return step;
   }
   return {};
@@ -86,13 +83,12 @@ Status read_changed_page(HttpClient& client, std::string_view wiki,
 // once.
 Status read_page_once(HttpClient& client, std::string_view wiki,
                       const std::optional<std::string>& page_id,
-                      const std::optional<std::string>& time, ChangeWalk& walk,
-                      const Emit& emit) {
+                      const std::optional<std::string>& time, ChangeWalk& walk, const Emit& emit) {
   if (!page_id || *page_id == "0") return {};
   auto found = walk.seen.find(*page_id);
   if (found != walk.seen.end()) {
-    bool changed_since = found->second.answer < walk.answer && time &&
-                         *time >= found->second.horizon;
+    bool changed_since =
+        found->second.answer < walk.answer && time && *time >= found->second.horizon;
     if (!changed_since) return {};
   }
   walk.seen[*page_id] = Acted{walk.answer, walk.answer_newest};
@@ -100,9 +96,8 @@ Status read_page_once(HttpClient& client, std::string_view wiki,
 }
 
 // Acts on one change of a batch.
-Status read_change(HttpClient& client, std::string_view wiki,
-                   const JsonValue& change, ChangeWalk& walk,
-                   const Emit& emit) {
+Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& change,
+                   ChangeWalk& walk, const Emit& emit) {
   Result<std::optional<std::string>> time = wiki_time_at(change, "timestamp");
   if (!time) return std::move(time).failure();
   const std::optional<std::string>& timestamp = *time;
@@ -113,30 +108,27 @@ Status read_change(HttpClient& client, std::string_view wiki,
       walk.moves_listed.insert(*log_id);
     }
   }
-  return read_page_once(client, wiki, text_at(change, "pageid"), timestamp,
-                        walk, emit);
+  return read_page_once(client, wiki, text_at(change, "pageid"), timestamp, walk, emit);
 }
 
 // One entry of the move log. The change list of the namespace does not tell
 // of a page moved into it (the move is listed under the old title's
 // namespace), nor of the redirect a move leaves at the old title (a new page
 // without a change of its own).
-Status read_move(HttpClient& client, std::string_view wiki,
-                 const JsonValue& move, ChangeWalk& walk, const Emit& emit) {
+Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& move, ChangeWalk& walk,
+                 const Emit& emit) {
   std::optional<std::string> time = text_at(move, "timestamp");
   // A move within the namespace is in its change list too, and the moved
   // page was read for it there.
   std::optional<std::string> log_id = text_at(move, "logid");
   bool moved_page_read = log_id && walk.moves_listed.count(*log_id) != 0;
   if (text_at(move, "params.target_ns") == walk.name_space && !moved_page_read) {
-    Status step = read_page_once(client, wiki, text_at(move, "logpage"), time,
-                                 walk, emit);
+    Status step = read_page_once(client, wiki, text_at(move, "logpage"), time, walk, emit);
     if (!step) return step;
   }
   if (text_at(move, "ns") == walk.name_space) {
     // `pageid` is the page now at the old title, or 0 when none was left.
-    return read_page_once(client, wiki, text_at(move, "pageid"), time, walk,
-                          emit);
+    return read_page_once(client, wiki, text_at(move, "pageid"), time, walk, emit);
   }
   return {};
 }
@@ -144,9 +136,8 @@ Status read_move(HttpClient& client, std::string_view wiki,
 // The moves since the cursor, in all namespaces. Their times never move the
 // mark: the mark comes from the namespace's own change list, which a later
 // run walks again from there.
-Status read_moves(HttpClient& client, std::string_view wiki,
-                  std::string_view cursor, ChangeWalk& walk,
-                  const Emit& emit) {
+Status read_moves(HttpClient& client, std::string_view wiki, std::string_view cursor,
+                  ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
   std::optional<std::string> continuation;
   do {
@@ -166,14 +157,13 @@ Status read_moves(HttpClient& client, std::string_view wiki,
   return {};
 }
 
-Status read_change_batches(HttpClient& client, std::string_view wiki,
-                           ChangeWalk& walk, const Emit& emit) {
+Status read_change_batches(HttpClient& client, std::string_view wiki, ChangeWalk& walk,
+                           const Emit& emit) {
   RequestedAddresses asked;
   std::string start = walk.newest;
   std::optional<std::string> continuation;
   while (true) {
-    std::string address =
-        changes_address(wiki, walk.name_space, start, continuation);
+    std::string address = changes_address(wiki, walk.name_space, start, continuation);
     Status fresh = asked.check(client, address, continuation.value_or(start));
     if (!fresh) return fresh;
     Result<JsonValue> answer = get_api_answer(client, address);
@@ -206,8 +196,8 @@ Status read_change_batches(HttpClient& client, std::string_view wiki,
 }  // namespace
 
 Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
-                                 std::string_view name_space,
-                                 std::string_view cursor, const Emit& emit) {
+                                 std::string_view name_space, std::string_view cursor,
+                                 const Emit& emit) {
   ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
   Status changes = read_change_batches(client, wiki, walk, emit);
   if (!changes) return std::move(changes).failure();
@@ -219,8 +209,7 @@ Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
   return read;
 }
 
-Status read_recent_changes(HttpClient& client, std::string_view wiki,
-                           std::string_view name_space,
+Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
                            std::string_view cursor, const Emit& emit) {
   Result<ChangesRead> read = read_changes(client, wiki, name_space, cursor, emit);
   if (!read) return std::move(read).failure();

@@ -19,22 +19,21 @@ const std::string CURSOR = "2026-12-15T03:38:00Z";
 
 TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   FakeApi api;
-  api.on(ask::changes(CURSOR),
-         changes_answer({
-             change("edit", 22, "2026-12-15T03:38:01Z"),
-             change("edit", 22, "2026-12-15T03:38:02Z"),  // seen: no-op
-             // created, then deleted within the window
-             change("new", 47, "2026-12-15T03:38:02Z"),
-             log_change(47, "2026-12-15T03:38:03Z", "delete", "delete"),
-             log_change(46, "2026-12-15T03:38:03Z", "delete", "delete"),
-             // an undeletion: same log type, but the page is back
-             log_change(24, "2026-12-15T03:38:04Z", "delete", "restore"),
-             // a log entry about no page still moves the mark
-             log_change(0, "2026-12-15T03:38:09Z", "newusers", "create"),
-             change_time("log", "2026-12-15T03:38:05Z"),
-             log_change(45, "2026-12-15T03:38:05Z", "move", "move"),
-             change("edit", 30, "2026-12-15T03:38:06Z"),
-         }));
+  api.on(ask::changes(CURSOR), changes_answer({
+                                   change("edit", 22, "2026-12-15T03:38:01Z"),
+                                   change("edit", 22, "2026-12-15T03:38:02Z"),  // seen: no-op
+                                   // created, then deleted within the window
+                                   change("new", 47, "2026-12-15T03:38:02Z"),
+                                   log_change(47, "2026-12-15T03:38:03Z", "delete", "delete"),
+                                   log_change(46, "2026-12-15T03:38:03Z", "delete", "delete"),
+                                   // an undeletion: same log type, but the page is back
+                                   log_change(24, "2026-12-15T03:38:04Z", "delete", "restore"),
+                                   // a log entry about no page still moves the mark
+                                   log_change(0, "2026-12-15T03:38:09Z", "newusers", "create"),
+                                   change_time("log", "2026-12-15T03:38:05Z"),
+                                   log_change(45, "2026-12-15T03:38:05Z", "move", "move"),
+                                   change("edit", 30, "2026-12-15T03:38:06Z"),
+                               }));
   api.on(ask::page_info(22),
          pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "]"));
   api.on(ask::parse(22), parse_answer(22, "mars"));
@@ -43,9 +42,9 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   api.on(ask::page_info(24),
          pages_answer("[" + page_entry(24, "Nemesis", "2026-12-10T00:00:00Z") + "]"));
   api.on(ask::parse(24), parse_answer(24, "nemesis"));
-  api.on(ask::page_info(45),
-         pages_answer("[" + page_entry(45, "Voyager 1 (spacecraft)",
-                                       "2026-12-15T03:38:05Z") + "]"));
+  api.on(
+      ask::page_info(45),
+      pages_answer("[" + page_entry(45, "Voyager 1 (spacecraft)", "2026-12-15T03:38:05Z") + "]"));
   api.on(ask::parse(45), parse_answer(45, "voyager"));
   api.on(ask::page_info(30), "{\"batchcomplete\":true}");  // no pages: nothing
 
@@ -57,8 +56,8 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
                   ask::page_info(46), ask::page_info(24), ask::parse(24), ask::page_info(45),
                   ask::parse(45), ask::page_info(30), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items,
-            (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars",
-                   "delete 47", "delete 46",
+            (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars", "delete 47",
+                   "delete 46",
                    "page 24|Nemesis|2026-12-10T00:00:00Z|http://wiki.test/wiki/24|"
                    "nemesis",
                    "page 45|Voyager 1 (spacecraft)|2026-12-15T03:38:05Z|"
@@ -68,8 +67,7 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
 
 // `count` changes about no page; the last one at `last`, the others at
 // `others`.
-std::string batch(std::size_t count, const std::string& others,
-                  const std::string& last) {
+std::string batch(std::size_t count, const std::string& others, const std::string& last) {
   std::vector<std::string> changes;
   for (std::size_t i = 0; i < count; ++i) {
     changes.push_back(change("log", 0, i + 1 == count ? last : others));
@@ -105,7 +103,8 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
       // goes on past them, where a later start could not.
       {"500 bringing nothing newer, with the wiki's continuation",
        with_continuation(batch(500, t0, t0), "20260101000000|565"),
-       {from_t0, from_t0_continued, MOVES_FROM_T0}, t9},
+       {from_t0, from_t0_continued, MOVES_FROM_T0},
+       t9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +160,8 @@ TEST(MediaWikiChangeRead, AContinuationThatRepeatsEndsTheRun) {
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(), api.wiki() +
                                 "/api.php: the wiki's answer repeats an earlier "
-                                "continuation (" + c.value + "); the read would never end");
+                                "continuation (" +
+                                c.value + "); the read would never end");
     EXPECT_EQ(api.asks(), asks);
     EXPECT_TRUE(recorder.items.empty());
   }
@@ -179,8 +179,8 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
        "the wiki's answer has no `query.recentchanges`"},
       {"change list not a list", "{\"query\":{\"recentchanges\":{\"0\":1}}}", 200,
        "the wiki's `recentchanges` is not a list"},
-      {"page information fails", changes_answer({change("edit", 5, "2026-01-01T00:00:09Z")}),
-       500, "@/api.php: 500 {}"},
+      {"page information fails", changes_answer({change("edit", 5, "2026-01-01T00:00:09Z")}), 500,
+       "@/api.php: 500 {}"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -193,8 +193,8 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
     api.on(ask::page_info(5), "{}", c.info_status);
     HttpClient client = test_client();
     Recorder recorder;
-    Status read = read_recent_changes(client, api.wiki(), "0",
-                                      "2026-01-01T00:00:00Z", recorder.emit());
+    Status read =
+        read_recent_changes(client, api.wiki(), "0", "2026-01-01T00:00:00Z", recorder.emit());
     ASSERT_FALSE(read);
     std::string expected = c.error;
     if (expected[0] == '@') expected = api.wiki() + expected.substr(1);
@@ -217,22 +217,20 @@ namespace {
 TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
   const std::string t = "2026-12-15T03:38:";
   FakeApi api;
-  api.on(ask::changes(CURSOR),
-         changes_answer({log_change(50, t + "01Z", "move", "move", 500),
-                         // the same move as the log's entry 220: read once
-                         log_change(22, t + "02Z", "move", "move", 220)}));
+  api.on(ask::changes(CURSOR), changes_answer({log_change(50, t + "01Z", "move", "move", 500),
+                                               // the same move as the log's entry 220: read once
+                                               log_change(22, t + "02Z", "move", "move", 220)}));
   // Page 50 moved to User:50: handed as gone from the corpus.
-  api.on(ask::page_info(50),
-         pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
+  api.on(ask::page_info(50), pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
   api.on(ask::page_info(22), pages_answer("[" + page_entry(22, "Mars", t + "02Z") + "]"));
   api.on(ask::parse(22), parse_answer(22, "mars"));
   const ApiAsk moves_continued = ask::move_log(CURSOR).after("20261215033802|91");
   api.on(ask::move_log(CURSOR),
-         move_log_answer({move_entry(50, 0, 2, 62, t + "01Z"),   // out, redirect 62 left
-                          move_entry(22, 0, 0, 0, t + "02Z")},   // within, no redirect
+         move_log_answer({move_entry(50, 0, 2, 62, t + "01Z"),  // out, redirect 62 left
+                          move_entry(22, 0, 0, 0, t + "02Z")},  // within, no redirect
                          "20261215033802|91"));
   api.on(moves_continued,
-         move_log_answer({move_entry(60, 2, 0, 63, t + "07Z"),   // in; 63 stays in ns 2
+         move_log_answer({move_entry(60, 2, 0, 63, t + "07Z"),     // in; 63 stays in ns 2
                           move_entry(64, 2, 4, 65, t + "08Z")}));  // elsewhere: nothing
   api.on(ask::page_info(62), pages_answer("[" + page_entry(62, "Fifty", t + "01Z") + "]"));
   api.on(ask::parse(62), parse_answer(62, "redirect"));
@@ -247,8 +245,7 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
                   ask::move_log(CURSOR), ask::page_info(62), ask::parse(62), moves_continued,
                   ask::page_info(60), ask::parse(60)}));
   EXPECT_EQ(recorder.items,
-            (Items{"delete 50",
-                   "page 22|Mars|" + t + "02Z|http://wiki.test/wiki/22|mars",
+            (Items{"delete 50", "page 22|Mars|" + t + "02Z|http://wiki.test/wiki/22|mars",
                    "page 62|Fifty|" + t + "01Z|http://wiki.test/wiki/62|redirect",
                    "page 60|Sixty|" + t + "07Z|http://wiki.test/wiki/60|sixty",
                    // the moves' own times do not move the mark
@@ -292,7 +289,7 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   while (first.size() < 500) first.push_back(change("log", 0, t + "05Z"));
   api.on(ask::changes(CURSOR), changes_answer(first));
   api.on(ask::changes(t + "05Z"),
-         changes_answer({change("edit", 7, t + "04Z"),    // before 05: read already
+         changes_answer({change("edit", 7, t + "04Z"),     // before 05: read already
                          change("edit", 8, t + "06Z")}));  // after: read again
   for (int id : {7, 8}) {
     api.on(ask::page_info(id), pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
@@ -301,10 +298,9 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.asks(),
-            (Asks{ask::changes(CURSOR), ask::page_info(7), ask::parse(7), ask::page_info(8),
-                  ask::parse(8), ask::changes(t + "05Z"), ask::page_info(8), ask::parse(8),
-                  ask::move_log(CURSOR)}));
+  EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), ask::page_info(7), ask::parse(7),
+                              ask::page_info(8), ask::parse(8), ask::changes(t + "05Z"),
+                              ask::page_info(8), ask::parse(8), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items.back(), "mark " + t + "06Z");
 }
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "protocol/json/json_path.h"
 #include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
-#include "protocol/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -46,10 +46,8 @@ Failure unrendered_page(std::string_view page_id, const Unrendered& why) {
 
 }  // namespace
 
-Status read_one_page(HttpClient& client, std::string_view wiki,
-                     const JsonValue& entry,
-                     const std::optional<std::string>& timestamp,
-                     const Emit& emit) {
+Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
+                     const std::optional<std::string>& timestamp, const Emit& emit) {
   std::optional<std::string> page_id = text_at(entry, "pageid");
   if (!page_id) return {};
   std::optional<std::string> title = text_at(entry, "title");
@@ -78,8 +76,8 @@ Status read_one_page(HttpClient& client, std::string_view wiki,
   return emit(std::move(page));
 }
 
-Status read_all_pages(HttpClient& client, std::string_view wiki,
-                      std::string_view name_space, const Emit& emit) {
+Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                      const Emit& emit) {
   // A full read of a large wiki takes hours. Its mark must not pass an edit
   // made while it ran to a page it had already handed, so it is the wiki's
   // newest change before the listing starts: the next incremental read
@@ -91,16 +89,14 @@ Status read_all_pages(HttpClient& client, std::string_view wiki,
   // Without any change listed (a wiki whose change list was purged), the
   // greatest revision time listed, compared byte by byte.
   std::string newest;
-  Status listed = walk_listing(
-      client, wiki, name_space, [&](const JsonValue& entry) -> Status {
-        Result<std::optional<std::string>> timestamp =
-            wiki_time_at(entry, "revisions.0.timestamp");
-        if (!timestamp) return std::move(timestamp).failure();
-        // Counted before the page step: an entry passed over there still
-        // moves the mark.
-        if (*timestamp && **timestamp > newest) newest = **timestamp;
-        return read_one_page(client, wiki, entry, *timestamp, emit);
-      });
+  Status listed = walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
+    Result<std::optional<std::string>> timestamp = wiki_time_at(entry, "revisions.0.timestamp");
+    if (!timestamp) return std::move(timestamp).failure();
+    // Counted before the page step: an entry passed over there still
+    // moves the mark.
+    if (*timestamp && **timestamp > newest) newest = **timestamp;
+    return read_one_page(client, wiki, entry, *timestamp, emit);
+  });
   if (!listed) return listed;
 
   if (*newest_change) return emit(MarkItem{std::move(**newest_change)});

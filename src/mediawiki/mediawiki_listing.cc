@@ -107,8 +107,8 @@ Status visit_in_namespace(const JsonValue& entry, std::string_view name_space,
 
 }  // namespace
 
-Status walk_listing(HttpClient& client, std::string_view wiki,
-                    std::string_view name_space, const ListingVisit& visit) {
+Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                    const ListingVisit& visit) {
   RequestedAddresses asked;
   std::string address = all_pages_address(wiki, name_space, std::nullopt);
   std::string went_on_with;  // what the last answer gave to go on with

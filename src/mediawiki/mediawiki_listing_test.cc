@@ -16,8 +16,8 @@ using Items = std::vector<std::string>;
 using Asks = std::vector<ApiAsk>;
 
 std::string page_item(int id, const std::string& title, const std::string& time) {
-  return "page " + std::to_string(id) + "|" + title + "|" + time +
-         "|http://wiki.test/wiki/" + std::to_string(id) + "|p" + std::to_string(id);
+  return "page " + std::to_string(id) + "|" + title + "|" + time + "|http://wiki.test/wiki/" +
+         std::to_string(id) + "|p" + std::to_string(id);
 }
 
 void serve_parses(FakeApi& api, std::initializer_list<int> ids) {
@@ -33,16 +33,17 @@ TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
   struct Case {
     const char* name;
     std::string second_continuation;  // of the answer to the listing after B
-    Asks asks;                         // after the newest change
-    std::string value;                 // shown in the failure
+    Asks asks;                        // after the newest change
+    std::string value;                // shown in the failure
   };
   const ApiAsk after_b = ask::listing().after("B");
   const ApiAsk after_c = ask::listing().after("C");
   const std::vector<Case> cases = {
-      {"the same value again", "B", {ask::listing(), ask::parse(1), after_b, ask::parse(2)},
+      {"the same value again", "B", {ask::listing(), ask::parse(1), after_b, ask::parse(2)}, "B"},
+      {"a cycle of two",
+       "C",
+       {ask::listing(), ask::parse(1), after_b, ask::parse(2), after_c, ask::parse(3)},
        "B"},
-      {"a cycle of two", "C",
-       {ask::listing(), ask::parse(1), after_b, ask::parse(2), after_c, ask::parse(3)}, "B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,13 +56,13 @@ TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
     serve_parses(api, {1, 2, 3});
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome = read_mediawiki(
-        client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+    Result<ReadOutcome> outcome =
+        read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
     ASSERT_FALSE(outcome);
     EXPECT_EQ(outcome.error(), api.wiki() +
                                    "/api.php: the wiki's answer repeats an earlier "
-                                   "continuation (" + c.value +
-                                   "); the read would never end");
+                                   "continuation (" +
+                                   c.value + "); the read would never end");
     Asks asks{ask::newest_change()};
     asks.insert(asks.end(), c.asks.begin(), c.asks.end());
     EXPECT_EQ(api.asks(), asks);
@@ -97,28 +98,26 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
   serve_parses(api, {1, 2, 3});
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
-  EXPECT_EQ(api.asks(),
-            (Asks{ask::newest_change(), ask::listing(), cut_continued, ask::parse(1),
-                  ask::parse(2), ask::listing().after("Three"), ask::parse(3)}));
+  EXPECT_EQ(api.asks(), (Asks{ask::newest_change(), ask::listing(), cut_continued, ask::parse(1),
+                              ask::parse(2), ask::listing().after("Three"), ask::parse(3)}));
   EXPECT_EQ(recorder.items,
             (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),
                    page_item(2, "Two", "2026-12-02T00:00:00Z"),
-                   page_item(3, "Three", "2026-12-03T00:00:00Z"),
-                   "mark 2026-12-03T00:00:00Z"}));
+                   page_item(3, "Three", "2026-12-03T00:00:00Z"), "mark 2026-12-03T00:00:00Z"}));
 
   // A cut whose continuation never moves on fails rather than looping.
   FakeApi stuck;
-  std::string cut = "{\"continue\":{\"incontinue\":\"0|One\",\"continue\":\"||revisions\"},"
-                    "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"}]}}";
+  std::string cut =
+      "{\"continue\":{\"incontinue\":\"0|One\",\"continue\":\"||revisions\"},"
+      "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"}]}}";
   stuck.on(ask::listing(), cut);
-  stuck.on(ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|One"}}),
-           cut);
-  Result<ReadOutcome> failed = read_mediawiki(
-      client, MediaWikiSettings{.url = stuck.wiki()}, std::nullopt, recorder.emit());
+  stuck.on(ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|One"}}), cut);
+  Result<ReadOutcome> failed =
+      read_mediawiki(client, MediaWikiSettings{.url = stuck.wiki()}, std::nullopt, recorder.emit());
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(),
             stuck.wiki() +
@@ -140,13 +139,12 @@ TEST(MediaWikiListing, EntriesOfAnotherNamespaceArePassedOver) {
   serve_parses(api, {1, 4, 5});
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(recorder.items,
             (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),
-                   page_item(5, "Five", "2026-12-05T00:00:00Z"),
-                   "mark 2026-12-05T00:00:00Z"}));
+                   page_item(5, "Five", "2026-12-05T00:00:00Z"), "mark 2026-12-05T00:00:00Z"}));
 }
 
 }  // namespace

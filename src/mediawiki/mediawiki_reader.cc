@@ -1,13 +1,14 @@
 // The entry point: a full read, or the change list when it reaches back to
 // the cursor.
 
+#include "src/mediawiki/mediawiki_reader.h"
+
 #include <utility>
 
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
-#include "src/mediawiki/mediawiki_reader.h"
-#include "src/mediawiki/mediawiki_steps.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik {
 
@@ -29,17 +30,14 @@ struct Decision {
   std::optional<std::string> wiki_time;
 };
 
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki,
-                              bool with_wiki_time) {
-  Result<JsonValue> answer =
-      get_api_answer(client, oldest_change_address(wiki, with_wiki_time));
+Result<Decision> ask_decision(HttpClient& client, std::string_view wiki, bool with_wiki_time) {
+  Result<JsonValue> answer = get_api_answer(client, oldest_change_address(wiki, with_wiki_time));
   if (!answer) return std::move(answer).failure();
   Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
   if (!changes) return std::move(changes).failure();
   Decision decision;
   if (!(*changes)->empty()) {
-    Result<std::optional<std::string>> oldest =
-        wiki_time_at((*changes)->front(), "timestamp");
+    Result<std::optional<std::string>> oldest = wiki_time_at((*changes)->front(), "timestamp");
     if (!oldest) return std::move(oldest).failure();
     decision.oldest_change = std::move(*oldest);
   }
@@ -53,10 +51,8 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki,
 
 }  // namespace
 
-Result<ReadOutcome> read_mediawiki(HttpClient& client,
-                                   const MediaWikiSettings& settings,
-                                   const std::optional<std::string>& cursor,
-                                   const Emit& emit) {
+Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+                                   const std::optional<std::string>& cursor, const Emit& emit) {
   std::string_view wiki = settings.url;
   std::string_view name_space = settings.name_space;
   if (!cursor) {
@@ -79,13 +75,12 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client,
     return ReadOutcome{fallback_note(*decision->oldest_change, last.changes), true};
   }
 
-  Result<ChangesRead> changes =
-      read_changes(client, wiki, name_space, last.changes, emit);
+  Result<ChangesRead> changes = read_changes(client, wiki, name_space, last.changes, emit);
   if (!changes) return std::move(changes).failure();
   std::string mark = changes->newest;
   if (scan) {
-    Status rerendered = read_rerendered_pages(client, wiki, name_space, last.anchor,
-                                              changes->acted_on, emit);
+    Status rerendered =
+        read_rerendered_pages(client, wiki, name_space, last.anchor, changes->acted_on, emit);
     if (!rerendered) return std::move(rerendered).failure();
     if (decision->wiki_time) mark = two_part_cursor(mark, *decision->wiki_time);
   }

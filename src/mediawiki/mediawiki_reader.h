@@ -44,10 +44,8 @@ namespace vornik {
 // mark is a plain time; an incremental read's is "C|A" when
 // `settings.rerenders` is read (and the wiki tells its time), a plain C when
 // it is ignore.
-Result<ReadOutcome> read_mediawiki(HttpClient& client,
-                                   const MediaWikiSettings& settings,
-                                   const std::optional<std::string>& cursor,
-                                   const Emit& emit);
+Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+                                   const std::optional<std::string>& cursor, const Emit& emit);
 
 }  // namespace vornik
 

@@ -28,26 +28,22 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     std::optional<std::string> note;
   };
   auto oldest = [](const std::string& entries) {
-    return "{\"batchcomplete\":true,\"query\":{\"recentchanges\":[" + entries +
-           "]}}";
+    return "{\"batchcomplete\":true,\"query\":{\"recentchanges\":[" + entries + "]}}";
   };
   const std::vector<Case> cases = {
       {"empty change list", cursor, oldest(""), false, std::nullopt},
       {"oldest equals cursor", cursor,
-       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:48Z\"}"), false,
-       std::nullopt},
+       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:48Z\"}"), false, std::nullopt},
       {"oldest before cursor", cursor,
-       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:47Z\"}"), false,
-       std::nullopt},
-      {"oldest without time", cursor, oldest("{\"type\":\"new\"}"), false,
-       std::nullopt},
+       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:47Z\"}"), false, std::nullopt},
+      {"oldest without time", cursor, oldest("{\"type\":\"new\"}"), false, std::nullopt},
       {"oldest after cursor", cursor,
        oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"), true,
        "the wiki's change list goes back only to 2026-12-12T03:37:49Z, and this "
        "corpus was last read at 2026-12-12T03:37:48Z \xE2\x80\x94 every page was "
        "read instead"},
-      {"empty cursor", "",
-       oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"), true,
+      {"empty cursor", "", oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"),
+       true,
        "the wiki's change list goes back only to 2026-12-12T03:37:49Z, and this "
        "corpus was last read at  \xE2\x80\x94 every page was read instead"},
   };
@@ -59,18 +55,15 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     api.on(ask::changes(cursor, "14"), changes_answer({}));
     HttpClient client = test_client();
     Recorder recorder;
-    Result<ReadOutcome> outcome =
-        read_mediawiki(client,
-                       MediaWikiSettings{.url = api.wiki(),
-                                         .name_space = "14",
-                                         .rerenders = Rerenders::ignore},
-                       c.cursor, recorder.emit());
+    Result<ReadOutcome> outcome = read_mediawiki(
+        client,
+        MediaWikiSettings{.url = api.wiki(), .name_space = "14", .rerenders = Rerenders::ignore},
+        c.cursor, recorder.emit());
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_EQ(outcome->complete, c.full_read);
     EXPECT_EQ(outcome->note, c.note);
     if (c.full_read) {
-      EXPECT_EQ(api.asks(),
-                (Asks{ask::oldest_change(), ask::newest_change(), ask::listing("14")}));
+      EXPECT_EQ(api.asks(), (Asks{ask::oldest_change(), ask::newest_change(), ask::listing("14")}));
       EXPECT_TRUE(recorder.items.empty());
     } else {
       EXPECT_EQ(api.asks(),

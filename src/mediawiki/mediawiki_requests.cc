@@ -14,8 +14,7 @@ std::string api(std::string_view wiki) {
 
 }  // namespace
 
-std::string all_pages_address(std::string_view wiki,
-                              std::string_view name_space,
+std::string all_pages_address(std::string_view wiki, std::string_view name_space,
                               const std::optional<std::string>& continuation) {
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&generator=allpages&gapnamespace=";
@@ -30,8 +29,7 @@ std::string all_pages_address(std::string_view wiki,
   return address;
 }
 
-std::string all_pages_address(std::string_view wiki,
-                              std::string_view name_space,
+std::string all_pages_address(std::string_view wiki, std::string_view name_space,
                               const ContinueMembers& continue_members) {
   std::string address = all_pages_address(wiki, name_space, std::nullopt);
   for (const auto& [name, value] : continue_members) {
@@ -71,8 +69,7 @@ std::string newest_change_address(std::string_view wiki) {
 std::string move_log_address(std::string_view wiki, std::string_view start,
                              const std::optional<std::string>& continuation) {
   std::string address = api(wiki);
-  address +=
-      "query&format=json&formatversion=2&list=logevents&letype=move&lestart=";
+  address += "query&format=json&formatversion=2&list=logevents&letype=move&lestart=";
   address += encode_query_value(start);
   address += "&ledir=newer&lelimit=";
   address += std::to_string(MEDIAWIKI_BATCH_SIZE);

@@ -20,8 +20,7 @@ inline constexpr std::size_t MEDIAWIKI_BATCH_SIZE = 500;
 
 // One batch of the allpages generator with revision time and page address;
 // `continuation` is the previous answer's `continue.gapcontinue`.
-std::string all_pages_address(std::string_view wiki,
-                              std::string_view name_space,
+std::string all_pages_address(std::string_view wiki, std::string_view name_space,
                               const std::optional<std::string>& continuation);
 
 // The members of a listing answer's `continue`, as name and text, in the
@@ -32,8 +31,7 @@ using ContinueMembers = std::vector<std::pair<std::string, std::string>>;
 // it (names and values encoded): how a listing cut by the wiki's result-size
 // limit goes on with the page information of the same pages (`incontinue`)
 // rather than with the next pages.
-std::string all_pages_address(std::string_view wiki,
-                              std::string_view name_space,
+std::string all_pages_address(std::string_view wiki, std::string_view name_space,
                               const ContinueMembers& continue_members);
 
 // The rendered HTML of one page.
@@ -42,8 +40,7 @@ std::string parse_address(std::string_view wiki, std::string_view page_id);
 // The single oldest entry of the change list, over all namespaces; with
 // `with_wiki_time`, the answer also carries the wiki's clock at the moment it
 // answered (`curtimestamp`).
-std::string oldest_change_address(std::string_view wiki,
-                                  bool with_wiki_time = false);
+std::string oldest_change_address(std::string_view wiki, bool with_wiki_time = false);
 
 // The single newest entry of the change list, over all namespaces.
 std::string newest_change_address(std::string_view wiki);
@@ -51,16 +48,15 @@ std::string newest_change_address(std::string_view wiki);
 // One batch of the move log over all namespaces, oldest first, from `start`
 // on (inclusive). `continuation`, when given, is the previous answer's
 // `continue.lecontinue`.
-std::string move_log_address(
-    std::string_view wiki, std::string_view start,
-    const std::optional<std::string>& continuation = std::nullopt);
+std::string move_log_address(std::string_view wiki, std::string_view start,
+                             const std::optional<std::string>& continuation = std::nullopt);
 
 // One batch of the change list of a namespace, oldest first, from `start` on
 // (inclusive). `continuation`, when given, is the previous answer's
 // `continue.rccontinue`: the batch then goes on where that answer stopped.
-std::string changes_address(
-    std::string_view wiki, std::string_view name_space, std::string_view start,
-    const std::optional<std::string>& continuation = std::nullopt);
+std::string changes_address(std::string_view wiki, std::string_view name_space,
+                            std::string_view start,
+                            const std::optional<std::string>& continuation = std::nullopt);
 
 // Revision time, page address, or `missing`, of one page by id.
 std::string page_info_address(std::string_view wiki, std::string_view page_id);

@@ -10,24 +10,20 @@
 
 namespace vornik {
 
-Status read_rerendered_pages(HttpClient& client, std::string_view wiki,
-                             std::string_view name_space,
-                             std::string_view anchor,
-                             const std::set<std::string>& acted_on,
+Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                             std::string_view anchor, const std::set<std::string>& acted_on,
                              const Emit& emit) {
-  return walk_listing(
-      client, wiki, name_space, [&](const JsonValue& entry) -> Status {
-        std::optional<std::string> page_id = text_at(entry, "pageid");
-        if (!page_id || acted_on.count(*page_id) != 0) return {};
-        Result<std::optional<std::string>> touched = wiki_time_at(entry, "touched");
-        if (!touched) return std::move(touched).failure();
-        // Touched before the anchor: the last run read the page after that.
-        if (*touched && **touched < anchor) return {};
-        Result<std::optional<std::string>> timestamp =
-            wiki_time_at(entry, "revisions.0.timestamp");
-        if (!timestamp) return std::move(timestamp).failure();
-        return read_one_page(client, wiki, entry, *timestamp, emit);
-      });
+  return walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
+    std::optional<std::string> page_id = text_at(entry, "pageid");
+    if (!page_id || acted_on.count(*page_id) != 0) return {};
+    Result<std::optional<std::string>> touched = wiki_time_at(entry, "touched");
+    if (!touched) return std::move(touched).failure();
+    // Touched before the anchor: the last run read the page after that.
+    if (*touched && **touched < anchor) return {};
+    Result<std::optional<std::string>> timestamp = wiki_time_at(entry, "revisions.0.timestamp");
+    if (!timestamp) return std::move(timestamp).failure();
+    return read_one_page(client, wiki, entry, *timestamp, emit);
+  });
 }
 
 }  // namespace vornik

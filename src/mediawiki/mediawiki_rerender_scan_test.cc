@@ -37,16 +37,15 @@ void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
   api.on(ask::page_info(4), pages_answer("[" + page_entry(4, "P4", "2026-12-15T10:30:00Z") + "]"));
   const std::string rev = "2026-12-01T00:00:00Z";
   api.on(ask::listing(),
-         pages_answer("[" + page_entry(1, "P1", rev, "2026-12-15T10:59:59Z") + "," +
-                      page_entry(2, "P2", rev, A) + "," +
-                      page_entry(3, "P3", rev, "2026-12-15T11:30:00Z") + "," +
-                      page_entry(4, "P4", "2026-12-15T10:30:00Z", "2026-12-15T11:40:00Z") + "," +
-                      // No `touched` (a listing cut short of it): read.
-                      "{\"pageid\":5,\"ns\":0,\"title\":\"P5\",\"revisions\":[{\"timestamp\":\"" +
-                      rev + "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}," +
-                      // Another namespace: no page of the corpus.
-                      "{\"pageid\":6,\"ns\":10,\"title\":\"Template:Note\",\"touched\":\"" +
-                      NOW + "\"}]"));
+         pages_answer(
+             "[" + page_entry(1, "P1", rev, "2026-12-15T10:59:59Z") + "," +
+             page_entry(2, "P2", rev, A) + "," + page_entry(3, "P3", rev, "2026-12-15T11:30:00Z") +
+             "," + page_entry(4, "P4", "2026-12-15T10:30:00Z", "2026-12-15T11:40:00Z") + "," +
+             // No `touched` (a listing cut short of it): read.
+             "{\"pageid\":5,\"ns\":0,\"title\":\"P5\",\"revisions\":[{\"timestamp\":\"" + rev +
+             "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}," +
+             // Another namespace: no page of the corpus.
+             "{\"pageid\":6,\"ns\":10,\"title\":\"Template:Note\",\"touched\":\"" + NOW + "\"}]"));
   for (int id : {1, 2, 3, 4, 5, 6}) {
     api.on(ask::parse(id), parse_answer(id, "p" + std::to_string(id)));
   }
@@ -77,8 +76,12 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_FALSE(outcome->complete);
     Items items{item(4, "2026-12-15T10:30:00Z")};
-    Asks asks{ask::oldest_change().with_wiki_time(), ask::changes(C), ask::page_info(4),
-              ask::parse(4), ask::move_log(C), ask::listing()};
+    Asks asks{ask::oldest_change().with_wiki_time(),
+              ask::changes(C),
+              ask::page_info(4),
+              ask::parse(4),
+              ask::move_log(C),
+              ask::listing()};
     for (int id : c.scanned) {
       items.push_back(item(id, rev));
       asks.push_back(ask::parse(id));
@@ -96,14 +99,13 @@ TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
   serve_touched_wiki(api);
   HttpClient client = test_client();
   Recorder recorder;
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
-      C + "|" + A, recorder.emit());
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
+                     C + "|" + A, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(api.asks(), (Asks{ask::oldest_change(), ask::changes(C), ask::page_info(4),
                               ask::parse(4), ask::move_log(C)}));
-  EXPECT_EQ(recorder.items,
-            (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z"}));
+  EXPECT_EQ(recorder.items, (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z"}));
 }
 
 // A wiki that does not tell its time gives a plain mark: the next run then
@@ -135,7 +137,8 @@ TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
   EXPECT_TRUE(outcome->complete);
   EXPECT_EQ(outcome->note,
             "the wiki's change list goes back only to 2026-12-15T10:00:01Z, and this corpus "
-            "was last read at " + C + " \xE2\x80\x94 every page was read instead");
+            "was last read at " +
+                C + " \xE2\x80\x94 every page was read instead");
   EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T11:59:00Z");
 }
 

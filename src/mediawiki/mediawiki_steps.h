@@ -34,15 +34,15 @@ using ListingVisit = std::function<Status(const JsonValue& entry)>;
 // with the first failure of a request, of a listing's shape
 // (listed_pages), of `visit`, or when an answer repeats an earlier
 // continuation (RequestedAddresses).
-Status walk_listing(HttpClient& client, std::string_view wiki,
-                    std::string_view name_space, const ListingVisit& visit);
+Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                    const ListingVisit& visit);
 
 // Every page of `name_space`, then a mark: the time of the wiki's newest
 // change (any namespace) asked before the listing, or, when the change list
 // is empty, the greatest revision time of all listed entries (none when no
 // entry has one).
-Status read_all_pages(HttpClient& client, std::string_view wiki,
-                      std::string_view name_space, const Emit& emit);
+Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                      const Emit& emit);
 
 // Fetches the rendered HTML of one listing entry and hands it as a page.
 // An entry without `pageid`, or whose page the wiki no longer has
@@ -50,15 +50,13 @@ Status read_all_pages(HttpClient& client, std::string_view wiki,
 // answer without a text `parse.text` fails: passed over, the page would be
 // dropped by a host at the next complete read. `entry` is borrowed for the
 // call.
-Status read_one_page(HttpClient& client, std::string_view wiki,
-                     const JsonValue& entry,
-                     const std::optional<std::string>& timestamp,
-                     const Emit& emit);
+Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
+                     const std::optional<std::string>& timestamp, const Emit& emit);
 
 // What an incremental read of the change list and the move log found.
 struct ChangesRead {
-  std::string newest;                // newest change time of the namespace
-  std::set<std::string> acted_on;    // ids of the pages read or deleted
+  std::string newest;              // newest change time of the namespace
+  std::set<std::string> acted_on;  // ids of the pages read or deleted
 };
 
 // Walks the change list of `name_space` from `cursor` on, then the move log
@@ -68,12 +66,11 @@ struct ChangesRead {
 // `newest` is the newest change time of `name_space` seen (at least the
 // cursor).
 Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
-                                 std::string_view name_space,
-                                 std::string_view cursor, const Emit& emit);
+                                 std::string_view name_space, std::string_view cursor,
+                                 const Emit& emit);
 
 // read_changes, then a mark holding its `newest`.
-Status read_recent_changes(HttpClient& client, std::string_view wiki,
-                           std::string_view name_space,
+Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
                            std::string_view cursor, const Emit& emit);
 
 // The pages re-rendered since `anchor` without a change of their own (a
@@ -82,10 +79,8 @@ Status read_recent_changes(HttpClient& client, std::string_view wiki,
 // page whose `touched` is at or after `anchor` (an entry without `touched`
 // is read too) and that is not in `acted_on`. Fails as walk_listing does,
 // and for a `touched` not of the wiki's form.
-Status read_rerendered_pages(HttpClient& client, std::string_view wiki,
-                             std::string_view name_space,
-                             std::string_view anchor,
-                             const std::set<std::string>& acted_on,
+Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                             std::string_view anchor, const std::set<std::string>& acted_on,
                              const Emit& emit);
 
 }  // namespace vornik

@@ -5,8 +5,7 @@
 
 namespace vornik {
 
-Status RequestedAddresses::check(const HttpClient& client,
-                                 std::string_view address,
+Status RequestedAddresses::check(const HttpClient& client, std::string_view address,
                                  std::string_view value) {
   if (asked_.find(address) == asked_.end()) {
     asked_.emplace(address);
@@ -14,8 +13,7 @@ Status RequestedAddresses::check(const HttpClient& client,
   }
   return Failure{shown_address(client, address) +
                  ": the wiki's answer repeats an earlier continuation (" +
-                 escape_for_print(first_characters(value, 200)) +
-                 "); the read would never end"};
+                 escape_for_print(first_characters(value, 200)) + "); the read would never end"};
 }
 
 }  // namespace vornik

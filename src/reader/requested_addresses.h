@@ -23,8 +23,7 @@ class RequestedAddresses {
   // continuation ({value}); the read would never end", `value` being what
   // the answer gave to go on with (cut to 200 characters, control characters
   // escaped). `client` only shows the address as failure texts do.
-  Status check(const HttpClient& client, std::string_view address,
-               std::string_view value);
+  Status check(const HttpClient& client, std::string_view address, std::string_view value);
 
  private:
   // Whole addresses: a walk asks one per 500 pages or changes (50 on

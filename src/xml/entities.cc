@@ -49,8 +49,7 @@ std::optional<std::uint32_t> numeric_reference(std::string_view name) {
 
 // Writes the reference that starts with the "&" at text[amp] and returns
 // the offset where scanning goes on.
-std::size_t append_reference(std::string& out, std::string_view text,
-                             std::size_t amp) {
+std::size_t append_reference(std::string& out, std::string_view text, std::size_t amp) {
   std::string_view window = text.substr(amp + 1, MAX_REFERENCE_SPAN);
   std::size_t k = window.find(';');
   if (k == std::string_view::npos) {

@@ -10,11 +10,9 @@ constexpr std::string_view CDATA_OPEN = "<![CDATA[";
 
 // Offset just past the first `terminator` at or after `from`, or the end of
 // the text when there is none.
-std::size_t past(std::string_view text, std::size_t from,
-                 std::string_view terminator) {
+std::size_t past(std::string_view text, std::size_t from, std::string_view terminator) {
   std::size_t found = text.find(terminator, from);
-  return found == std::string_view::npos ? text.size()
-                                         : found + terminator.size();
+  return found == std::string_view::npos ? text.size() : found + terminator.size();
 }
 
 // The tag name inside a tag's inner text: every leading and trailing "/"
@@ -71,8 +69,8 @@ std::optional<MarkupTag> next_tag(std::string_view text, std::size_t offset) {
     std::size_t gt = text.find('>', lt + 1);
     if (gt == std::string_view::npos) return std::nullopt;
     std::string_view inner = text.substr(lt + 1, gt - lt - 1);
-    return MarkupTag{inner_tag_name(inner), lt, gt + 1,
-                     inner.starts_with('/'), inner.ends_with('/')};
+    return MarkupTag{inner_tag_name(inner), lt, gt + 1, inner.starts_with('/'),
+                     inner.ends_with('/')};
   }
   return std::nullopt;
 }
@@ -85,8 +83,7 @@ bool tag_name_matches(std::string_view name, std::string_view wanted) {
   return equals_ignoring_ascii_case(name.substr(colon + 1), wanted);
 }
 
-std::vector<std::string_view> find_elements(std::string_view text,
-                                            std::string_view wanted) {
+std::vector<std::string_view> find_elements(std::string_view text, std::string_view wanted) {
   std::vector<std::string_view> found;
   std::size_t offset = 0;
   while (auto tag = next_tag(text, offset)) {

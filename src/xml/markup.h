@@ -37,8 +37,7 @@ bool tag_name_matches(std::string_view name, std::string_view wanted);
 // The content of every outermost element named `wanted`, in document order.
 // A self-closing element gives an empty content; an element whose end tag is
 // missing runs to the end of the text. Nesting of the same name is counted.
-std::vector<std::string_view> find_elements(std::string_view text,
-                                            std::string_view wanted);
+std::vector<std::string_view> find_elements(std::string_view text, std::string_view wanted);
 
 // A quick test that is false only when find_elements(text, wanted) is sure
 // to find nothing: no "<" or ":" in text is followed by the wanted name

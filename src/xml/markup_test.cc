@@ -49,9 +49,8 @@ TEST(NextTag, ReadsTagsAndSkipsWhatIsNoTag) {
 
 TEST(NextTag, FindsNothingWhenNoTagIsLeft) {
   const std::pair<const char*, std::size_t> cases[] = {
-      {"", 0},         {"plain", 0},        {"a <b", 0},
-      {"<!-- <a>", 0}, {"<?pi <a>", 0},     {"<!DOCTYPE <a", 0},
-      {"<p>", 1},      {"<p>", 3},          {"<p>", 99},
+      {"", 0},    {"plain", 0}, {"a <b", 0}, {"<!-- <a>", 0}, {"<?pi <a>", 0}, {"<!DOCTYPE <a", 0},
+      {"<p>", 1}, {"<p>", 3},   {"<p>", 99},
   };
   for (const auto& [text, offset] : cases) {
     EXPECT_FALSE(next_tag(text, offset).has_value()) << text << " @" << offset;
@@ -65,15 +64,19 @@ TEST(TagNameMatches, IgnoresCaseAndNamespacePrefix) {
     bool matches;
   };
   const Case cases[] = {
-      {"article", "article", true},  {"ARTICLE", "article", true},
-      {"x:article", "article", true}, {"a:b:Article", "article", true},
-      {"article", "x:article", false}, {"y:article", "x:article", false},
-      {"x:article", "x:article", true}, {"articles", "article", false},
-      {"", "", true},                 {"x:", "", true},
+      {"article", "article", true},
+      {"ARTICLE", "article", true},
+      {"x:article", "article", true},
+      {"a:b:Article", "article", true},
+      {"article", "x:article", false},
+      {"y:article", "x:article", false},
+      {"x:article", "x:article", true},
+      {"articles", "article", false},
+      {"", "", true},
+      {"x:", "", true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tag_name_matches(c.name, c.wanted), c.matches)
-        << c.name << " / " << c.wanted;
+    EXPECT_EQ(tag_name_matches(c.name, c.wanted), c.matches) << c.name << " / " << c.wanted;
   }
 }
 
@@ -84,15 +87,15 @@ TEST(FindElements, FindsOutermostContents) {
     std::vector<std::string> contents;
   };
   const Case cases[] = {
-      {"<article>a<article>b</article>c</article>d<article/>", "article",
+      {"<article>a<article>b</article>c</article>d<article/>",
+       "article",
        {"a<article>b</article>c", ""}},
       {"<article>a<p>b", "article", {"a<p>b"}},
       {"<ARTICLE class='x'>y</Article>", "article", {"y"}},
       {"<x:article>y</x:article>", "article", {"y"}},
       {"<article>y</article>", "x:article", {}},
       {"<!-- <article>x</article> -->", "article", {}},
-      {"<article>a<![CDATA[</article>]]>b</article>", "article",
-       {"a<![CDATA[</article>]]>b"}},
+      {"<article>a<![CDATA[</article>]]>b</article>", "article", {"a<![CDATA[</article>]]>b"}},
       {"<main>1</main><main>2</main>", "main", {"1", "2"}},
       {"</main><main>x<main/>y</main/>z</main>", "main", {"x<main/>y</main/>z"}},
       {"<main>x</main", "main", {"x</main"}},

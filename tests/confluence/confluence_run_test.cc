@@ -42,10 +42,8 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
     const char* done;
   };
   const Case cases[] = {
-      {"", R"({"t":"mark","cursor":"2024-01-15T12:30:00Z"})",
-       R"({"t":"done","complete":true})"},
-      {"cursor = \"2024-01-16T10:30:00Z\"\n",
-       R"({"t":"mark","cursor":"2024-01-16T10:30:00Z"})",
+      {"", R"({"t":"mark","cursor":"2024-01-15T12:30:00Z"})", R"({"t":"done","complete":true})"},
+      {"cursor = \"2024-01-16T10:30:00Z\"\n", R"({"t":"mark","cursor":"2024-01-16T10:30:00Z"})",
        R"({"t":"done","complete":false})"},
   };
   for (const Case& c : cases) {
@@ -78,18 +76,17 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
     ChildRun run;
     run.set_env = {{"VORNIK_CONFLUENCE_TOKEN", "c0nfluence"}};
 
-    ChildResult result = run_program({"--tarvik-interface", "1", "--config", path},
-                                     run, output.follow());
+    ChildResult result =
+        run_program({"--tarvik-interface", "1", "--config", path}, run, output.follow());
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     std::vector<std::string> lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 1u + 120u + 2u);
     EXPECT_EQ(lines[0].rfind(R"({"t":"hello",)", 0), 0u) << lines[0];
-    EXPECT_EQ(lines[1],
-              R"({"t":"doc","address":"100001","text":"Body of page 1.",)"
-              R"("title":"Page 1","published":"2024-01-15T10:31:00Z","url":")" +
-                  server.base_url() + R"(/wiki/spaces/DOC/pages/100001/Page+1"})");
+    EXPECT_EQ(lines[1], R"({"t":"doc","address":"100001","text":"Body of page 1.",)"
+                        R"("title":"Page 1","published":"2024-01-15T10:31:00Z","url":")" +
+                            server.base_url() + R"(/wiki/spaces/DOC/pages/100001/Page+1"})");
     EXPECT_EQ(count_docs(result.out), 120u);
     EXPECT_EQ(lines[121], c.mark);
     EXPECT_EQ(lines[122], c.done);
@@ -105,8 +102,7 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
 // another host or port ends the run before that request; the other server,
 // listening on another loopback address, never hears from the program.
 TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
-  TestServer other([](const HttpRequest&) { return testing::json_response("{}"); },
-                   "127.0.0.2");
+  TestServer other([](const HttpRequest&) { return testing::json_response("{}"); }, "127.0.0.2");
   const std::string elsewhere = "127.0.0.2:" + std::to_string(other.port());
   const std::string links[] = {
       "@" + elsewhere + "/rest/api/content",
@@ -121,9 +117,12 @@ TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
     TestServer server([&](const HttpRequest&) {
       std::string body = R"({"results":[],"size":0,"_links":{"next":")";
       for (char c : link) {
-        if (c == '\r') body += "\\r";
-        else if (c == '\n') body += "\\n";
-        else body += c;
+        if (c == '\r')
+          body += "\\r";
+        else if (c == '\n')
+          body += "\\n";
+        else
+          body += c;
       }
       return testing::json_response(body + "\"}}");
     });

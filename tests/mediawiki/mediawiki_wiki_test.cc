@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
-#include "src/http/http_client.h"
 #include "protocol/json/json_path.h"
+#include "src/http/http_client.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_client.h"
 
@@ -46,8 +46,7 @@ const int WIKI_PORT = std::stoi(from_environment("VORNIK_WIKI_PORT"));
 const std::string WIKI_DIR = from_environment("VORNIK_WIKI_DIR");
 
 const std::string WIKI = "http://127.0.0.1:" + std::to_string(WIKI_PORT) + "/w";
-const std::string PAGE_URL_PREFIX =
-    "http://127.0.0.1:" + std::to_string(WIKI_PORT) + "/wiki/";
+const std::string PAGE_URL_PREFIX = "http://127.0.0.1:" + std::to_string(WIKI_PORT) + "/wiki/";
 
 // Why the wiki is not there, when the fixture could not install it.
 std::optional<std::string> wiki_unavailable() {
@@ -58,9 +57,9 @@ std::optional<std::string> wiki_unavailable() {
   return text.str();
 }
 
-#define SKIP_WITHOUT_WIKI()                                              \
-  if (std::optional<std::string> why = wiki_unavailable()) {             \
-    GTEST_SKIP() << "skipped: no MediaWiki to test against: " << *why;   \
+#define SKIP_WITHOUT_WIKI()                                            \
+  if (std::optional<std::string> why = wiki_unavailable()) {           \
+    GTEST_SKIP() << "skipped: no MediaWiki to test against: " << *why; \
   }
 
 // Runs a seed-wiki command and returns what it prints (a time, for `more`).
@@ -78,17 +77,17 @@ std::string seed(const std::vector<std::string>& args) {
 
 // Runs `seed-wiki edit TITLE` with `text` as the page's new wikitext.
 void seed_edit(const std::string& title, const std::string& text) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() /
-                               ("vornik-mw-edit-" + std::to_string(::getpid()));
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("vornik-mw-edit-" + std::to_string(::getpid()));
   std::ofstream(file) << text;
   std::string program = std::string(WIKI_SCRIPTS) + "/seed-wiki";
-  ChildResult result = run_child(
-      {"/bin/sh",
-       std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" < \"$VORNIK_EDIT_TEXT\"",
-                                program, "edit", title, "--dir", WIKI_DIR},
-       {{"VORNIK_EDIT_TEXT", file.string()}},
-       {},
-       false});
+  ChildResult result =
+      run_child({"/bin/sh",
+                 std::vector<std::string>{"sh", "-c", "exec \"$0\" \"$@\" < \"$VORNIK_EDIT_TEXT\"",
+                                          program, "edit", title, "--dir", WIKI_DIR},
+                 {{"VORNIK_EDIT_TEXT", file.string()}},
+                 {},
+                 false});
   std::filesystem::remove(file);
   EXPECT_EQ(result.exit_status, 0) << result.err;
 }
@@ -128,10 +127,9 @@ struct RunOptions {
   std::function<void(const std::string&)> on_output;
 };
 
-ProgramRun run_vornik(const std::optional<std::string>& cursor,
-                      const RunOptions& options = {}) {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("vornik-mw-" + std::to_string(::getpid()));
+ProgramRun run_vornik(const std::optional<std::string>& cursor, const RunOptions& options = {}) {
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vornik-mw-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::filesystem::path run_file = dir / "run.toml";
   {
@@ -140,14 +138,13 @@ ProgramRun run_vornik(const std::optional<std::string>& cursor,
     if (cursor) out << "cursor = " << json(*cursor).dump() << "\n";
     out << options.run_file_lines;
   }
-  ChildResult child = run_child(
-      {VORNIK_PROGRAM,
-       std::vector<std::string>{VORNIK_PROGRAM, "--tarvik-interface", "1",
-                                "--config", run_file.string()},
-       options.env,
-       {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy"},
-       false},
-      options.on_output);
+  ChildResult child = run_child({VORNIK_PROGRAM,
+                                 std::vector<std::string>{VORNIK_PROGRAM, "--tarvik-interface", "1",
+                                                          "--config", run_file.string()},
+                                 options.env,
+                                 {"HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy"},
+                                 false},
+                                options.on_output);
   std::filesystem::remove_all(dir);
 
   ProgramRun run;
@@ -200,8 +197,8 @@ HttpClient listing_client() {
 // The wiki's answer to a query (`parameters` after formatversion=2); a failed
 // request fails the test.
 std::optional<JsonValue> ask_wiki(HttpClient& client, const std::string& parameters) {
-  Result<JsonValue> answer = get_json(
-      client, WIKI + "/api.php?action=query&format=json&formatversion=2" + parameters);
+  Result<JsonValue> answer =
+      get_json(client, WIKI + "/api.php?action=query&format=json&formatversion=2" + parameters);
   EXPECT_TRUE(answer) << answer.error();
   if (!answer) return std::nullopt;
   return std::move(answer).value();
@@ -276,8 +273,8 @@ void expect_view_matches_wiki(const View& view) {
   for (const auto& [id, page] : pages) {
     auto found = view.find(id);
     if (found == view.end()) {
-      ADD_FAILURE() << "page " << id << " (" << page.title
-                    << (page.redirect ? ", a redirect" : "") << ") is missing from the view";
+      ADD_FAILURE() << "page " << id << " (" << page.title << (page.redirect ? ", a redirect" : "")
+                    << ") is missing from the view";
       continue;
     }
     EXPECT_EQ(found->second.value("title", ""), page.title) << "page " << id;
@@ -311,8 +308,7 @@ TEST(MediaWikiWiki, FullReadYieldsEveryPage) {
     // The rendered page's furniture is gone: edit links, table of contents.
     const std::string text = doc.at("text");
     EXPECT_EQ(text.find("[edit]"), std::string::npos) << pages[id].title;
-    EXPECT_EQ(("\n" + text + "\n").find("\nContents\n"), std::string::npos)
-        << pages[id].title;
+    EXPECT_EQ(("\n" + text + "\n").find("\nContents\n"), std::string::npos) << pages[id].title;
   }
   EXPECT_EQ(ids.size(), pages.size());
   // The mark is the wiki's newest change of any kind and namespace, never
@@ -323,9 +319,8 @@ TEST(MediaWikiWiki, FullReadYieldsEveryPage) {
 
   // The corpus has a table of contents on Solar System: its headings stay as
   // text, the box listing them does not.
-  auto solar = std::find_if(run.docs.begin(), run.docs.end(), [](const json& d) {
-    return d.at("address") == "31";
-  });
+  auto solar = std::find_if(run.docs.begin(), run.docs.end(),
+                            [](const json& d) { return d.at("address") == "31"; });
   ASSERT_NE(solar, run.docs.end());
   EXPECT_EQ(solar->value("url", ""), PAGE_URL_PREFIX + "Solar_System");
   EXPECT_NE(solar->at("text").get<std::string>().find("Planets"), std::string::npos);
@@ -357,8 +352,7 @@ TEST(MediaWikiWiki, RoundsOfChangesKeepTheHostInStep) {
     EXPECT_FALSE(run.deletes.empty());
     EXPECT_GE(*run.cursor, start);
     if (round == 1) {
-      EXPECT_NE(std::find(run.deletes.begin(), run.deletes.end(), "24"),
-                run.deletes.end());
+      EXPECT_NE(std::find(run.deletes.begin(), run.deletes.end(), "24"), run.deletes.end());
     }
     if (round == 2) {
       EXPECT_TRUE(std::any_of(run.docs.begin(), run.docs.end(), [](const json& d) {
@@ -426,8 +420,8 @@ void expect_texts_match_a_full_read(const View& view) {
   for (const auto& [id, doc] : view) {
     auto found = texts.find(id);
     if (found == texts.end()) continue;  // reported by the size above
-    EXPECT_EQ(doc.at("text"), found->second) << "page " << id << " (" << doc.value("title", "")
-                                             << ") holds stale text";
+    EXPECT_EQ(doc.at("text"), found->second)
+        << "page " << id << " (" << doc.value("title", "") << ") holds stale text";
   }
 }
 
@@ -437,8 +431,7 @@ void expect_texts_match_a_full_read(const View& view) {
 // with nothing new do not hand them again.
 TEST(MediaWikiWiki, PagesReRenderedByATemplateEditAreReadOnce) {
   SKIP_WITHOUT_WIKI();
-  const std::vector<std::string> probes = {"Vornik probe 1", "Vornik probe 2",
-                                           "Vornik probe 3"};
+  const std::vector<std::string> probes = {"Vornik probe 1", "Vornik probe 2", "Vornik probe 3"};
   seed_edit("Template:Vornik note", "ALPHA-0");
   for (const std::string& probe : probes) seed_edit(probe, "Before {{Vornik note}} after.\n");
   seed({"jobs"});
@@ -537,9 +530,9 @@ TEST(MediaWikiWiki, ManyPagesAreReadAcrossContinuationAndResultSizeCuts) {
 
   set_wiki_access({{"WIKI_API_MAX_RESULT_SIZE", "60000"}});
   HttpClient client = listing_client();
-  std::optional<JsonValue> cut = ask_wiki(
-      client, "&generator=allpages&gapnamespace=0&gaplimit=500"
-              "&prop=revisions|info&rvprop=timestamp&inprop=url");
+  std::optional<JsonValue> cut = ask_wiki(client,
+                                          "&generator=allpages&gapnamespace=0&gaplimit=500"
+                                          "&prop=revisions|info&rvprop=timestamp&inprop=url");
   ProgramRun run = run_vornik(std::nullopt);
   set_wiki_access({});
   ASSERT_TRUE(cut);
@@ -623,8 +616,8 @@ TEST(MediaWikiWiki, APrivateWikiIsReadOnlyWithItsToken) {
     }
   }
 
-  RunOptions with_token{"token = \"env:VORNIK_WIKI_TOKEN\"\n",
-                        {{"VORNIK_WIKI_TOKEN", "reader-t0ken"}}, {}};
+  RunOptions with_token{
+      "token = \"env:VORNIK_WIKI_TOKEN\"\n", {{"VORNIK_WIKI_TOKEN", "reader-t0ken"}}, {}};
   ProgramRun full = run_vornik(std::nullopt, with_token);
   set_wiki_access({});  // the listing of the wiki's pages below reads as anyone
   expect_finished(full, true);

@@ -13,7 +13,7 @@
 namespace vornik::testing {
 
 struct ChildRun {
-  std::string program;                       // path executed
+  std::string program;                           // path executed
   std::optional<std::vector<std::string>> argv;  // nullopt: argc 0, no argv[0]
   std::map<std::string, std::string> set_env;    // added to this environment
   std::vector<std::string> unset_env;

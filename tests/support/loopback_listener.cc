@@ -12,8 +12,7 @@
 
 namespace vornik::testing {
 
-LoopbackListener::LoopbackListener(std::function<void(int, int)> serve,
-                                   const char* host)
+LoopbackListener::LoopbackListener(std::function<void(int, int)> serve, const char* host)
     : serve_(std::move(serve)) {
   listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listen_fd_ < 0) throw std::runtime_error("socket failed");
@@ -102,8 +101,7 @@ bool read_socket_request_head(int fd, std::string& buffer, std::string& head) {
   return read_request_head(buffer, head, receive);
 }
 
-void answer_requests(int fd,
-                     const std::function<std::string(const std::string& head)>& answer) {
+void answer_requests(int fd, const std::function<std::string(const std::string& head)>& answer) {
   std::string buffer;
   std::string head;
   while (read_socket_request_head(fd, buffer, head)) {

@@ -1,7 +1,7 @@
 // The listening half of the test servers: a socket on 127.0.0.1, or another
-// loopback address, (a free port) whose connections are each served on a thread of their own. Stopping
-// (the destructor) closes the listening socket, shuts down every open
-// connection and joins all threads.
+// loopback address, (a free port) whose connections are each served on a thread of their own.
+// Stopping (the destructor) closes the listening socket, shuts down every open connection and joins
+// all threads.
 #ifndef VORNIK_TESTS_SUPPORT_LOOPBACK_LISTENER_H_
 #define VORNIK_TESTS_SUPPORT_LOOPBACK_LISTENER_H_
 
@@ -59,8 +59,7 @@ bool read_socket_request_head(int fd, std::string& buffer, std::string& head);
 // Serves requests on a plain socket, one after another: for each request
 // head, writes what `answer` makes of it (a whole HTTP answer). Returns when
 // the peer hangs up or a write fails.
-void answer_requests(int fd,
-                     const std::function<std::string(const std::string& head)>& answer);
+void answer_requests(int fd, const std::function<std::string(const std::string& head)>& answer);
 
 // A whole "200 OK" HTTP/1.1 answer carrying `body` as JSON.
 std::string json_answer_text(std::string_view body);

@@ -24,16 +24,14 @@ std::function<void(const std::string&)> OutputMonitor::follow() {
   };
 }
 
-std::size_t OutputMonitor::lines_once_there(
-    std::size_t count, const std::function<bool(const std::string&)>& counts) {
+std::size_t OutputMonitor::lines_once_there(std::size_t count,
+                                            const std::function<bool(const std::string&)>& counts) {
   std::unique_lock<std::mutex> lock(mutex_);
-  arrived_.wait_for(lock, std::chrono::seconds(20),
-                    [&] { return counted(counts) >= count; });
+  arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return counted(counts) >= count; });
   return counted(counts);
 }
 
-std::size_t OutputMonitor::counted(
-    const std::function<bool(const std::string&)>& counts) const {
+std::size_t OutputMonitor::counted(const std::function<bool(const std::string&)>& counts) const {
   std::size_t found = 0;
   for (const std::string& line : lines_of(text_)) {
     if (!counts || counts(line)) ++found;

@@ -21,8 +21,7 @@ std::string program_path();
 // Runs the program with argv[0] "vornik" and then `args`; the rest of
 // `options` (environment, a closed standard output) as given, its program and
 // argv replaced. `on_output` as for run_child.
-ChildResult run_program(const std::vector<std::string>& args,
-                        ChildRun options = {},
+ChildResult run_program(const std::vector<std::string>& args, ChildRun options = {},
                         const std::function<void(const std::string&)>& on_output = {});
 
 // A running program's standard output as far as it has arrived, shared
@@ -38,9 +37,8 @@ class OutputMonitor {
   // is empty) have arrived, and gives the number there is then. The wait
   // only ends early, after 20 s, when the program holds its output back,
   // which is the fault these tests look for.
-  std::size_t lines_once_there(
-      std::size_t count,
-      const std::function<bool(const std::string&)>& counts = {});
+  std::size_t lines_once_there(std::size_t count,
+                               const std::function<bool(const std::string&)>& counts = {});
 
  private:
   std::size_t counted(const std::function<bool(const std::string&)>& counts) const;

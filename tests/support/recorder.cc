@@ -9,8 +9,8 @@ std::string describe(const ReadItem& item) {
     return text ? *text : std::string("-");
   };
   if (const auto* page = std::get_if<PageItem>(&item)) {
-    return "page " + page->address + "|" + field(page->title) + "|" +
-           field(page->timestamp) + "|" + field(page->url) + "|" + page->body;
+    return "page " + page->address + "|" + field(page->title) + "|" + field(page->timestamp) + "|" +
+           field(page->url) + "|" + page->body;
   }
   if (const auto* gone = std::get_if<DeleteItem>(&item)) {
     return "delete " + gone->address;
@@ -31,8 +31,7 @@ Emit Recorder::emit() {
 std::vector<std::string> Recorder::of_kind(std::string_view kind) const {
   std::vector<std::string> found;
   for (const std::string& item : items) {
-    if (item.size() > kind.size() && item.starts_with(kind) &&
-        item[kind.size()] == ' ') {
+    if (item.size() > kind.size() && item.starts_with(kind) && item[kind.size()] == ' ') {
       found.push_back(item.substr(kind.size() + 1));
     }
   }

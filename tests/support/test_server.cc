@@ -105,8 +105,7 @@ TestServer::TestServer(Handler handler, const char* host, Keep keep)
     : handler_(std::move(handler)),
       host_(host),
       keep_(keep),
-      listener_([this](int fd, int connection) { serve(fd, connection); },
-                host) {}
+      listener_([this](int fd, int connection) { serve(fd, connection); }, host) {}
 
 TestServer::~TestServer() = default;
 
@@ -151,17 +150,15 @@ void TestServer::serve(int fd, int connection) {
       open = response.raw(fd);
       continue;
     }
-    std::string answer_head = "HTTP/1.1 " + std::to_string(response.status) +
-                              " " + reason_phrase(response.status) + "\r\n";
+    std::string answer_head = "HTTP/1.1 " + std::to_string(response.status) + " " +
+                              reason_phrase(response.status) + "\r\n";
     for (const auto& [key, value] : response.headers) {
       answer_head += key + ": " + value + "\r\n";
     }
-    answer_head +=
-        "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    answer_head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     if (response.close) answer_head += "Connection: close\r\n";
     answer_head += "\r\n";
-    open = write_all(fd, answer_head) && write_all(fd, response.body) &&
-           !response.close;
+    open = write_all(fd, answer_head) && write_all(fd, response.body) && !response.close;
   }
 }
 

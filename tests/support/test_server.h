@@ -57,8 +57,7 @@ enum class Keep {
 class TestServer {
  public:
   // `host`: the loopback address to listen on.
-  explicit TestServer(Handler handler, const char* host = "127.0.0.1",
-                      Keep keep = Keep::requests);
+  explicit TestServer(Handler handler, const char* host = "127.0.0.1", Keep keep = Keep::requests);
   ~TestServer();
   TestServer(const TestServer&) = delete;
   TestServer& operator=(const TestServer&) = delete;

@@ -1,8 +1,8 @@
 #include "tests/support/tinyproxy.h"
 
 #include <arpa/inet.h>
-#include <netinet/in.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -124,9 +124,7 @@ Tinyproxy::~Tinyproxy() {
   }
 }
 
-std::string Tinyproxy::address() const {
-  return "127.0.0.1:" + std::to_string(port_);
-}
+std::string Tinyproxy::address() const { return "127.0.0.1:" + std::to_string(port_); }
 
 std::string Tinyproxy::log() const {
   std::ifstream in(dir_ + "/tinyproxy.log");

@@ -4,8 +4,8 @@
 #include <openssl/ssl.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -33,8 +33,7 @@ std::string read_file(const std::string& path) {
 
 }  // namespace
 
-std::optional<TestCertificates> make_test_certificates(const std::string& dir,
-                                                       std::string* why) {
+std::optional<TestCertificates> make_test_certificates(const std::string& dir, std::string* why) {
   if (std::system("openssl version >/dev/null 2>&1") != 0) {
     *why = "the openssl command is not installed";
     return std::nullopt;
@@ -48,26 +47,25 @@ std::optional<TestCertificates> make_test_certificates(const std::string& dir,
            "basicConstraints=critical,CA:FALSE\n"
            "extendedKeyUsage=serverAuth\n";
   }
-  bool made =
-      run("openssl req -x509" + key + " -keyout " + d + "ca.key -out " + d +
-              "ca.pem -days 2 -subj '/CN=Vornik Test CA'"
-              " -addext basicConstraints=critical,CA:TRUE"
-              " -addext keyUsage=critical,keyCertSign,cRLSign",
-          why) &&
-      run("openssl req" + key + " -keyout " + d + "signed.key -out " + d +
-              "signed.csr -subj '/CN=localhost'",
-          why) &&
-      run("openssl x509 -req -in " + d + "signed.csr -CA " + d + "ca.pem -CAkey " +
-              d + "ca.key -CAcreateserial -out " + d + "signed.pem -days 2 -extfile " +
-              d + "server.ext",
-          why) &&
-      run("openssl req -x509" + key + " -keyout " + d + "self.key -out " + d +
-              "self.pem -days 2 -subj '/CN=localhost'"
-              " -addext subjectAltName=DNS:localhost,IP:127.0.0.1",
-          why);
+  bool made = run("openssl req -x509" + key + " -keyout " + d + "ca.key -out " + d +
+                      "ca.pem -days 2 -subj '/CN=Vornik Test CA'"
+                      " -addext basicConstraints=critical,CA:TRUE"
+                      " -addext keyUsage=critical,keyCertSign,cRLSign",
+                  why) &&
+              run("openssl req" + key + " -keyout " + d + "signed.key -out " + d +
+                      "signed.csr -subj '/CN=localhost'",
+                  why) &&
+              run("openssl x509 -req -in " + d + "signed.csr -CA " + d + "ca.pem -CAkey " + d +
+                      "ca.key -CAcreateserial -out " + d + "signed.pem -days 2 -extfile " + d +
+                      "server.ext",
+                  why) &&
+              run("openssl req -x509" + key + " -keyout " + d + "self.key -out " + d +
+                      "self.pem -days 2 -subj '/CN=localhost'"
+                      " -addext subjectAltName=DNS:localhost,IP:127.0.0.1",
+                  why);
   if (!made) return std::nullopt;
-  return TestCertificates{read_file(dir + "/ca.pem"), dir + "/signed.pem",
-                          dir + "/signed.key", dir + "/self.pem", dir + "/self.key"};
+  return TestCertificates{read_file(dir + "/ca.pem"), dir + "/signed.pem", dir + "/signed.key",
+                          dir + "/self.pem", dir + "/self.key"};
 }
 
 void TlsTestServer::ContextFree::operator()(void* context) const {
@@ -89,8 +87,8 @@ TlsTestServer::Context TlsTestServer::load_context(const std::string& certificat
   return context;
 }
 
-TlsTestServer::TlsTestServer(const std::string& certificate,
-                             const std::string& key, std::string json_body)
+TlsTestServer::TlsTestServer(const std::string& certificate, const std::string& key,
+                             std::string json_body)
     : context_(load_context(certificate, key)),
       body_(std::move(json_body)),
       listener_([this](int fd, int) { serve(fd); }) {}
@@ -123,9 +121,8 @@ void TlsTestServer::serve(int fd) {
     while (open && !listener_.stopping()) {
       if (!read_request_head(buffer, head, receive)) break;
       ++requests_;
-      std::string answer =
-          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-          std::to_string(body_.size()) + "\r\n\r\n" + body_;
+      std::string answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                           std::to_string(body_.size()) + "\r\n\r\n" + body_;
       open = SSL_write(ssl, answer.data(), static_cast<int>(answer.size())) > 0;
     }
   }

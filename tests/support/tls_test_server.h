@@ -29,16 +29,14 @@ struct TestCertificates {
 
 // Runs the openssl command into `dir` (created if missing). Returns nullopt
 // with a reason in *why when the command is missing or fails.
-std::optional<TestCertificates> make_test_certificates(const std::string& dir,
-                                                       std::string* why);
+std::optional<TestCertificates> make_test_certificates(const std::string& dir, std::string* why);
 
 class TlsTestServer {
  public:
   // Paths of a PEM certificate and its private key. Ignores SIGPIPE for the
   // whole process (OpenSSL writes without MSG_NOSIGNAL). Throws when they cannot
   // be loaded or no port can be had: a test setup failure.
-  TlsTestServer(const std::string& certificate, const std::string& key,
-                std::string json_body);
+  TlsTestServer(const std::string& certificate, const std::string& key, std::string json_body);
   ~TlsTestServer();
   TlsTestServer(const TlsTestServer&) = delete;
   TlsTestServer& operator=(const TlsTestServer&) = delete;
@@ -56,8 +54,7 @@ class TlsTestServer {
     void operator()(void* context) const;  // SSL_CTX_free
   };
   using Context = std::unique_ptr<void, ContextFree>;  // an SSL_CTX
-  static Context load_context(const std::string& certificate,
-                              const std::string& key);
+  static Context load_context(const std::string& certificate, const std::string& key);
   void serve(int fd);
 
   Context context_;

@@ -62,8 +62,8 @@ Result<Run> run_reader(const std::string& wiki, HostView& view, Rerenders rerend
   std::optional<std::string> mark;
   Emit emit = [&](ReadItem item) -> Status {
     if (auto* page = std::get_if<PageItem>(&item)) {
-      view.pages[page->address] = {page->title.value_or(""),
-                                   page->timestamp.value_or(""), page->body};
+      view.pages[page->address] = {page->title.value_or(""), page->timestamp.value_or(""),
+                                   page->body};
       run.handed.insert(page->address);
     } else if (auto* gone = std::get_if<DeleteItem>(&item)) {
       view.pages.erase(gone->address);
@@ -78,8 +78,7 @@ Result<Run> run_reader(const std::string& wiki, HostView& view, Rerenders rerend
   if (mark) view.cursor = mark;
   run.complete = outcome->complete;
   if (run.complete) {
-    std::erase_if(view.pages,
-                  [&](const auto& entry) { return !run.handed.count(entry.first); });
+    std::erase_if(view.pages, [&](const auto& entry) { return !run.handed.count(entry.first); });
   }
   return run;
 }
@@ -108,10 +107,10 @@ std::vector<Divergence> divergences(const HostView& view, const ModelWiki& wiki)
     if (in_view != view.pages.end()) held = in_view->second;
     if (in_wiki != corpus.end()) real = in_wiki->second;
     if (held == real) continue;
-    bool text_only = held && real && held->title == real->title &&
-                     held->timestamp == real->timestamp;
-    found.push_back({"page " + id + ": the host holds " + describe(held) +
-                         ", the wiki has " + describe(real) + "\n" + wiki.history(id),
+    bool text_only =
+        held && real && held->title == real->title && held->timestamp == real->timestamp;
+    found.push_back({"page " + id + ": the host holds " + describe(held) + ", the wiki has " +
+                         describe(real) + "\n" + wiki.history(id),
                      text_only});
   }
   return found;
@@ -124,20 +123,19 @@ struct Tally {
   std::size_t unavoidable = 0;
   std::size_t rereads_checked = 0;
   std::size_t rereads_unexpected = 0;  // pages handed again for nothing
-  std::size_t stale_texts = 0;  // with the scan off: texts left behind
-  std::size_t jobs_during = 0;  // runs during which the job queue ran
+  std::size_t stale_texts = 0;         // with the scan off: texts left behind
+  std::size_t jobs_during = 0;         // runs during which the job queue ran
   std::size_t texts_rerendered = 0;
 };
 
 // The pages a run handed beyond what it may hand again, with their histories.
 std::string unexpected_rereads(const std::set<std::string>& handed,
-                               const std::set<std::string>& allowed,
-                               const ModelWiki& wiki) {
+                               const std::set<std::string>& allowed, const ModelWiki& wiki) {
   std::string report;
   for (const std::string& id : handed) {
     if (allowed.count(id)) continue;
-    report += "page " + id + " was handed again without a change or a re-render:\n" +
-              wiki.history(id);
+    report +=
+        "page " + id + " was handed again without a change or a re-render:\n" + wiki.history(id);
   }
   return report;
 }
@@ -145,8 +143,8 @@ std::string unexpected_rereads(const std::set<std::string>& handed,
 // The rounds of one seed, until the first failure. With the scan on, any
 // divergence fails; with it off, pages whose text only a re-render changed
 // are counted in `stale_texts`, and any other divergence fails.
-void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds,
-                Rerenders rerenders, Tally& tally) {
+void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds, Rerenders rerenders,
+                Tally& tally) {
   std::mt19937_64 random(seed * 7919 + 1);
   // Requests before which the wiki changes during a run (a full read of a
   // large wiki takes hours, and pages change under it), or its job queue
@@ -222,9 +220,9 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds,
           run.handed, wiki.changed_since(read_cursor(*cursor).changes, touched_from), wiki);
       if (!report.empty()) {
         ++tally.rereads_unexpected;
-        ADD_FAILURE() << "seed " << seed << ", round " << round << " (wiki time "
-                      << wiki.now() << ", cursor " << *cursor << ", anchor " << last_anchor
-                      << "):\n" << report;
+        ADD_FAILURE() << "seed " << seed << ", round " << round << " (wiki time " << wiki.now()
+                      << ", cursor " << *cursor << ", anchor " << last_anchor << "):\n"
+                      << report;
         return;
       }
     }
@@ -263,13 +261,14 @@ void run_seed(std::uint64_t seed, std::size_t rounds, Rerenders rerenders, Tally
 }
 
 void print(const char* what, std::size_t seeds, const Tally& tally) {
-  std::printf("sync (%s): %zu seeds, %zu runs, %zu compared, %zu divergences, "
-              "%zu unavoidable (change list purged to nothing); %zu texts changed by "
-              "jobs, %zu runs with jobs during them, %zu runs checked for what they "
-              "read again (%zu read more), %zu stale texts\n",
-              what, seeds, tally.rounds, tally.compared, tally.divergences,
-              tally.unavoidable, tally.texts_rerendered, tally.jobs_during,
-              tally.rereads_checked, tally.rereads_unexpected, tally.stale_texts);
+  std::printf(
+      "sync (%s): %zu seeds, %zu runs, %zu compared, %zu divergences, "
+      "%zu unavoidable (change list purged to nothing); %zu texts changed by "
+      "jobs, %zu runs with jobs during them, %zu runs checked for what they "
+      "read again (%zu read more), %zu stale texts\n",
+      what, seeds, tally.rounds, tally.compared, tally.divergences, tally.unavoidable,
+      tally.texts_rerendered, tally.jobs_during, tally.rereads_checked, tally.rereads_unexpected,
+      tally.stale_texts);
 }
 
 TEST(SyncModel, TheHostsViewEqualsTheWikiAfterEveryRun) {

@@ -24,8 +24,7 @@ class TlsEnvironmentTest : public ::testing::Test {
     std::string why;
     certificates_ = make_test_certificates(dir_, &why);
     if (!certificates_) GTEST_SKIP() << "no test certificates: " << why;
-    server_.emplace(certificates_->signed_certificate, certificates_->signed_key,
-                    "{\"ok\":true}");
+    server_.emplace(certificates_->signed_certificate, certificates_->signed_key, "{\"ok\":true}");
   }
   void TearDown() override {
     server_.reset();
