@@ -339,10 +339,10 @@ TEST(MediaWikiWiki, RoundsOfChangesKeepTheHostInStep) {
   for (int round = 1; round <= 3; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     std::string start = seed({"more"});
-    // Seen once on a loaded machine: the wiki's API still listed the page
-    // round 1 deletes for a while after the maintenance script returned.
-    // What the program must hand depends on what the wiki answers, so wait
-    // until the wiki itself says the page is gone.
+    // Seen on a loaded machine: the wiki's API still listed the page round 1
+    // deletes for a while after the maintenance script returned. What the
+    // program must hand depends on what the wiki answers, so wait until the
+    // wiki itself says the page is gone.
     if (round == 1) {
       ASSERT_TRUE(wait_until_missing("24")) << "the wiki still has page 24";
     }
