@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
@@ -82,7 +83,11 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
     Status rerendered =
         read_rerendered_pages(client, wiki, name_space, last.anchor, changes->acted_on, emit);
     if (!rerendered) return std::move(rerendered).failure();
-    if (decision->wiki_time) mark = two_part_cursor(mark, *decision->wiki_time);
+    // A changes time that is not one of the wiki's (an empty cursor and no
+    // change since) stays a plain mark: "|A" would read as a plain cursor.
+    if (decision->wiki_time && has_canonical_form(mark)) {
+      mark = two_part_cursor(mark, *decision->wiki_time);
+    }
   }
   Status marked = emit(MarkItem{std::move(mark)});
   if (!marked) return std::move(marked).failure();

@@ -121,6 +121,21 @@ TEST(MediaWikiRerenderScan, WithoutTheWikisTimeTheMarkIsPlain) {
   EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T10:30:00Z");
 }
 
+// An empty cursor on a wiki whose change list is empty has no changes time
+// to pair with the wiki's clock: the mark stays as it was, plain.
+TEST(MediaWikiRerenderScan, AnEmptyCursorWithoutChangesStaysPlain) {
+  FakeApi api;
+  api.on(ask::oldest_change().with_wiki_time(), with_wiki_time(changes_answer({}), NOW));
+  api.on(ask::changes(""), changes_answer({}));
+  api.on(ask::listing(), pages_answer("[]"));
+  HttpClient client = test_client();
+  Recorder recorder;
+  Result<ReadOutcome> outcome =
+      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::string(), recorder.emit());
+  ASSERT_TRUE(outcome) << outcome.error();
+  EXPECT_EQ(recorder.items, Items{"mark "});
+}
+
 // A change list that no longer reaches back to the cursor's changes time:
 // every page is read, the note quotes that time, the mark is plain.
 TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
