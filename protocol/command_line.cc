@@ -23,24 +23,18 @@ std::string help_page(const char* argv0) {
   const std::string name = program_name(argv0);
   const std::string flag(INTERFACE_FLAG);
   const std::string protocol = std::to_string(PROTOCOL);
+  // One line of the page per line of source.
+  // clang-format off
   return name +
          " reads one wiki (a MediaWiki's api.php or a Confluence space) and\n"
          "writes its pages on standard output as one-line JSON messages for a\n"
          "content host.\n"
          "\n"
-         "usage: " +
-         name + " " + flag +
-         "\n"
-         "         print the protocol number (" +
-         protocol +
-         ") and exit\n"
-         "       " +
-         name + " " + flag + " " + protocol +
-         " --config FILE\n"
+         "usage: " + name + " " + flag + "\n"
+         "         print the protocol number (" + protocol + ") and exit\n"
+         "       " + name + " " + flag + " " + protocol + " --config FILE\n"
          "         read the corpus the run file FILE describes\n"
-         "       " +
-         name +
-         " --version | --help\n"
+         "       " + name + " --version | --help\n"
          "\n"
          "The run file is TOML; every key is a top-level string:\n"
          "  corpus      the corpus name (required)\n"
@@ -48,6 +42,8 @@ std::string help_page(const char* argv0) {
          "  url         the wiki's http:// or https:// address (required)\n"
          "  space       Confluence: the space key (required);\n"
          "              MediaWiki: the namespace number (default 0)\n"
+         "  rerenders   MediaWiki: read (default) or ignore the pages a template\n"
+         "              edit re-rendered without a change of their own\n"
          "  token       env:NAME, the credential is in the variable NAME\n"
          "  user_agent  the User-Agent header (default Tarvik)\n"
          "  ca_file     a PEM file of authorities trusted besides the built-in\n"
@@ -57,6 +53,7 @@ std::string help_page(const char* argv0) {
          "Full reference: man 1 vornik. Every text on standard error, with its\n"
          "cause and remedy: messages.md in vornik's documentation folder\n"
          "(share/doc/vornik).\n";
+  // clang-format on
 }
 
 // Writes the whole answer and flushes it, so that a failed write is seen.

@@ -86,8 +86,8 @@ TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
   const std::string& help = parsed.output;
   for (const char* expected :
        {"usage: vornik --tarvik-interface\n", "vornik --tarvik-interface 1 --config FILE\n",
-        "vornik --version | --help", "  corpus ", "  kind ", "  url ", "  space ", "  token ",
-        "  user_agent ", "  ca_file ", "  cursor ", "man 1 vornik", "messages.md"}) {
+        "vornik --version | --help", "  corpus ", "  kind ", "  url ", "  space ", "  rerenders ",
+        "  token ", "  user_agent ", "  ca_file ", "  cursor ", "man 1 vornik", "messages.md"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
   // A short help: it fits a terminal's width.
