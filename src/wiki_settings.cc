@@ -29,7 +29,7 @@ bool holds_control_character(std::string_view text) {
     char32_t code = 0;
     std::size_t length = decode_utf8_at(text, i, code);
     if (length == 0) return false;  // checked valid before
-    if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+    if (is_control_character(code)) return true;
     i += length;
   }
   return false;

@@ -35,7 +35,7 @@ bool is_private_or_noncharacter(char32_t c) {
 }
 
 bool needs_escape(char32_t c) {
-  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return true;
+  if (is_control_character(c)) return true;
   if (c == 0x2028 || c == 0x2029) return true;
   return is_format_character(c) || is_private_or_noncharacter(c);
 }

@@ -27,6 +27,10 @@
 
 namespace vornik {
 
+// Whether c is a C0 control, DEL or a C1 control: the first group of the
+// set above, and what no setting or address may hold.
+inline bool is_control_character(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
+
 // The text with every character of the set above escaped.
 std::string escape_for_print(std::string_view text);
 

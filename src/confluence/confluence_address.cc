@@ -147,7 +147,7 @@ std::optional<std::string> page_address(std::string_view wiki, std::string_view 
   while (i < webui.size()) {
     char32_t code = 0;
     std::size_t length = decode_utf8_at(webui, i, code);
-    if (length == 0 || code == '\\' || code < 0x20 || (code >= 0x7F && code <= 0x9F)) {
+    if (length == 0 || code == '\\' || is_control_character(code)) {
       return std::nullopt;
     }
     if (code == '@') {

@@ -80,12 +80,9 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
     if (!fresh) return std::move(fresh).failure();
     // Each answer lives for one turn of the loop only, so a space of any size
     // is read with one answer in memory at a time.
-    Result<JsonValue> answer = get_json(client, address);
+    Result<JsonAnswer> answer = get_json_object(client, address);
     if (!answer) return std::move(answer).failure();
-    if (!answer->is_object()) {
-      return Failure{shown_address(client, address) + ": the wiki's answer is not a JSON object"};
-    }
-    Result<std::optional<std::string>> next = read_answer(*answer, wiki, newest, emit);
+    Result<std::optional<std::string>> next = read_answer(answer->json, wiki, newest, emit);
     if (!next) return std::move(next).failure();
     if (!next->has_value()) break;
     Result<std::string> next_address = next_page_address(wiki, **next);

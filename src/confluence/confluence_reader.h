@@ -24,9 +24,9 @@ namespace vornik {
 // call and used for one request at a time; the other arguments are read
 // during the call only.
 //
-// Fails with the first failure of a request (get_json's text), with
-// "{address}: the wiki's answer is not a JSON object", "the wiki's answer
-// has no `results`" or "Confluence's `results` is not a list" for an answer
+// Fails with the first failure of a request (get_json_object's text, which
+// includes an answer that is not an object), with "the wiki's answer has no
+// `results`" or "Confluence's `results` is not a list" for an answer
 // of another shape, with next_page_address's failures, when a next link
 // leads back to an address this read has asked (RequestedAddresses), or
 // with the first error of `emit`. Pages

@@ -126,6 +126,15 @@ Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address)
   return result;
 }
 
+Result<JsonAnswer> get_json_object(HttpClient& client, std::string_view address) {
+  Result<JsonAnswer> answer = get_json_answer(client, address);
+  if (!answer.ok()) return answer;
+  if (!answer->json.is_object()) {
+    return Failure{shown_address(client, address) + ": the wiki's answer is not a JSON object"};
+  }
+  return answer;
+}
+
 Result<JsonValue> get_json(HttpClient& client, std::string_view address) {
   Result<JsonAnswer> answer = get_json_answer(client, address);
   if (!answer.ok()) return std::move(answer).failure();

@@ -144,6 +144,12 @@ Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address)
 // get_json_answer's JSON alone.
 Result<JsonValue> get_json(HttpClient& client, std::string_view address);
 
+// get_json_answer, then "{address before ?}: the wiki's answer is not a JSON
+// object" for any other JSON value: every answer a reader takes apart is an
+// object, and a list or a bare value would read as one without pages.
+// Failures: those of get_json_answer, and that text.
+Result<JsonAnswer> get_json_object(HttpClient& client, std::string_view address);
+
 // The address as failure texts show it: cut before the query, so that
 // continuation tokens, search text and ids never appear in a message, with
 // the client's credential redacted and control characters escaped (it may

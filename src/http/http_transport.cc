@@ -8,6 +8,7 @@
 #include "protocol/os_error.h"
 #include "src/http/credentials.h"
 #include "src/http/curl_global.h"
+#include "src/http/curl_url.h"
 
 namespace vornik {
 namespace {
@@ -15,10 +16,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 CURL* handle_of(void* p) { return static_cast<CURL*>(p); }
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 
 // libcurl refuses to parse a longer address (its CURL_MAX_INPUT_LENGTH).
 constexpr std::size_t LONGEST_PARSED_ADDRESS = 8000000;
@@ -38,21 +35,9 @@ struct CheckedUrl {
   std::string host;
 };
 
-// What is wrong with an address libcurl reads but cannot fetch.
-enum class UnusableUrl { scheme, host, address };
-
-Failure unusable_url_failure(UnusableUrl unusable) {
-  switch (unusable) {
-    case UnusableUrl::scheme: return Failure{"bad uri: unsupported scheme"};
-    case UnusableUrl::host: return Failure{"bad uri: no host"};
-    case UnusableUrl::address: return Failure{"bad uri: unusable address"};
-  }
-  return Failure{"bad uri: unusable address"};
-}
-
 // The address as libcurl should fetch it, or the reason it cannot be used.
 Result<CheckedUrl> checked_url(std::string_view address) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
+  CurlUrl url(curl_url());
   if (!url) return Failure{"other: out of memory"};
   std::string text(address);
   CURLUcode rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME);
@@ -68,26 +53,13 @@ Result<CheckedUrl> checked_url(std::string_view address) {
   curl_url_set(url.get(), CURLUPART_USER, nullptr, 0);
   curl_url_set(url.get(), CURLUPART_PASSWORD, nullptr, 0);
   curl_url_set(url.get(), CURLUPART_OPTIONS, nullptr, 0);
-  char* scheme = nullptr;
-  char* host = nullptr;
-  char* full = nullptr;
-  std::optional<UnusableUrl> unusable;
-  CheckedUrl result;
-  if (curl_url_get(url.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK ||
-      !is_web_scheme(scheme)) {
-    unusable = UnusableUrl::scheme;
-  } else if (curl_url_get(url.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK || host[0] == '\0') {
-    unusable = UnusableUrl::host;
-  } else if (curl_url_get(url.get(), CURLUPART_URL, &full, 0) != CURLUE_OK) {
-    unusable = UnusableUrl::address;
-  } else {
-    result = CheckedUrl{full, host};
-  }
-  curl_free(scheme);
-  curl_free(host);
-  curl_free(full);
-  if (unusable) return unusable_url_failure(*unusable);
-  return result;
+  std::optional<std::string> scheme = url_part(url.get(), CURLUPART_SCHEME);
+  if (!scheme || !is_web_scheme(*scheme)) return Failure{"bad uri: unsupported scheme"};
+  std::optional<std::string> host = url_part(url.get(), CURLUPART_HOST);
+  if (!host || host->empty()) return Failure{"bad uri: no host"};
+  std::optional<std::string> full = url_part(url.get(), CURLUPART_URL);
+  if (!full) return Failure{"bad uri: unusable address"};
+  return CheckedUrl{std::move(*full), std::move(*host)};
 }
 
 bool is_redirect_status(long status) {

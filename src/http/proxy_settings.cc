@@ -1,21 +1,16 @@
 #include "src/http/proxy_settings.h"
 
 #include <arpa/inet.h>
-#include <curl/curl.h>
 
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 #include "protocol/text/ascii.h"
 #include "protocol/text/utf8.h"
+#include "src/http/curl_url.h"
 
 namespace vornik {
 namespace {
-
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
 
 bool is_proxy_scheme(std::string_view scheme) {
   for (std::string_view known : {"http", "https", "socks4", "socks4a", "socks5", "socks5h"}) {
@@ -27,25 +22,14 @@ bool is_proxy_scheme(std::string_view scheme) {
 // The proxy address read by libcurl's parser; null when it cannot be read.
 // Without a scheme it is an HTTP proxy, as libcurl takes it (the parser's
 // own default scheme would be https).
-std::unique_ptr<CURLU, UrlDeleter> parsed_proxy(std::string_view address) {
-  std::unique_ptr<CURLU, UrlDeleter> url(curl_url());
-  if (!url) return url;
+CurlUrl parsed_proxy(std::string_view address) {
   std::string text(address);
   if (address.find("://") == std::string_view::npos) text = "http://" + text;
-  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) {
-    url.reset();
-  }
-  return url;
+  return parsed_url(text, CURLU_NON_SUPPORT_SCHEME);
 }
 
-// One part of a parsed address, "" when it has none.
-std::string url_part(CURLU* url, CURLUPart part) {
-  char* value = nullptr;
-  std::string text;
-  if (curl_url_get(url, part, &value, 0) == CURLUE_OK) text = value;
-  curl_free(value);
-  return text;
-}
+// One part of a parsed proxy address, "" when it has none.
+std::string proxy_part(CURLU* url, CURLUPart part) { return url_part(url, part).value_or(""); }
 
 std::vector<std::string_view> no_proxy_entries(std::string_view list) {
   std::vector<std::string_view> entries;
@@ -108,7 +92,7 @@ bool name_matches(std::string_view host, std::string_view entry) {
   while (!entry.empty() && entry.front() == '.') entry.remove_prefix(1);
   if (entry.empty() || entry.size() > host.size()) return false;
   std::string_view tail = host.substr(host.size() - entry.size());
-  if (ascii_lower(tail) != ascii_lower(entry)) return false;
+  if (!equals_ignoring_ascii_case(tail, entry)) return false;
   return tail.size() == host.size() || host[host.size() - entry.size() - 1] == '.';
 }
 
@@ -133,8 +117,8 @@ bool goes_through_proxy(const ProxySettings& settings, std::string_view host) {
 std::string shown_proxy(const ProxySettings& settings) {
   std::string shown = "the proxy";
   if (auto url = parsed_proxy(settings.proxy)) {
-    shown = url_part(url.get(), CURLUPART_SCHEME) + "://" + url_part(url.get(), CURLUPART_HOST);
-    std::string port = url_part(url.get(), CURLUPART_PORT);
+    shown = proxy_part(url.get(), CURLUPART_SCHEME) + "://" + proxy_part(url.get(), CURLUPART_HOST);
+    std::string port = proxy_part(url.get(), CURLUPART_PORT);
     if (!port.empty()) shown += ":" + port;
   }
   if (!settings.variable.empty()) shown += " (from " + settings.variable + ")";
@@ -143,10 +127,10 @@ std::string shown_proxy(const ProxySettings& settings) {
 
 bool is_usable_proxy_address(std::string_view address) {
   if (address.empty()) return false;
-  std::unique_ptr<CURLU, UrlDeleter> url = parsed_proxy(address);
+  CurlUrl url = parsed_proxy(address);
   if (!url) return false;
-  return is_proxy_scheme(url_part(url.get(), CURLUPART_SCHEME)) &&
-         !url_part(url.get(), CURLUPART_HOST).empty();
+  return is_proxy_scheme(proxy_part(url.get(), CURLUPART_SCHEME)) &&
+         !proxy_part(url.get(), CURLUPART_HOST).empty();
 }
 
 ProxySettings proxy_from_environment(const EnvironmentLookup& lookup) {

@@ -83,17 +83,8 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
   return Failure{std::move(text)};
 }
 
-Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address) {
-  Result<JsonAnswer> answer = get_json_answer(client, address);
-  if (!answer) return answer;
-  if (!answer->json.is_object()) {
-    return Failure{shown_address(client, address) + ": the wiki's answer is not a JSON object"};
-  }
-  return answer;
-}
-
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
-  Result<JsonAnswer> answer = get_api_object(client, address);
+  Result<JsonAnswer> answer = get_json_object(client, address);
   if (!answer) return std::move(answer).failure();
   if (std::optional<ApiError> error = api_error(answer->json)) {
     return refusal_failure(client, address, *error, answer->redirected_to);
@@ -139,10 +130,8 @@ Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::str
                  "\", not a time of the form YYYY-MM-DDTHH:MM:SSZ"};
 }
 
-Result<std::optional<std::string>> first_change_time(HttpClient& client, std::string_view address) {
-  Result<JsonValue> answer = get_api_answer(client, address);
-  if (!answer) return std::move(answer).failure();
-  Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
+Result<std::optional<std::string>> first_change_time(const JsonValue& answer) {
+  Result<const JsonArray*> changes = query_list(answer, "recentchanges");
   if (!changes) return std::move(changes).failure();
   if ((*changes)->empty()) return std::optional<std::string>();
   return wiki_time_at((*changes)->front(), "timestamp");

@@ -44,13 +44,8 @@ bool is_vanished_page(const ApiError& error);
 Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to);
 
-// get_json_answer, then "{address before ?}: the wiki's answer is not a JSON
-// object" for any other JSON value. Failures: those of get_json_answer, and
-// that text.
-Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address);
-
-// get_api_object, then a failure for an answer that carries an `error`.
-// Failures: those of get_api_object, and refusal_failure's text.
+// get_json_object, then a failure for an answer that carries an `error`.
+// Failures: those of get_json_object, and refusal_failure's text.
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address);
 
 // The pages of a query answer (a listing or page information), at
@@ -75,11 +70,11 @@ Result<const JsonArray*> query_list(const JsonValue& answer, std::string_view na
 // characters escaped).
 Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::string_view path);
 
-// The time of the first entry of a change-list answer at `address` (a
-// one-entry list asked oldest or newest first); nothing when the list is
-// empty or its entry has no time. Failures: those of get_api_answer,
-// query_list's for `recentchanges`, and wiki_time_at's.
-Result<std::optional<std::string>> first_change_time(HttpClient& client, std::string_view address);
+// The time of the first entry of a change-list answer (a one-entry list
+// asked oldest or newest first); nothing when the list is empty or its entry
+// has no time. Failures: query_list's for `recentchanges`, and
+// wiki_time_at's.
+Result<std::optional<std::string>> first_change_time(const JsonValue& answer);
 
 }  // namespace vornik
 

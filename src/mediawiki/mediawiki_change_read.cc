@@ -209,11 +209,4 @@ Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
   return read;
 }
 
-Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                           std::string_view cursor, const Emit& emit) {
-  Result<ChangesRead> read = read_changes(client, wiki, name_space, cursor, emit);
-  if (!read) return std::move(read).failure();
-  return emit(MarkItem{std::move(read->newest)});
-}
-
 }  // namespace vornik

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "src/mediawiki/mediawiki_reader.h"
@@ -16,6 +18,15 @@ using Items = std::vector<std::string>;
 using Asks = std::vector<ApiAsk>;
 
 const std::string CURSOR = "2026-12-15T03:38:00Z";
+
+// The change list and the move log from `cursor`, then the mark the reader
+// would hand for them.
+Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                           std::string_view cursor, const Emit& emit) {
+  Result<ChangesRead> read = read_changes(client, wiki, name_space, cursor, emit);
+  if (!read) return std::move(read).failure();
+  return emit(MarkItem{std::move(read->newest)});
+}
 
 TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   FakeApi api;

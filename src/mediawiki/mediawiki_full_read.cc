@@ -54,7 +54,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   if (!title) title = *page_id;
 
   std::string address = parse_address(wiki, *page_id);
-  Result<JsonAnswer> answer = get_api_object(client, address);
+  Result<JsonAnswer> answer = get_json_object(client, address);
   if (!answer) return std::move(answer).failure();
   if (std::optional<ApiError> error = api_error(answer->json)) {
     // Deleted between its listing and now: the change that deleted it is
@@ -82,8 +82,9 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   // made while it ran to a page it had already handed, so it is the wiki's
   // newest change before the listing starts: the next incremental read
   // begins there and hands every page changed since.
-  Result<std::optional<std::string>> newest_change =
-      first_change_time(client, newest_change_address(wiki));
+  Result<JsonValue> newest_answer = get_api_answer(client, newest_change_address(wiki));
+  if (!newest_answer) return std::move(newest_answer).failure();
+  Result<std::optional<std::string>> newest_change = first_change_time(*newest_answer);
   if (!newest_change) return std::move(newest_change).failure();
 
   // Without any change listed (a wiki whose change list was purged), the

@@ -34,14 +34,10 @@ struct Decision {
 Result<Decision> ask_decision(HttpClient& client, std::string_view wiki, bool with_wiki_time) {
   Result<JsonValue> answer = get_api_answer(client, oldest_change_address(wiki, with_wiki_time));
   if (!answer) return std::move(answer).failure();
-  Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
-  if (!changes) return std::move(changes).failure();
+  Result<std::optional<std::string>> oldest = first_change_time(*answer);
+  if (!oldest) return std::move(oldest).failure();
   Decision decision;
-  if (!(*changes)->empty()) {
-    Result<std::optional<std::string>> oldest = wiki_time_at((*changes)->front(), "timestamp");
-    if (!oldest) return std::move(oldest).failure();
-    decision.oldest_change = std::move(*oldest);
-  }
+  decision.oldest_change = std::move(*oldest);
   if (with_wiki_time) {
     Result<std::optional<std::string>> now = wiki_time_at(*answer, "curtimestamp");
     if (!now) return std::move(now).failure();

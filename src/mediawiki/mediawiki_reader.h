@@ -10,7 +10,7 @@
 // outcome carries a note saying so. The cursor's form is described in
 // mediawiki_cursor.h.
 //
-// Requests are strictly one after another through `get_json`. Every page,
+// Requests are strictly one after another through `get_json_object`. Every page,
 // deletion and the final mark go to `emit` the moment they are found; the
 // reader keeps at most one listing or change-list answer at a time.
 //

@@ -69,10 +69,6 @@ Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  const Emit& emit);
 
-// read_changes, then a mark holding its `newest`.
-Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                           std::string_view cursor, const Emit& emit);
-
 // The pages re-rendered since `anchor` without a change of their own (a
 // template or module they show was edited, and the wiki's job queue has
 // rendered them again): walks the namespace's listing and reads again every
