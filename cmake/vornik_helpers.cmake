@@ -10,7 +10,8 @@ function(vornik_test name)
   target_compile_definitions(${name} PRIVATE
     VORNIK_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VORNIK_BINARY_DIR="${PROJECT_BINARY_DIR}"
-    VORNIK_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
+    VORNIK_PEER_SUITES_DIR="${VORNIK_PEER_SUITES}"
+    VORNIK_SAMPLES_DIR="${PROJECT_SOURCE_DIR}/tests/mediawiki/samples")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()

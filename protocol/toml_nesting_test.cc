@@ -49,7 +49,7 @@ TEST(FindDeepNesting, CountsOnlyWhatTheParserWouldNest) {
 // No valid document of the TOML test suite is mistaken for deep nesting.
 TEST(FindDeepNesting, PassesEveryValidDocumentOfTheTestSuite) {
   std::filesystem::path valid =
-      std::filesystem::path(VORNIK_SHARED_DIR) / "toml-test" / "tests" / "valid";
+      std::filesystem::path(VORNIK_PEER_SUITES_DIR) / "toml-test" / "tests" / "valid";
   if (!std::filesystem::is_directory(valid)) {
     GTEST_SKIP() << "no TOML test suite at " << valid;
   }

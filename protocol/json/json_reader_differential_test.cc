@@ -275,10 +275,10 @@ TEST(JsonReaderDifferentialTest, AgreesWithNlohmannOnDamagedDocuments) {
   }
 }
 
-// Real answers of a MediaWiki site, kept beside the wiki's set-up.
+// Real answers of a MediaWiki site (scripts/wiki/capture-samples).
 TEST(JsonReaderDifferentialTest, AgreesWithNlohmannOnSavedWikiAnswers) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(VORNIK_SHARED_DIR) / "mediawiki/samples";
+  fs::path dir = fs::path(VORNIK_SAMPLES_DIR);
   if (!fs::is_directory(dir)) {
     GTEST_SKIP() << "saved MediaWiki answers not found at " << dir;
   }

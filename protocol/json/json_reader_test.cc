@@ -279,7 +279,7 @@ TEST(JsonReaderTest, LimitsNestingTo127Levels) {
 // of the reader's descriptions, i_ documents only must not crash.
 TEST(JsonReaderTest, JsonTestSuite) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::path(VORNIK_SHARED_DIR) / "json-test-suite/test_parsing";
+  fs::path dir = fs::path(VORNIK_PEER_SUITES_DIR) / "json-test-suite/test_parsing";
   if (!fs::is_directory(dir)) {
     GTEST_SKIP() << "JSONTestSuite not found at " << dir;
   }

@@ -347,7 +347,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
 }
 
 std::string sample(const std::string& name) {
-  std::ifstream in(std::string(VORNIK_SHARED_DIR) + "/mediawiki/samples/" + name, std::ios::binary);
+  std::ifstream in(std::string(VORNIK_SAMPLES_DIR) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

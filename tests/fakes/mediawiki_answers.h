@@ -1,5 +1,5 @@
 // Answers of a fake MediaWiki, shaped like a real 1.39's with
-// formatversion=2 (../shared/mediawiki/README.md and samples/): listing and
+// formatversion=2 (tests/mediawiki/samples/): listing and
 // page-information entries, change-list and move-log rows, the answers that
 // hold them, parse and error answers.
 //
