@@ -51,13 +51,21 @@ class HelpTest(unittest.TestCase):
                                  "  check ", "--db FILE", "--vornik PROGRAM", "--full-every DAYS"):
                     self.assertIn(expected, result.stdout)
 
-    def test_a_usage_error_shows_the_usage(self):
-        result = subprocess.run([sys.executable, str(HOST), "frobnicate"],
+    def test_a_usage_error_shows_the_usage_once(self):
+        for args in (["frobnicate"], ["run"], ["search"], ["run", "--full-every", "nan", "x.toml"],
+                     ["run", "--full-every", "inf", "x.toml"], ["run", "--full-every", "0", "x"],
+                     ["run", "--full-every", "-1", "x.toml"]):
+            with self.subTest(args):
+                result = subprocess.run([sys.executable, str(HOST)] + args,
+                                        capture_output=True, text=True, timeout=60)
+                self.assertEqual(result.returncode, 2)
+                self.assertEqual(result.stderr.count("sqlite-host [--db FILE] [--vornik PROGRAM] "
+                                                     "run [--full-every DAYS] RUN_FILE"), 1,
+                                 result.stderr)
+                self.assertEqual(result.stderr.count("usage:"), 1, result.stderr)
+        result = subprocess.run([sys.executable, str(HOST), "run", "--full-every", "nan", "x"],
                                 capture_output=True, text=True, timeout=60)
-        self.assertEqual(result.returncode, 2)
-        self.assertIn("usage: sqlite-host [--db FILE] [--vornik PROGRAM] run [--full-every DAYS] "
-                      "RUN_FILE",
-                      result.stderr)
+        self.assertIn("nan is not a positive number of days", result.stderr)
 
 
 class ProtocolCheckTest(unittest.TestCase):
@@ -108,6 +116,13 @@ class ProtocolCheckTest(unittest.TestCase):
             (b'{"t":"doc","address":"7","text":"","title":"\\udc00"}\n', "lone surrogate"),
             (HELLO, "a second hello"),
             (b'{"t":"done","complete":true}', "no line feed"),
+            # Numbers and nesting past what Python reads are protocol
+            # errors naming the line, not a traceback.
+            (b'{"t":"doc","address":"7","text":"","extra":{"n":' + b"9" * 5000 + b'}}\n',
+             "line 2: a number of 5000 digits is too large"),
+            (b'{"t":"doc","address":"7","text":"","extra":{"n":-1e999}}\n', "too large"),
+            (b'{"t":"doc","address":"7","text":"","extra":{"n":' + b"[" * 100000 +
+             b"]" * 100000 + b'}}\n', "line 2: the line nests arrays or objects too deeply"),
         ]
         for line, fault in cases:
             with self.subTest(line):
@@ -203,7 +218,9 @@ class HostRunTest(unittest.TestCase):
         self.assertEqual(self.pages(), {"2": "Venus is hot: its atmosphere traps heat.",
                                         "3": "The Moon orbits the Earth."})
         self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
-        self.assertEqual(self.search("Mercury"), "")
+        result = self.host("search", "Mercury")
+        self.assertEqual((result.returncode, result.stdout), (0, ""))
+        self.assertEqual(result.stderr, "sqlite-host: no page matches Mercury\n")
         self.assertEqual(self.search("traps"), "Venus\thttp://wiki.test/wiki/Venus\n")
 
         # A failed run keeps the page it handed; the cursor does not move.
@@ -234,6 +251,90 @@ class HostRunTest(unittest.TestCase):
         self.assertIn("the host keeps the cursor", result.stderr)
         self.assertFalse(self.seen_run_file.exists())
 
+    def test_the_run_file_is_the_template_beside_it_with_the_cursor(self):
+        # The template's text passes through as written (vornik itself
+        # refuses `space = 4`), and the run file sits in the template's
+        # folder, so that the relative ca_file names the same file.
+        template = ('corpus = "planets"\nkind = "mediawiki"\nurl = "http://wiki.test/w"\n'
+                    'space = 4\nca_file = "certs/ca.pem"\n[host]\nnote = "kept"\n')
+        self.run_file.write_text(template, encoding="utf-8")
+        for stream, cursor in (("full.jsonl", ""), ("changes.jsonl",
+                                                   'cursor = "2024-03-02T10:00:00Z"\n')):
+            with self.subTest(stream):
+                result = self.run_stream(stream)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(self.seen_run_file.read_text(), cursor + template)
+                used = pathlib.Path((self.root / "seen.toml.path").read_text())
+                self.assertEqual(used.parent, self.root.resolve())
+                self.assertFalse(used.exists(), "the run file was left behind")
+
+    def test_search_words_are_searched_as_written(self):
+        self.run_lines(b'{"t":"doc","address":"1","text":"Comet Hale-Bopp was bright.",'
+                       b'"title":"Comet Hale-Bopp"}',
+                       b'{"t":"doc","address":"2","text":"Comets come from the Oort cloud.",'
+                       b'"title":"Comet"}',
+                       b'{"t":"done","complete":true}')
+        for words, titles in [(["Hale-Bopp"], ["Comet Hale-Bopp"]),
+                              (["hale", "bopp"], ["Comet Hale-Bopp"]),
+                              (['"oort cloud"'], ["Comet"]),
+                              (["bright", "OR", "oort"], ["Comet", "Comet Hale-Bopp"]),
+                              (["com*"], ["Comet", "Comet Hale-Bopp"]),
+                              (["title:comet"], []), (["NOT"], None)]:
+            with self.subTest(words):
+                result = self.host("search", *words)
+                if titles is None:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn("holds no word", result.stderr)
+                    continue
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(sorted(line.split("\t")[0]
+                                        for line in result.stdout.splitlines()), titles)
+                self.assertEqual("no page matches" in result.stderr, not titles)
+
+    def test_another_catalog_version_reads_in_full(self):
+        self.assertEqual(self.run_stream("full.jsonl").returncode, 0)
+        stream = self.root / "catalog-2.jsonl"
+        stream.write_bytes(HELLO.replace(b'"wiki-1"', b'"wiki-2"') +
+                           b'{"t":"doc","address":"9","text":"Ceres."}\n'
+                           b'{"t":"mark","cursor":"2024-04-01T00:00:00Z"}\n'
+                           b'{"t":"done","complete":true}\n')
+        result = self.host("run", str(self.run_file), stream=str(stream))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("vornik's catalog_version is wiki-2, the cursor was stored under wiki-1; "
+                      "reading every page", result.stderr)
+        self.assertNotIn("cursor", self.seen_run_file.read_text())
+        self.assertEqual(self.pages(), {"9": "Ceres."})
+        # The same catalog next time: the cursor goes in.
+        result = self.host("run", str(self.run_file), stream=str(stream))
+        self.assertNotIn("catalog_version", result.stderr)
+        self.assertIn('cursor = "2024-04-01T00:00:00Z"', self.seen_run_file.read_text())
+
+    def test_a_corpus_runs_once_at_a_time(self):
+        held = host.lock_corpus(str(self.db), "planets")
+        try:
+            result = self.run_stream("full.jsonl")
+        finally:
+            held.close()
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("planets: an earlier run of this corpus is still going", result.stderr)
+        self.assertFalse(self.seen_run_file.exists(), "vornik was started")
+        self.assertEqual(self.run_stream("full.jsonl").returncode, 0)
+
+    def test_a_complete_run_without_mark_clears_the_cursor(self):
+        # X, then Y (an empty space: no mark), then X again: X must be read
+        # in full, not from its old cursor.
+        self.assertEqual(self.run_stream("full.jsonl").returncode, 0)
+        self.run_file.write_text('corpus = "planets"\nkind = "mediawiki"\n'
+                                 'url = "http://wiki.test/w"\nspace = "4"\n')
+        result = self.run_lines(b'{"t":"done","complete":true}')
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIsNone(self.cursor())
+        self.assertEqual(self.pages(), {})
+        self.run_file.write_text('corpus = "planets"\nkind = "mediawiki"\n'
+                                 'url = "http://wiki.test/w"\n')
+        self.assertEqual(self.run_stream("full.jsonl").returncode, 0)
+        self.assertNotIn("cursor", self.seen_run_file.read_text())
+
     def test_cursor_text_is_written_as_a_toml_string(self):
         # Every control character is escaped, DEL too, which TOML forbids
         # raw: a cursor of a broken wiki must not break every later run.
@@ -248,12 +349,14 @@ class HostRunTest(unittest.TestCase):
         result = self.run_lines(
             b'{"t":"doc","address":"1","text":"moon","title":"Luna\\u001b[2J\\u202e",'
             b'"url":"http://wiki.test/\\u0007"}',
+            b'{"t":"doc","address":"2","text":"sun","title":"S\\u200bo\\u00adl\\ufeff"}',
             b'{"t":"mark","cursor":"2024\\u001b]0;x\\u0007"}',
             b'{"t":"done","complete":true}')
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertIn("cursor 2024\\u{1b}]0;x\\u{7}", result.stdout)
         self.assertEqual(self.search("moon"),
                          "Luna\\u{1b}[2J\\u{202e}\thttp://wiki.test/\\u{7}\n")
+        self.assertEqual(self.search("sun"), "S\\u{200b}o\\u{ad}l\\u{feff}\tplanets:2\n")
 
     def test_full_every_reads_every_page_when_the_last_full_read_is_old(self):
         self.assertEqual(self.run_stream("full.jsonl").returncode, 0)
