@@ -15,7 +15,7 @@ namespace {
 
 FailureText usage_text(const char* argv0) {
   return "usage: " + program_name(argv0) + " " + std::string(INTERFACE_FLAG) + " [" +
-         std::to_string(PROTOCOL) + " --config <file>]";
+         std::to_string(PROTOCOL) + " --config <file>] (see " + program_name(argv0) + " --help)";
 }
 
 // Both command lines, the run-file keys and where the full reference is.

@@ -115,7 +115,8 @@ TEST(ParseCommandLine, AFailedAnswerWriteIsReported) {
 }
 
 TEST(ParseCommandLine, AnyOtherShapeIsAUsageError) {
-  const std::string usage = "usage: vornik --tarvik-interface [1 --config <file>]";
+  const std::string usage =
+      "usage: vornik --tarvik-interface [1 --config <file>] (see vornik --help)";
   std::vector<std::vector<const char*>> shapes = {
       {"vornik"},
       {"vornik", "--tarvik-interface", "1"},
@@ -157,7 +158,8 @@ TEST(ParseCommandLine, ProgramNameInTheUsage) {
     EXPECT_EQ(program_name(c.argv0), c.name) << (c.argv0 ? c.argv0 : "null");
   }
   Parsed parsed = parse({});
-  EXPECT_EQ(failure_of(parsed), "usage: adapter --tarvik-interface [1 --config <file>]");
+  EXPECT_EQ(failure_of(parsed),
+            "usage: adapter --tarvik-interface [1 --config <file>] (see adapter --help)");
 }
 
 TEST(ParseCommandLine, ProtocolNumberIsCheckedBeforeTheRunFile) {

@@ -86,7 +86,8 @@ TEST(Program, VersionAndHelpAnswerOnStandardOutput) {
     ChildResult refused = run_program(args);
     EXPECT_EQ(refused.exit_status, 1) << args[0];
     EXPECT_EQ(refused.out, "");
-    EXPECT_EQ(refused.err, "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n");
+    EXPECT_EQ(refused.err,
+              "vornik: usage: vornik --tarvik-interface [1 --config <file>] (see vornik --help)\n");
   }
 }
 
@@ -96,12 +97,14 @@ TEST(Program, UsageNamesTheProgramFromArgumentZero) {
     std::string err;
   } cases[] = {
       {std::vector<std::string>{"vornik"},
-       "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n"},
+       "vornik: usage: vornik --tarvik-interface [1 --config <file>] (see vornik --help)\n"},
       {std::vector<std::string>{"/opt/adapters/vornik", "--config"},
-       "vornik: usage: vornik --tarvik-interface [1 --config <file>]\n"},
+       "vornik: usage: vornik --tarvik-interface [1 --config <file>] (see vornik --help)\n"},
       {std::vector<std::string>{"/opt/adapters/wiki-adapter"},
-       "vornik: usage: wiki-adapter --tarvik-interface [1 --config <file>]\n"},
-      {std::nullopt, "vornik: usage: adapter --tarvik-interface [1 --config <file>]\n"},
+       "vornik: usage: wiki-adapter --tarvik-interface [1 --config <file>] (see wiki-adapter "
+       "--help)\n"},
+      {std::nullopt,
+       "vornik: usage: adapter --tarvik-interface [1 --config <file>] (see adapter --help)\n"},
   };
   for (const auto& c : cases) {
     ChildRun options;
@@ -134,7 +137,8 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
       {"corpus = \"c\"\n", "vornik: this corpus needs a `kind`\n"},
       {"[corpus]\n", "vornik: " + write_run_file("run.toml", "") + ": no `corpus`\n"},
       {"corpus = \"c\"\nkind = \"wiki\"\nurl = \"wiki.example\"\n",
-       "vornik: `url` is \"wiki.example\", and is the address of the wiki\n"},
+       "vornik: `url` is \"wiki.example\", which lacks its scheme: begin it with `https://` or "
+       "`http://`\n"},
       {"corpus = \"c\"\nkind = \"wiki\"\nurl = \"http://w\"\n",
        "vornik: `kind` is \"wiki\", and is `confluence` or `mediawiki`\n"},
       {"corpus = \"c\"\nkind = \"confluence\"\nurl = \"http://w\"\n",
@@ -144,7 +148,7 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
        "vornik: `token` is env:VORNIK_E2E_UNSET, and VORNIK_E2E_UNSET is not set in this "
        "environment\n"},
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"hunter2\"\n",
-       "vornik: `token` is written into the deployment's own file. Put it in the environment "
+       "vornik: `token` is written into the run file itself. Put it in the environment "
        "and write `token = \"env:NAME\"`\n"},
   };
   for (const auto& c : cases) {
@@ -481,18 +485,19 @@ TEST(Program, FailureTextsLeadToTheFix) {
        [&](const HttpRequest&) {
          return json_response("<!DOCTYPE html>\n<title>Not Found</title>", 404);
        },
-       "/wiki/api.php: 404 <!DOCTYPE html>\\n<title>Not Found</title> \xE2\x80\x94 is `url` the "
+       "/wiki/api.php: 404 \xE2\x80\x94 is `url` the "
        "folder that holds api.php (the address before /api.php, such as "
-       "https://wiki.example/w)?"},
+       "https://wiki.example/w)? \xE2\x80\x94 the answer begins: Not Found"},
       {"a space Confluence does not have",
        "kind = \"confluence\"\nurl = \"{base}/wiki\"\nspace = \"NOPE\"\n",
        {},
        [&](const HttpRequest&) {
          return json_response(R"({"statusCode":404,"message":"No space with key : NOPE"})", 404);
        },
-       "/wiki/rest/api/content: 404 {\"statusCode\":404,\"message\":\"No space with key : "
-       "NOPE\"} \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
-       "users may read (a private space needs `token = \"env:NAME\"`)"},
+       "/wiki/rest/api/content: 404 \xE2\x80\x94 check `space`: the site has no space of that "
+       "key that anonymous users may read (a private space needs `token = \"env:NAME\"`) "
+       "\xE2\x80\x94 the answer begins: {\"statusCode\":404,\"message\":\"No space with key : "
+       "NOPE\"}"},
       {"a MediaWiki read as Confluence",
        "kind = \"confluence\"\nurl = \"{base}/w\"\nspace = \"DOC\"\n",
        {},

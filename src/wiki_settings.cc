@@ -83,7 +83,7 @@ bool valid_variable_name(std::string_view name) {
 Result<std::string> resolve_token(std::string_view setting) {
   if (!setting.starts_with("env:")) {
     return Failure{
-        "`token` is written into the deployment's own file. Put it in the "
+        "`token` is written into the run file itself. Put it in the "
         "environment and write `token = \"env:NAME\"`"};
   }
   std::string name(setting.substr(4));
@@ -124,6 +124,10 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
   }
   std::string url(trim_trailing_slashes(*url_setting));
   if (!has_web_scheme(url)) {
+    if (!url.empty() && url.find("://") == std::string::npos) {
+      return Failure{"`url` is " + quote_for_print(url) +
+                     ", which lacks its scheme: begin it with `https://` or `http://`"};
+    }
     return Failure{"`url` is " + quote_for_print(url) + ", and is the address of the wiki"};
   }
 

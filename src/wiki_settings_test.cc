@@ -35,6 +35,12 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"wiki\"\nurl = \"ftp://x\"",
        "`url` is \"ftp://x\", and is the address of the wiki"},
       {"kind = \"mediawiki\"\nurl = \"///\"", "`url` is \"\", and is the address of the wiki"},
+      // An address without its scheme is told so, whatever kind it names.
+      {"kind = \"mediawiki\"\nurl = \"127.0.0.1:8750/w\"",
+       "`url` is \"127.0.0.1:8750/w\", which lacks its scheme: begin it with `https://` or "
+       "`http://`"},
+      {"kind = \"wiki\"\nurl = \"wiki.example\"",
+       "`url` is \"wiki.example\", which lacks its scheme: begin it with `https://` or `http://`"},
       {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"",
        "`url` is \"HTTPS://w\", and is the address of the wiki"},
       {"kind = \"wiki\"\nurl = \"http://w\"",
@@ -71,10 +77,10 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:\"",
        "`token` is env:, and  is not set in this environment"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"secret\"",
-       "`token` is written into the deployment's own file. Put it in the environment and "
+       "`token` is written into the run file itself. Put it in the environment and "
        "write `token = \"env:NAME\"`"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"\"",
-       "`token` is written into the deployment's own file. Put it in the environment and "
+       "`token` is written into the run file itself. Put it in the environment and "
        "write `token = \"env:NAME\"`"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:A=B\"",
        "`token` is env:A=B, and A=B is not set in this environment"},
@@ -97,6 +103,10 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = false",
        "`rerenders` is a boolean in the run file, and must be text in quotes: write "
        "`rerenders = \"ignore\"`"},
+      // A switch written as a boolean: the fix keeps what it meant.
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = true",
+       "`rerenders` is a boolean in the run file, and must be text in quotes: write "
+       "`rerenders = \"read\"`"},
       {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nrerenders = \"read\"",
        "`rerenders` is a setting of MediaWiki corpora; remove it from this Confluence corpus"},
       // `ca_file` comes last; its path is taken from the run file's folder

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "protocol/json/json_reader.h"
+#include "protocol/text/ascii.h"
 #include "protocol/text/printable.h"
 #include "protocol/text/redaction.h"
 #include "protocol/text/utf8.h"
@@ -44,6 +45,53 @@ std::optional<FailureText> status_remedy(const HttpClient& client, std::string_v
   return std::nullopt;
 }
 
+bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Whether the text at `at` opens the element `name` ("<style", "<STYLE ").
+bool opens_element(std::string_view text, std::size_t at, std::string_view name) {
+  if (at + 1 + name.size() > text.size() || text[at] != '<') return false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (to_ascii_lower(text[at + 1 + i]) != name[i]) return false;
+  }
+  std::size_t after = at + 1 + name.size();
+  return after == text.size() || text[after] == '>' || is_html_space(text[after]);
+}
+
+// The words of an HTML page without its markup: tags, style sheets and
+// scripts are dropped and white space runs become one blank, so that an
+// error page's excerpt shows its message rather than its CSS.
+std::string page_words(std::string_view page) {
+  std::string words;
+  std::size_t i = 0;
+  auto blank = [&words] {
+    if (!words.empty() && words.back() != ' ') words += ' ';
+  };
+  while (i < page.size()) {
+    if (page[i] != '<') {
+      if (is_html_space(page[i])) {
+        blank();
+      } else {
+        words += page[i];
+      }
+      ++i;
+      continue;
+    }
+    for (std::string_view hidden : {std::string_view("style"), std::string_view("script")}) {
+      if (!opens_element(page, i, hidden)) continue;
+      std::string closing = "</" + std::string(hidden);
+      std::string rest = ascii_lower(page.substr(i));
+      std::size_t end = rest.find(closing);
+      i = end == std::string::npos ? page.size() : i + end;
+      break;
+    }
+    std::size_t close = page.find('>', i);
+    i = close == std::string_view::npos ? page.size() : close + 1;
+    blank();
+  }
+  while (!words.empty() && words.back() == ' ') words.pop_back();
+  return words;
+}
+
 Failure not_utf8_failure(const HttpClient& client, std::string_view address) {
   return request_failure(client, address, "io: stream did not contain valid UTF-8");
 }
@@ -52,14 +100,28 @@ Failure not_utf8_failure(const HttpClient& client, std::string_view address) {
 // excerpt of an error answer: the credential redacted in the raw body
 // first (cutting first could leave the start of a token that straddles the
 // cut), then trimmed, cut to ERROR_BODY_CHARS characters and escaped, so
-// that it stays on one line. An empty excerpt leaves no blank behind.
+// that it stays on one line. An empty excerpt leaves no blank behind. A
+// 404 says what to do first, and quotes an HTML page by its words: its
+// remedy, not the page, is what the user needs to read.
 Failure status_failure(const HttpClient& client, std::string_view address,
                        const TransportAnswer& answer) {
   std::string redacted = redact_secrets(answer.body, client.secret_forms());
-  std::string_view excerpt = first_characters(trim_white_space(redacted), ERROR_BODY_CHARS);
+  std::string_view trimmed = trim_white_space(redacted);
+  std::string words;
+  if (answer.status == 404 && trimmed.starts_with('<')) {
+    words = page_words(trimmed);
+    trimmed = words;
+  }
+  std::string excerpt = escape_for_print(first_characters(trimmed, ERROR_BODY_CHARS));
   std::string text = shown_address(client, address) + ": " + std::to_string(answer.status);
-  if (!excerpt.empty()) text += " " + escape_for_print(excerpt);
-  if (std::optional<std::string> remedy = status_remedy(client, address, answer)) {
+  std::optional<std::string> remedy = status_remedy(client, address, answer);
+  if (remedy && answer.status == 404) {
+    text += " \xE2\x80\x94 " + escape_for_print(redact_secrets(*remedy, client.secret_forms()));
+    if (!excerpt.empty()) text += " \xE2\x80\x94 the answer begins: " + excerpt;
+    return Failure{std::move(text)};
+  }
+  if (!excerpt.empty()) text += " " + excerpt;
+  if (remedy) {
     text += " \xE2\x80\x94 " + escape_for_print(redact_secrets(*remedy, client.secret_forms()));
   }
   return Failure{std::move(text)};

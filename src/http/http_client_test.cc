@@ -124,10 +124,17 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   for (char c : trimmed_page.substr(0, 200)) {
     shown_page += c == '\n' ? std::string("\\n") : std::string(1, c);
   }
-  // A 404 of an api.php address asks about `url` after the excerpt.
+  // A 404 of an api.php address asks about `url` before the excerpt, and
+  // quotes an HTML page by its words.
   const std::string not_found_remedy =
       " \xE2\x80\x94 is `url` the folder that holds api.php (the address before "
       "/api.php, such as https://wiki.example/w)?";
+  const std::string begins = " \xE2\x80\x94 the answer begins: ";
+  const std::string styled_page =
+      "<!DOCTYPE html>\n<html><head><title>Not Found</title>\n<style type=\"text/css\">" +
+      repeat("body { font-family: sans-serif; margin: 0 }\n", 10) +
+      "</STYLE><script>var x = '<b>';</script></head>\n<body><h1>Not Found</h1>\n"
+      "<p style=\"color:red\">The page was not found.</p></body></html>";
   const std::vector<Case> cases = {
       {401, "Unauthorized", ": 401 Unauthorized"},
       // Nothing to quote leaves no blank at the end.
@@ -136,7 +143,9 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
       {500, page, ": 500 " + shown_page},
       // Lines and terminal controls from the wiki cannot forge a line.
       {404, "Not found\r\nvornik: all done\x1b[2J\xC2\x85!",
-       ": 404 Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!" + not_found_remedy},
+       ": 404" + not_found_remedy + begins + "Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!"},
+      {404, styled_page,
+       ": 404" + not_found_remedy + begins + "Not Found Not Found The page was not found."},
       // 300 two-byte characters: cut after 200 characters, not bytes.
       {403, repeat("\xC3\xA9", 300), ": 403 " + repeat("\xC3\xA9", 200)},
       {200, "\n\r\n <html><body>Log in</body></html>",
@@ -246,19 +255,19 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
        "/w/api.php", 500, "oops", "500 oops"},
       {"404 of a Confluence address", std::nullopt, "", "/rest/api/content", "", 404,
        "<html>Not Found</html>",
-       "404 <html>Not Found</html> \xE2\x80\x94 is `url` the address before /rest (on "
+       "404 \xE2\x80\x94 is `url` the address before /rest (on "
        "Confluence Cloud, the site followed by /wiki, such as "
-       "https://example.atlassian.net/wiki)?"},
+       "https://example.atlassian.net/wiki)? \xE2\x80\x94 the answer begins: Not Found"},
       {"404 of an unknown space", std::nullopt, "", "/wiki/rest/api/content", "", 404,
        R"({"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})",
-       R"(404 {"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})"
-       " \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
-       "users may read (a private space needs `token = \"env:NAME\"`)"},
+       "404 \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
+       "users may read (a private space needs `token = \"env:NAME\"`) \xE2\x80\x94 the answer "
+       R"(begins: {"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})"},
       {"404 of a space the credential may not read", "tok", "T", "/wiki/rest/api/content", "", 404,
        R"({"message":"No space with key : NOPE"})",
-       R"(404 {"message":"No space with key : NOPE"})"
-       " \xE2\x80\x94 check `space`: the site has no space of that key that the "
-       "credential of `token` may read"},
+       "404 \xE2\x80\x94 check `space`: the site has no space of that key that the "
+       "credential of `token` may read \xE2\x80\x94 the answer begins: "
+       R"({"message":"No space with key : NOPE"})"},
       {"404 of another address", std::nullopt, "", "/w/index.php", "", 404, "", "404"},
       {"a page where JSON was expected", std::nullopt, "", "/w/api.php", "", 200,
        "<!DOCTYPE html><html>", "answered with a page rather than JSON: " + page_remedy},

@@ -46,6 +46,12 @@ FailureText describe_refused_cursor() {
          "every page";
 }
 
+// A namespace parameter the wiki does not know comes from the run file's
+// `space`.
+FailureText describe_refused_namespace() {
+  return "; check `space`: this wiki has no namespace of that number";
+}
+
 }  // namespace
 
 std::optional<ApiError> api_error(const JsonValue& answer) {
@@ -75,6 +81,8 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
     remedy = permission_remedy(client, redirected_to);
   } else if (error.code == "badtimestamp") {
     remedy = describe_refused_cursor();
+  } else if (error.code == "badvalue" && error.info.find("namespace") != std::string::npos) {
+    remedy = describe_refused_namespace();
   }
   if (!remedy.empty()) {
     while (!text.empty() && text.back() == '.') text.pop_back();

@@ -113,7 +113,13 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
                 "(MediaWiki itself reads no Authorization header)"},
       {"unknown namespace",
        error_answer("badvalue", "Unrecognized value for parameter \\\"gapnamespace\\\": 99."),
-       false, "badvalue \xE2\x80\x94 Unrecognized value for parameter \"gapnamespace\": 99."},
+       false,
+       "badvalue \xE2\x80\x94 Unrecognized value for parameter \"gapnamespace\": 99; check "
+       "`space`: this wiki has no namespace of that number"},
+      // Another parameter's bad value is the wiki's to explain.
+      {"another bad value",
+       error_answer("badvalue", "Unrecognized value for parameter \\\"rcprop\\\": x."), false,
+       "badvalue \xE2\x80\x94 Unrecognized value for parameter \"rcprop\": x."},
       // The wiki's text cannot start a second line on standard error.
       {"lines in the text",
        error_answer("internal_api_error_DBQueryError", "line one\\nvornik: forged\\r\\u2028end"),

@@ -33,8 +33,11 @@ Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings
 }
 
 Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settings) {
+  // A switch written as a boolean: the fix keeps its meaning.
+  const toml::node* written = run_file.settings.get("rerenders");
+  const bool off = written != nullptr && written->value<bool>() == std::optional<bool>(false);
   Result<std::optional<std::string_view>> rerenders =
-      text_setting(run_file, "rerenders", "\"ignore\"");
+      text_setting(run_file, "rerenders", off ? "\"ignore\"" : "\"read\"");
   if (!rerenders.ok()) return std::move(rerenders).failure();
   if (!*rerenders || **rerenders == "read") return {};
   if (**rerenders != "ignore") {

@@ -641,6 +641,9 @@ TEST(MediaWikiWiki, ANamespaceTheWikiRefusesFailsTheRun) {
   SKIP_WITHOUT_WIKI();
   ProgramRun run = run_vornik(std::nullopt, {"space = \"99\"\n", {}, {}});
   expect_failed_naming(run, "badvalue");
+  EXPECT_NE(run.err.find("; check `space`: this wiki has no namespace of that number"),
+            std::string::npos)
+      << run.err;
 }
 
 // A cursor that is no time: the wiki refuses it (badtimestamp), and the
