@@ -41,6 +41,33 @@ class RunFilesTest(unittest.TestCase):
                                  r"http://127\.0\.0\.1:9 \(from ALL_PROXY\)\n$")
                 self.assertEqual(result.returncode, 1)
 
+    def test_quoted_texts_are_texts_vornik_prints(self):
+        # A comment quoting vornik ("#   vornik: …", wrapped over "#   "
+        # lines) quotes pieces of a text of doc/messages.md; "(...)" leaves
+        # a part out, and the address after "vornik: " is the example's own.
+        printed = [line.strip() for line in
+                   (HERE.parent / "doc" / "messages.md").read_text(encoding="utf-8").splitlines()
+                   if line.startswith("    vornik: ")]
+        quotes = []
+        for run_file in sorted(HERE.glob("*.toml")):
+            block = None
+            for line in run_file.read_text(encoding="utf-8").splitlines() + [""]:
+                if line.startswith("#   vornik: "):
+                    if block is not None:
+                        quotes.append((run_file.name, block))
+                    block = line[4:]
+                elif block is not None and line.startswith("#   "):
+                    block += " " + line[4:]
+                elif block is not None:
+                    quotes.append((run_file.name, block))
+                    block = None
+        for name, quote in quotes:
+            text = re.sub(r"^vornik: \S+?(: | answered)", r"\1", quote)
+            for piece in (part.strip() for part in text.split("(...)")):
+                with self.subTest(file=name, piece=piece):
+                    self.assertTrue(any(piece in line for line in printed), piece)
+        self.assertTrue(quotes)
+
 
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1])
