@@ -18,6 +18,10 @@ namespace vornik {
 // keeps a wrong path (a log, a device) from filling the memory.
 inline constexpr std::size_t MAX_RUN_FILE_BYTES = 1048576;
 
+// The keys the run file holds for the host protocol itself; the corpus
+// settings are declared beside their readers (src/wiki_settings.h).
+inline constexpr std::string_view RUN_FILE_KEYS[] = {"corpus", "cursor"};
+
 struct RunFile {
   // The path it was read from, as given: settings that name other files
   // are read from its folder.

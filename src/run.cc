@@ -84,9 +84,9 @@ int run_corpus(const RunFile& run_file) {
   if (Status written = write_record(adapter_hello()); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
-  HttpClient client = build_http_client(
-      ClientSettings{settings->token, settings->token_variable, settings->user_agent,
-                     settings->extra_certificates, proxy_from_environment()});
+  HttpClient client =
+      build_http_client(ClientSettings{settings->token, settings->user_agent,
+                                       settings->extra_certificates, proxy_from_environment()});
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 

@@ -150,10 +150,19 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"hunter2\"\n",
        "vornik: `token` is written into the run file itself. Put it in the environment "
        "and write `token = \"env:NAME\"`\n"},
+      // Each would read another corpus, or read anonymously, to the end.
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\nspcae = \"4\"\n",
+       "vornik: `spcae` is not a setting of vornik; did you mean `space`?\n"},
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\n[wiki]\nspace = \"4\"\n",
+       "vornik: `wiki.space` is not a setting of vornik; did you mean `space`?\n"},
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = "
+       "\"env:VORNIK_E2E_EMPTY\"\n",
+       "vornik: `token` names VORNIK_E2E_EMPTY, which is set but empty\n"},
   };
   for (const auto& c : cases) {
     ChildRun options;
     options.unset_env = {"VORNIK_E2E_UNSET"};
+    options.set_env = {{"VORNIK_E2E_EMPTY", ""}};
     ChildResult result = run_with(c.run_file, options);
     EXPECT_EQ(result.exit_status, 1) << c.run_file;
     EXPECT_EQ(result.out, "") << c.run_file;
@@ -472,13 +481,6 @@ TEST(Program, FailureTextsLeadToTheFix) {
        "/wiki/api.php: the wiki refused the request: readapidenied \xE2\x80\x94 You need read "
        "permission to use this module; the request was redirected to {base}/w, and vornik "
        "sends no credential after a redirect: write `url = \"{base}/w\"`"},
-      {"a token variable that is set but empty",
-       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
-       {{"VORNIK_E2E_TOKEN", ""}},
-       [&](const HttpRequest&) { return json_response(denied); },
-       "/w/api.php: the wiki refused the request: readapidenied \xE2\x80\x94 You need read "
-       "permission to use this module; `token` names VORNIK_E2E_TOKEN, which is set but "
-       "empty, so the run sent no credential: put the credential into VORNIK_E2E_TOKEN"},
       {"a url that is not the folder of api.php",
        "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\n",
        {},

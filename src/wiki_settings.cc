@@ -1,9 +1,12 @@
 #include "src/wiki_settings.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <span>
 #include <string>
 #include <utility>
 
+#include "protocol/misspelt_keys.h"
 #include "protocol/text/ascii.h"
 #include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
@@ -35,10 +38,30 @@ bool holds_control_character(std::string_view text) {
   return false;
 }
 
+// The kinds of wiki: the value of `kind` that names each, and the keys of
+// its own settings.
+struct KindEntry {
+  std::string_view name;
+  WikiKind kind;
+  std::span<const std::string_view> keys;
+};
+
+constexpr KindEntry KINDS[] = {
+    {"confluence", WikiKind::confluence, CONFLUENCE_SETTING_KEYS},
+    {"mediawiki", WikiKind::mediawiki, MEDIAWIKI_SETTING_KEYS},
+};
+
 std::optional<WikiKind> kind_named(std::string_view name) {
-  if (name == "confluence") return WikiKind::confluence;
-  if (name == "mediawiki") return WikiKind::mediawiki;
+  for (const KindEntry& entry : KINDS) {
+    if (entry.name == name) return entry.kind;
+  }
   return std::nullopt;
+}
+
+void add_keys(std::vector<std::string_view>& all, std::span<const std::string_view> keys) {
+  for (std::string_view key : keys) {
+    if (std::find(all.begin(), all.end(), key) == all.end()) all.push_back(key);
+  }
 }
 
 // The kind's own settings that come before the token: where to read.
@@ -80,6 +103,14 @@ bool valid_variable_name(std::string_view name) {
 
 }  // namespace
 
+std::vector<std::string_view> run_file_keys() {
+  std::vector<std::string_view> keys;
+  add_keys(keys, RUN_FILE_KEYS);
+  add_keys(keys, COMMON_SETTING_KEYS);
+  for (const KindEntry& entry : KINDS) add_keys(keys, entry.keys);
+  return keys;
+}
+
 Result<std::string> resolve_token(std::string_view setting) {
   if (!setting.starts_with("env:")) {
     return Failure{
@@ -88,9 +119,13 @@ Result<std::string> resolve_token(std::string_view setting) {
   }
   std::string name(setting.substr(4));
   const char* value = valid_variable_name(name) ? std::getenv(name.c_str()) : nullptr;
-  if (value == nullptr || !is_valid_utf8(value)) {
+  if (value == nullptr) {
     return Failure{"`token` is env:" + name + ", and " + name + " is not set in this environment"};
   }
+  if (!is_valid_utf8(value)) {
+    return Failure{"`token` names " + name + ", whose value is not UTF-8 text"};
+  }
+  if (*value == '\0') return Failure{"`token` names " + name + ", which is set but empty"};
   // A line feed left at the end of a variable, or a tab, cannot go out in a
   // header, and no failure text could show where it stands without showing
   // the token.
@@ -108,6 +143,8 @@ std::string path_beside(std::string_view run_file_path, std::string_view path) {
 }
 
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
+  Status keys = refuse_misspelt_keys(run_file, run_file_keys());
+  if (!keys.ok()) return std::move(keys).failure();
   Result<std::string_view> kind_setting = required_setting(run_file, "kind");
   if (!kind_setting.ok()) return std::move(kind_setting).failure();
   std::string kind = ascii_lower(*kind_setting);
@@ -146,7 +183,6 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     Result<std::string> token = resolve_token(**token_setting);
     if (!token.ok()) return std::move(token).failure();
     settings.token = std::move(token).value();
-    settings.token_variable = std::string((**token_setting).substr(4));
   }
   Status options = read_corpus_options(run_file, settings);
   if (!options.ok()) return std::move(options).failure();

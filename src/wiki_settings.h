@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "protocol/result.h"
 #include "protocol/run_file.h"
@@ -20,6 +21,13 @@ namespace vornik {
 // default, so the compiler names every place a new kind must be handled.
 enum class WikiKind { confluence, mediawiki };
 
+// The run-file keys every corpus may hold, whatever its kind: one line a
+// setting. Each kind declares its own beside its reader
+// (MEDIAWIKI_SETTING_KEYS, CONFLUENCE_SETTING_KEYS).
+inline constexpr std::string_view COMMON_SETTING_KEYS[] = {
+    "kind", "url", "token", "user_agent", "ca_file",
+};
+
 // The settings of the corpus's own kind: the alternative `kind` names.
 using CorpusSettings = std::variant<MediaWikiSettings, ConfluenceSettings>;
 
@@ -27,24 +35,25 @@ struct WikiSettings {
   WikiKind kind = WikiKind::mediawiki;
   // Its url: trailing "/" removed; begins with http:// or https://.
   CorpusSettings corpus;
-  std::optional<std::string> token;  // resolved: the credential itself
-  std::string token_variable;        // the variable it came from, or ""
+  std::optional<std::string> token;  // resolved: the credential itself, never empty
   std::optional<std::string> user_agent;
   // The PEM text of `ca_file`, checked; "" without the setting.
   std::string extra_certificates;
 };
 
-// Checks `kind` present, `url` present, the url's form (a web address
-// without user information), the kind's value, `space` (the kind's own
-// rules: mediawiki_settings.h, confluence_settings.h), then the token, the
-// kind's options (`rerenders`, MediaWiki only), the user agent and last
-// `ca_file`;
-// the first failure is the only one reported. `space`, `token`,
-// `rerenders`, `user_agent` and `ca_file` of a TOML type other than text
-// fail, naming the key. Reads the environment for the token, and the file
-// `ca_file` names (a relative path is taken from the run file's folder): it
-// must be a small regular file of PEM certificates (certificate_file.h), or
-// the run fails with "`ca_file` {quoted path}: {reason}".
+// Every key vornik reads in a run file: the protocol's (RUN_FILE_KEYS), the
+// common settings and those of every kind, each once.
+std::vector<std::string_view> run_file_keys();
+
+// Refuses first a key that is taken for one of run_file_keys() but is not
+// it (protocol/misspelt_keys.h). Then checks `kind` present, `url` present, the url's form (a web
+// address without user information), the kind's value, `space` (the kind's own rules:
+// mediawiki_settings.h, confluence_settings.h), then the token, the kind's options (`rerenders`,
+// MediaWiki only), the user agent and last `ca_file`; the first failure is the only one reported.
+// `space`, `token`, `rerenders`, `user_agent` and `ca_file` of a TOML type other than text fail,
+// naming the key. Reads the environment for the token, and the file `ca_file` names (a relative
+// path is taken from the run file's folder): it must be a small regular file of PEM certificates
+// (certificate_file.h), or the run fails with "`ca_file` {quoted path}: {reason}".
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 
 // Where a path written in the run file leads: itself when absolute, else
@@ -53,9 +62,11 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 std::string path_beside(std::string_view run_file_path, std::string_view path);
 
 // "env:NAME" gives the value of the environment variable NAME, which must be
-// set, valid UTF-8 and free of control characters (it may be empty). Any
-// other text is refused: the adapter never takes a credential written into
-// the run file. Failure texts name the variable, never a value.
+// set, valid UTF-8, not empty and free of control characters: a variable set
+// but empty would read anonymously, and a finished anonymous read of a wiki
+// that shows part of its pages to anyone looks like a whole one. Any other
+// text is refused: the adapter never takes a credential written into the
+// run file. Failure texts name the variable, never a value.
 Result<std::string> resolve_token(std::string_view setting);
 
 }  // namespace vornik

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace vornik {
 namespace {
@@ -24,12 +26,17 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
   setenv("VORNIK_TEST_LF", "secret\n", 1);
   setenv("VORNIK_TEST_TAB", "sec\tret", 1);
   setenv("VORNIK_TEST_NEL", "secret\xC2\x85", 1);
+  setenv("VORNIK_TEST_EMPTY", "", 1);
+  setenv("VORNIK_TEST_LATIN1", "caf\xe9", 1);
   unsetenv("VORNIK_TEST_UNSET");
   struct Case {
     std::string toml;
     std::string error;
   } cases[] = {
       {"", "this corpus needs a `kind`"},
+      // A key taken for a setting comes before every other check.
+      {"Kind = \"mediawiki\"\nurl = \"http://w\"",
+       "`Kind` is not a setting of vornik; did you mean `kind`?"},
       {"kind = 5\nurl = \"x\"", "this corpus needs a `kind`"},
       {"kind = \"wiki\"", "this corpus needs a `url`"},
       {"kind = \"wiki\"\nurl = \"ftp://x\"",
@@ -95,6 +102,12 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
        "`token` names VORNIK_TEST_TAB, whose value holds a control character"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_NEL\"",
        "`token` names VORNIK_TEST_NEL, whose value holds a control character"},
+      // Set but empty would read anonymously, as if the credential were
+      // there.
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_EMPTY\"",
+       "`token` names VORNIK_TEST_EMPTY, which is set but empty"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_LATIN1\"",
+       "`token` names VORNIK_TEST_LATIN1, whose value is not UTF-8 text"},
       // After the token, the re-render scan's setting: MediaWiki only.
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nrerenders = \"skip\"\nuser_agent = 1",
        "`rerenders` is \"skip\", and is `read` or `ignore`"},
@@ -214,23 +227,23 @@ TEST(WikiSettings, AcceptedSettings) {
   EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).url, "http://w");
   EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).space, "K");
   EXPECT_EQ(confluence->token, "secret");
-
-  Result<WikiSettings> empty_token =
-      settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_EMPTY\"");
-  ASSERT_TRUE(empty_token.ok());
-  EXPECT_EQ(empty_token->token, "");
+  EXPECT_EQ(confluence->extra_certificates, "");
 }
 
-TEST(WikiSettings, KeepsTheTokenVariable) {
-  setenv("VORNIK_TEST_EMPTY", "", 1);
-  Result<WikiSettings> settings =
-      settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\ntoken = \"env:VORNIK_TEST_EMPTY\"");
-  ASSERT_TRUE(settings.ok()) << settings.error();
-  EXPECT_EQ(settings->token_variable, "VORNIK_TEST_EMPTY");
-  Result<WikiSettings> none = settings_of("kind = \"mediawiki\"\nurl = \"http://w\"");
-  ASSERT_TRUE(none.ok()) << none.error();
-  EXPECT_EQ(none->token_variable, "");
-  EXPECT_EQ(none->extra_certificates, "");
+// The keys the check of misspelt keys knows are every key some part of
+// vornik reads, and a host's own keys next to them stay allowed.
+TEST(WikiSettings, KnowsEveryKeyItReads) {
+  std::vector<std::string_view> keys = run_file_keys();
+  for (std::string_view key : {"corpus", "cursor", "kind", "url", "space", "token", "user_agent",
+                               "ca_file", "rerenders"}) {
+    EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+  }
+  EXPECT_EQ(error_of("kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nid = 1\nui = 2\n"
+                     "ttl = 3\nuid = 4\nspec = 5\nentries = 6\nmaxage = 7\n"
+                     "[webhook]\nurl = \"http://hook\""),
+            "<ok>");
+  EXPECT_EQ(error_of("kind = \"confluence\"\nurl = \"http://w\"\n[wiki]\nspace = \"S\""),
+            "`wiki.space` is not a setting of vornik; did you mean `space`?");
 }
 
 TEST(PathBeside, TakesARelativePathFromTheRunFilesFolder) {
@@ -250,13 +263,6 @@ TEST(PathBeside, TakesARelativePathFromTheRunFilesFolder) {
   for (const auto& c : cases) {
     EXPECT_EQ(path_beside(c.run_file, c.path), c.beside) << c.run_file << " " << c.path;
   }
-}
-
-TEST(ResolveToken, ValueThatIsNotTextCountsAsUnset) {
-  setenv("VORNIK_TEST_LATIN1", "caf\xe9", 1);
-  EXPECT_EQ(resolve_token("env:VORNIK_TEST_LATIN1").error(),
-            "`token` is env:VORNIK_TEST_LATIN1, and VORNIK_TEST_LATIN1 is not set in this "
-            "environment");
 }
 
 }  // namespace

@@ -6,11 +6,19 @@
 #define VORNIK_SRC_CONFLUENCE_CONFLUENCE_SETTINGS_H_
 
 #include <string>
+#include <string_view>
 
 #include "protocol/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {
+
+// The run-file keys of a Confluence corpus besides the common ones
+// (src/wiki_settings.h): one line a setting. A key that looks like one of
+// them but is not fails the run.
+inline constexpr std::string_view CONFLUENCE_SETTING_KEYS[] = {
+    "space",
+};
 
 struct ConfluenceSettings {
   // The site (Cloud: the address ending in /wiki; Data Center: its context

@@ -28,15 +28,12 @@ Failure request_failure(const HttpClient& client, std::string_view address, std:
 }
 
 // What to do about an error status, where the status alone misleads: a
-// refusal of a request that went without its credential (an empty token
-// variable, a redirect), or a 404 of the API address.
+// refusal of a request that went without its credential after a redirect,
+// or a 404 of the API address.
 std::optional<FailureText> status_remedy(const HttpClient& client, std::string_view address,
                                          const TransportAnswer& answer) {
-  if (answer.status == 401 || answer.status == 403) {
-    if (client.empty_token_variable()) {
-      return describe_empty_token(*client.empty_token_variable());
-    }
-    if (answer.redirected_to) return describe_refused_redirect(*answer.redirected_to);
+  if ((answer.status == 401 || answer.status == 403) && answer.redirected_to) {
+    return describe_refused_redirect(*answer.redirected_to);
   }
   if (answer.status == 404) {
     return describe_missing_api(address, names_no_such_space(answer.body),
@@ -154,9 +151,6 @@ HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at_(Clock::now()),
       authorization_(authorization_for_token(config.token)),
       secret_forms_(vornik::secret_forms(config.token)),
-      empty_token_variable_(config.token && config.token->empty() && !config.token_variable.empty()
-                                ? std::optional<std::string>(config.token_variable)
-                                : std::nullopt),
       timings_(config.timings),
       transport_(
           std::make_unique<HttpTransport>(config.root_certificates, std::move(config.proxy),
@@ -173,8 +167,8 @@ HttpClient build_http_client(const ClientSettings& settings) {
     roots += "\n";
     roots += settings.extra_certificates;
   }
-  return HttpClient(HttpClientConfig{settings.token, settings.token_variable, settings.user_agent,
-                                     roots, settings.proxy, ClientTimings{}});
+  return HttpClient(HttpClientConfig{settings.token, settings.user_agent, roots, settings.proxy,
+                                     ClientTimings{}});
 }
 
 void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_request_at_); }

@@ -49,9 +49,6 @@ struct HttpClientConfig {
   // Authorization value from it (credentials.h) and the forms failure texts
   // never show (credentials.h).
   std::optional<std::string> token;
-  // The environment variable the token was taken from ("" for none), so
-  // that a refusal can say when it was set but empty.
-  std::string token_variable;
   // The user-agent setting; DEFAULT_USER_AGENT (credentials.h) when absent
   // or blank.
   std::optional<std::string> user_agent;
@@ -80,9 +77,6 @@ class HttpClient {
   const std::optional<std::string>& authorization() const { return authorization_; }
   // The forms of the token that failure texts never show (credentials.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
-  // The variable the token setting names, when it is set but empty: the run
-  // goes ahead without a credential, and a refusal says why.
-  const std::optional<std::string>& empty_token_variable() const { return empty_token_variable_; }
   const ClientTimings& timings() const { return timings_; }
 
   // The pacing of requests: no request starts before next_request_at(),
@@ -100,7 +94,6 @@ class HttpClient {
   std::chrono::steady_clock::time_point next_request_at_;
   std::optional<std::string> authorization_;
   std::vector<std::string> secret_forms_;
-  std::optional<std::string> empty_token_variable_;
   ClientTimings timings_;
   std::unique_ptr<HttpTransport> transport_;
 };
@@ -110,7 +103,6 @@ class HttpClient {
 // (proxy_from_environment, read once in its set-up).
 struct ClientSettings {
   std::optional<std::string> token{};
-  std::string token_variable{};
   std::optional<std::string> user_agent{};
   // PEM text of the certificates of `ca_file`, trusted besides the built-in
   // roots; "" for none.
@@ -136,8 +128,7 @@ struct JsonAnswer {
 // never show the token (see credentials.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
 // is one line. Where the status or a web page alone would mislead, they add
-// what to do (remedies.h): a 401 or 403 after a redirect or with an empty
-// token variable, a 404 of the API address, a page instead of JSON.
+// what to do (remedies.h): a 401 or 403 after a redirect, a 404 of the API address, a page instead of JSON.
 // Both arguments are borrowed for the call only.
 Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address);
 

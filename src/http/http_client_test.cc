@@ -217,7 +217,6 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
   struct Case {
     const char* name;
     std::optional<std::string> token;
-    std::string token_variable;
     std::string path;      // asked for, with "?q=1" after it
     std::string location;  // where a 302 sends it first, if anywhere
     int status;
@@ -226,53 +225,43 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
   };
   const std::string no_credential_after_redirect =
       ", and vornik sends no credential after a redirect: ";
-  const std::string empty_variable =
-      "`token` names WIKI_TOKEN, which is set but empty, so the run sent no "
-      "credential: put the credential into WIKI_TOKEN";
   const std::string page_remedy =
       "check that `kind` is the wiki's kind and `url` the address of its API "
       "(MediaWiki: the folder that holds api.php; Confluence: the address before /rest)";
   const std::vector<Case> cases = {
-      {"401 after a redirect", "tok", "WIKI_TOKEN", "/wiki/api.php", "/w/api.php?q=1", 401,
-       "Unauthorized",
+      {"401 after a redirect", "tok", "/wiki/api.php", "/w/api.php?q=1", 401, "Unauthorized",
        "401 Unauthorized \xE2\x80\x94 the request was redirected to {base}/w" +
            no_credential_after_redirect + "write `url = \"{base}/w\"`"},
-      {"403 after a redirect to Confluence", "tok", "WIKI_TOKEN", "/rest/api/content",
+      {"403 after a redirect to Confluence", "tok", "/rest/api/content",
        "/confluence/rest/api/content?spaceKey=A", 403, "",
        "403 \xE2\x80\x94 the request was redirected to {base}/confluence" +
            no_credential_after_redirect + "write `url = \"{base}/confluence\"`"},
-      {"401 after a redirect to a login page", "tok", "", "/w/api.php", "/login?next=x", 401,
-       "Log in",
+      {"401 after a redirect to a login page", "tok", "/w/api.php", "/login?next=x", 401, "Log in",
        "401 Log in \xE2\x80\x94 the request was redirected to {base}/login" +
            no_credential_after_redirect + "write as `url` the address the wiki answers at"},
-      {"401 with an empty token variable", "", "WIKI_TOKEN", "/w/api.php", "", 401, "Unauthorized",
-       "401 Unauthorized \xE2\x80\x94 " + empty_variable},
-      {"the empty variable comes first", "", "WIKI_TOKEN", "/wiki/api.php", "/w/api.php", 403,
-       "Forbidden", "403 Forbidden \xE2\x80\x94 " + empty_variable},
-      {"401 with a credential that went out", "tok", "WIKI_TOKEN", "/w/api.php", "", 401,
-       "Unauthorized", "401 Unauthorized"},
-      {"a redirect that is refused for no credential", std::nullopt, "", "/wiki/api.php",
-       "/w/api.php", 500, "oops", "500 oops"},
-      {"404 of a Confluence address", std::nullopt, "", "/rest/api/content", "", 404,
+      {"401 with a credential that went out", "tok", "/w/api.php", "", 401, "Unauthorized",
+       "401 Unauthorized"},
+      {"a redirect that is refused for no credential", std::nullopt, "/wiki/api.php", "/w/api.php",
+       500, "oops", "500 oops"},
+      {"404 of a Confluence address", std::nullopt, "/rest/api/content", "", 404,
        "<html>Not Found</html>",
        "404 \xE2\x80\x94 is `url` the address before /rest (on "
        "Confluence Cloud, the site followed by /wiki, such as "
        "https://example.atlassian.net/wiki)? \xE2\x80\x94 the answer begins: Not Found"},
-      {"404 of an unknown space", std::nullopt, "", "/wiki/rest/api/content", "", 404,
+      {"404 of an unknown space", std::nullopt, "/wiki/rest/api/content", "", 404,
        R"({"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})",
        "404 \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
        "users may read (a private space needs `token = \"env:NAME\"`) \xE2\x80\x94 the answer "
        R"(begins: {"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})"},
-      {"404 of a space the credential may not read", "tok", "T", "/wiki/rest/api/content", "", 404,
+      {"404 of a space the credential may not read", "tok", "/wiki/rest/api/content", "", 404,
        R"({"message":"No space with key : NOPE"})",
        "404 \xE2\x80\x94 check `space`: the site has no space of that key that the "
        "credential of `token` may read \xE2\x80\x94 the answer begins: "
        R"({"message":"No space with key : NOPE"})"},
-      {"404 of another address", std::nullopt, "", "/w/index.php", "", 404, "", "404"},
-      {"a page where JSON was expected", std::nullopt, "", "/w/api.php", "", 200,
+      {"404 of another address", std::nullopt, "/w/index.php", "", 404, "", "404"},
+      {"a page where JSON was expected", std::nullopt, "/w/api.php", "", 200,
        "<!DOCTYPE html><html>", "answered with a page rather than JSON: " + page_remedy},
-      {"a login page where JSON was expected", "tok", "T", "/w/api.php", "", 200,
-       "<html>Log in</html>",
+      {"a login page where JSON was expected", "tok", "/w/api.php", "", 200, "<html>Log in</html>",
        "answered with a page rather than JSON: " + page_remedy +
            ", or whether the wiki refused the credential of `token` and showed a "
            "login page"},
@@ -289,8 +278,7 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     current = &c;
-    HttpClient client = testing::test_client(
-        {.token = c.token, .token_variable = c.token_variable, .request_gap = kShortGap});
+    HttpClient client = testing::test_client({.token = c.token, .request_gap = kShortGap});
     std::string expected = c.expected;
     for (std::size_t at; (at = expected.find("{base}")) != std::string::npos;) {
       expected.replace(at, 6, server.base_url());

@@ -43,13 +43,6 @@ FailureText describe_refused_redirect(std::string_view final_address) {
   return clause + "write as `url` the address the wiki answers at";
 }
 
-FailureText describe_empty_token(std::string_view variable) {
-  return "`token` names " + std::string(variable) +
-         ", which is set but empty, so the run sent no credential: put the "
-         "credential into " +
-         std::string(variable);
-}
-
 bool names_no_such_space(std::string_view body) {
   return body.find("No space with key") != std::string_view::npos;
 }

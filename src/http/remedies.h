@@ -1,6 +1,6 @@
 // What a failure of a wiki request says to do, where the answer alone would
 // send the user the wrong way: a credential left behind on a redirect, a
-// token variable that is set but empty, a `url` or `space` that names no API
+// `url` or `space` that names no API
 // or no space, a web page where JSON was expected. Each function gives a
 // clause in small letters that a failure text appends to what the wiki
 // said. Pure functions; none fails.
@@ -26,10 +26,6 @@ std::optional<std::string> wiki_address_of(std::string_view address);
 // clause names where the redirect led and, when that is a wiki's API, the
 // `url` to write.
 FailureText describe_refused_redirect(std::string_view final_address);
-
-// For a refusal when `token` names `variable` and it is set but empty: the
-// run went ahead without a credential.
-FailureText describe_empty_token(std::string_view variable);
 
 // Whether a Confluence 404 answer's `body` says the space does not exist
 // ("No space with key"), rather than the API.

@@ -19,14 +19,10 @@ bool is_permission_error(std::string_view code) {
          code.starts_with("mwoauth-");
 }
 
-// What to do about a refused read. A credential that never went out (an
-// empty variable, or one left behind on a redirect) is the thing to fix
-// before anything about the wiki.
+// What to do about a refused read. A credential that never went out (left
+// behind on a redirect) is the thing to fix before anything about the wiki.
 FailureText permission_remedy(const HttpClient& client,
                               const std::optional<std::string>& redirected_to) {
-  if (client.empty_token_variable()) {
-    return "; " + describe_empty_token(*client.empty_token_variable());
-  }
   if (redirected_to) return "; " + describe_refused_redirect(*redirected_to);
   if (!client.authorization()) {
     return ". This wiki lets only signed-in users read: give the run a "

@@ -96,8 +96,6 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     bool credential_sent;
     std::string text;  // after "{address}: the wiki refused the request: "; {wiki}
                        // stands for the fake's address
-    // Set but empty, when no credential is sent.
-    std::string token_variable = "";
     // The read asks at the wiki's former address, which redirects.
     bool moved = false;
     std::optional<std::string> cursor = std::nullopt;
@@ -126,20 +124,15 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
        false,
        "internal_api_error_DBQueryError \xE2\x80\x94 line one\\nvornik: forged\\r\\u{2028}end"},
       {"no code, no text", "{\"error\":{}}", false, "unknown"},
-      // The run went ahead without a credential: that is what to fix.
-      {"empty token variable", error_answer("readapidenied", DENIED_INFO), false,
-       denied + "; `token` names WIKI_TOKEN, which is set but empty, so the run sent no "
-                "credential: put the credential into WIKI_TOKEN",
-       "WIKI_TOKEN"},
       // The credential stayed behind at the redirect, whatever its value.
       {"redirected", error_answer("readapidenied", DENIED_INFO), true,
        denied + "; the request was redirected to {wiki}, and vornik sends no credential "
                 "after a redirect: write `url = \"{wiki}\"`",
-       "", true},
+       true},
       {"redirected without a credential", error_answer("readapidenied", DENIED_INFO), false,
        denied + "; the request was redirected to {wiki}, and vornik sends no credential "
                 "after a redirect: write `url = \"{wiki}\"`",
-       "", true},
+       true},
       {"refused cursor",
        error_answer("badtimestamp",
                     "Invalid value \\\"yesterday\\\" for timestamp parameter "
@@ -148,7 +141,7 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
        "badtimestamp \xE2\x80\x94 Invalid value \"yesterday\" for timestamp parameter "
        "\"rcstart\"; the run file's `cursor` is not a time the wiki reads: write the cursor "
        "of the last `mark` unchanged, or remove `cursor` to read every page",
-       "", false, "yesterday", ask::changes("yesterday")},
+       false, "yesterday", ask::changes("yesterday")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -159,8 +152,7 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     api.on(c.refused, c.answer);
     std::optional<std::string> token;
     if (c.credential_sent) token = "t";
-    if (!c.token_variable.empty()) token = "";
-    HttpClient client = test_client({.token = token, .token_variable = c.token_variable});
+    HttpClient client = test_client({.token = token});
     Recorder recorder;
     std::string wiki = c.moved ? api.moved_wiki() : api.wiki();
     Result<ReadOutcome> outcome =

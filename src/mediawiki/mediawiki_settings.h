@@ -7,11 +7,20 @@
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
 
 #include <string>
+#include <string_view>
 
 #include "protocol/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {
+
+// The run-file keys of a MediaWiki corpus besides the common ones
+// (src/wiki_settings.h): one line a setting. A key that looks like one of
+// them but is not fails the run.
+inline constexpr std::string_view MEDIAWIKI_SETTING_KEYS[] = {
+    "space",
+    "rerenders",
+};
 
 // Whether an incremental read looks for pages re-rendered without a change
 // of their own: "read" costs one listing request per 500 pages on every run.

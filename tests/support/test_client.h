@@ -18,8 +18,6 @@ namespace vornik::testing {
 // What tests vary; name only what differs, e.g. test_client({.token = "t"}).
 struct TestClientOptions {
   std::optional<std::string> token{};
-  // The variable the token came from, for the texts about an empty one.
-  std::string token_variable{};
   std::optional<std::string> user_agent{};
   // PEM text of the trusted authorities; borrowed until test_client returns.
   std::string_view root_certificates{};
