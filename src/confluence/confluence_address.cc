@@ -70,29 +70,45 @@ Failure leads_outside_api(std::string_view next, std::string_view api) {
                  std::string(api) + "; no request was sent to it"};
 }
 
-// A segment that reads as "." or ".." once "%2e" is decoded: the server
-// may resolve it after every check here has passed, and libcurl, which
-// resolves the plain ones, leaves the encoded ones alone.
-bool has_encoded_dot_segment(std::string_view next) {
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = to_ascii_lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The segment with each "%XX" decoded, once; a "%" without two hex digits
+// after it stays as it is.
+std::string percent_decoded(std::string_view segment) {
+  std::string decoded;
+  for (std::size_t i = 0; i < segment.size(); ++i) {
+    if (segment[i] == '%' && i + 2 < segment.size() && hex_digit(segment[i + 1]) >= 0 &&
+        hex_digit(segment[i + 2]) >= 0) {
+      decoded += static_cast<char>(hex_digit(segment[i + 1]) * 16 + hex_digit(segment[i + 2]));
+      i += 2;
+    } else {
+      decoded += segment[i];
+    }
+  }
+  return decoded;
+}
+
+// Whether the link's path may lead elsewhere once a server has read it,
+// whatever the checks on the joined address found: a segment that is "."
+// or ".." once percent-decoded, or that holds, plain or encoded, a ";"
+// (Tomcat, which Data Center runs on, drops what follows it in a segment and
+// then resolves "..": "..;" is ".."), a "\\" (a "/" to some servers) or an
+// encoded "/". libcurl resolves only the plain dot segments, and the API's
+// own links never hold any of these.
+bool may_traverse(std::string_view next) {
   std::string_view path = next.substr(0, next.find_first_of("?#"));
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find('/', start);
     if (end == std::string_view::npos) end = path.size();
-    std::string_view segment = path.substr(start, end - start);
-    if (segment.find('%') != std::string_view::npos) {
-      std::string decoded;
-      for (std::size_t i = 0; i < segment.size(); ++i) {
-        if (segment[i] == '%' && i + 2 < segment.size() && segment[i + 1] == '2' &&
-            to_ascii_lower(segment[i + 2]) == 'e') {
-          decoded += '.';
-          i += 2;
-        } else {
-          decoded += segment[i];
-        }
-      }
-      if (decoded == "." || decoded == "..") return true;
-    }
+    std::string decoded = percent_decoded(path.substr(start, end - start));
+    if (decoded == "." || decoded == "..") return true;
+    if (decoded.find_first_of(";\\/") != std::string::npos) return true;
     start = end + 1;
   }
   return false;
@@ -115,7 +131,7 @@ Result<std::string> next_page_address(std::string_view wiki, std::string_view ne
   std::string api = std::string(base) + "/rest/api/";
   if (next.empty() || next.starts_with('#')) return leads_outside_api(next, api);
   if (is_suspect_link(next)) return leads_away(next);
-  if (has_encoded_dot_segment(next)) return leads_outside_api(next, api);
+  if (may_traverse(next)) return leads_outside_api(next, api);
   std::size_t path_start = base.find('/', base.find("://") + 3);
   std::string_view path =
       path_start == std::string_view::npos ? std::string_view() : base.substr(path_start);

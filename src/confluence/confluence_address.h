@@ -48,9 +48,11 @@ std::string space_listing_address(std::string_view wiki, std::string_view space)
 // address it gives is not an http(s) address of the wiki's own scheme, host
 // and port: no request, and no credential, ever goes anywhere else. Fails
 // with "Confluence's next link \"{link}\" leads outside {wiki}/rest/api/…"
-// when the link is empty or only a fragment, holds a segment that is "." or
-// ".." once "%2e" is decoded, or when the path it gives, its dot segments
-// resolved, does not begin with the wiki address's path and "/rest/api/".
+// when the link is empty or only a fragment; when a segment of its path,
+// percent-decoded once, is "." or "..", or holds ";", "\\" or "/" (a
+// server may step up a folder with any of them after every check here);
+// or when the path it gives does not begin with the wiki address's path and
+// "/rest/api/".
 Result<std::string> next_page_address(std::string_view wiki, std::string_view next);
 
 // A page's web address: the wiki address followed by its `_links.webui`,

@@ -43,10 +43,11 @@ TEST(NextPageAddress, ContinuesEveryRealSiteShape) {
        "http://wiki.example/wiki/rest/api/content?start=50"},
       {"https://h/confluence", "/confluence/rest/api/content?start=50",
        "https://h/confluence/rest/api/content?start=50"},
-      // Dot segments that stay under the API are resolved, as the request
-      // would resolve them.
-      {"https://h/wiki", "/rest/api/./content?start=50",
-       "https://h/wiki/rest/api/./content?start=50"},
+      // Percent-encoded bytes, and ";" or "/" in the query, are the query's.
+      {"https://h/wiki", "/rest/api/content/search?cql=space%3D%22A%2FB%22;x&cursor=..%2f",
+       "https://h/wiki/rest/api/content/search?cql=space%3D%22A%2FB%22;x&cursor=..%2f"},
+      {"https://h/wiki", "/rest/api/content/%41B?start=50",
+       "https://h/wiki/rest/api/content/%41B?start=50"},
   };
   for (const Case& c : cases) {
     Result<std::string> address = next_page_address(c.wiki, c.next);
@@ -105,6 +106,18 @@ TEST(NextPageAddress, RefusesLinksOutsideTheApi) {
       {"http://127.0.0.1:8411/confluence", "/rest/api/../../../admin"},
       {"https://h/wiki", "/rest/api/%2e%2e/%2E%2E/%2e./admin"},
       {"https://h/wiki", "/rest/api/.%2E/x"},
+      // Segments a server reads as a step up once it has decoded them, or
+      // once Tomcat has dropped what follows a ";": refused even where the
+      // address still seems to stay under the API.
+      {"https://h/wiki", "/rest/api/..;/..;/admin/x"},
+      {"https://h/wiki", "/rest/api/content/..%2f..%2f..%2fadmin"},
+      {"https://h/wiki", "/rest/api/content/%2e%2e%2fx"},
+      {"https://h/wiki", "/rest/api/content/..%5c..%5cx"},
+      {"https://h/wiki", "/rest/api/content/%2e%2e%3b/x"},
+      {"https://h/wiki", "/rest/api/content;jsessionid=1/x"},
+      {"https://h/wiki", "/rest/api/content%2Fx"},
+      {"https://h/wiki", "/rest/api/./content?start=50"},
+      {"https://h/wiki", "/rest/api/%2E/content"},
       {"https://h/wiki", ""},
       {"https://h/wiki", "#x"},
       {"https://h/wiki", "/other/rest/api/content"},
