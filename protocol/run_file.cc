@@ -107,10 +107,10 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
   // binary, or /proc/self/environ with every variable of the process), and
   // the fault frame would quote it.
   if (text.find('\0') != std::string_view::npos) {
-    return Failure{std::string(path) + ": holds a NUL byte; a run file is TOML text"};
+    return Failure{escape_for_print(path) + ": holds a NUL byte; a run file is TOML text"};
   }
   if (std::optional<std::size_t> line = find_deep_nesting(text)) {
-    return Failure{std::string(path) + ": keys or tables nest more than " +
+    return Failure{escape_for_print(path) + ": keys or tables nest more than " +
                    std::to_string(TOML_NESTING_LIMIT) + " levels deep at line " +
                    std::to_string(*line)};
   }
@@ -119,10 +119,10 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
   try {
     run_file.settings = toml::parse(text);
   } catch (const toml::parse_error& error) {
-    return Failure{std::string(path) + ": " + describe_toml_fault(text, error)};
+    return Failure{escape_for_print(path) + ": " + describe_toml_fault(text, error)};
   }
   std::optional<std::string_view> corpus = string_value(run_file.settings, "corpus");
-  if (!corpus) return Failure{std::string(path) + ": no `corpus`"};
+  if (!corpus) return Failure{escape_for_print(path) + ": no `corpus`"};
   run_file.corpus = std::string(*corpus);
   if (auto cursor = string_value(run_file.settings, "cursor")) {
     run_file.cursor = std::string(*cursor);
@@ -135,9 +135,9 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
 Result<RunFile> load_run_file(std::string_view path) {
   std::string path_text(path);
   Result<std::string> text = read_regular_file(path_text, MAX_RUN_FILE_BYTES, "a run file");
-  if (!text.ok()) return Failure{path_text + ": " + text.error()};
+  if (!text.ok()) return Failure{escape_for_print(path) + ": " + text.error()};
   if (!is_valid_utf8(*text)) {
-    return Failure{path_text + ": stream did not contain valid UTF-8"};
+    return Failure{escape_for_print(path) + ": stream did not contain valid UTF-8"};
   }
   return parse_run_file(*text, path);
 }

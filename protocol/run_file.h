@@ -32,7 +32,9 @@ struct RunFile {
   toml::table settings;
 };
 
-// Reads and parses the file at `path` (symbolic links followed). Fails with
+// Reads and parses the file at `path` (symbolic links followed). Failure
+// texts show the path with its control and invisible characters escaped
+// (printable.h), so that it cannot start a second line. Fails with
 // "{path}: {reason}" when the file cannot be opened or read, is not a regular
 // file (a directory, FIFO, device or socket: refused at once, never waited
 // on), is larger than MAX_RUN_FILE_BYTES, is not UTF-8, holds a NUL byte

@@ -187,6 +187,33 @@ TEST(LoadRunFile, ReadsOnlySmallRegularFiles) {
   std::filesystem::remove_all(dir);
 }
 
+// A path holding a line feed or an invisible character is shown escaped, on
+// one line, in every text that names it.
+TEST(LoadRunFile, ShowsThePathEscaped) {
+  std::string dir = ::testing::TempDir() + "/vornik-path\nvornik: forged\xE2\x80\xAE";
+  std::filesystem::create_directories(dir);
+  std::string shown = ::testing::TempDir() + "/vornik-path\\nvornik: forged\\u{202e}";
+  struct Case {
+    std::string name;
+    std::string text;
+    std::string error;  // after the shown path
+  } cases[] = {
+      {"none.toml", "", ": No such file or directory (os error 2)"},
+      {"latin1.toml", "corpus = \"caf\xe9\"\n", ": stream did not contain valid UTF-8"},
+      {"nul.toml", std::string("corpus = \"c\"\0", 13),
+       ": holds a NUL byte; a run file is TOML text"},
+      {"no-corpus.toml", "kind = \"mediawiki\"\n", ": no `corpus`"},
+      {"not-toml.toml", "corpus = \n", ": TOML parse error at line 1, column 10\n"},
+  };
+  for (const Case& c : cases) {
+    if (!c.text.empty()) std::ofstream(dir + "/" + c.name, std::ios::binary) << c.text;
+    Result<RunFile> run_file = load_run_file(dir + "/" + c.name);
+    ASSERT_FALSE(run_file.ok()) << c.name;
+    EXPECT_TRUE(run_file.error().starts_with(shown + "/" + c.name + c.error)) << run_file.error();
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // Nesting that would exhaust the TOML parser's stack is refused before it
 // parses; nesting up to the limit still parses.
 TEST(LoadRunFile, RefusesDeepNestingBeforeParsing) {

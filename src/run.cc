@@ -79,14 +79,14 @@ Result<ReadOutcome> read_wiki(HttpClient& client, const WikiSettings& settings,
 int run_corpus(const RunFile& run_file) {
   Result<WikiSettings> settings = read_wiki_settings(run_file);
   if (!settings.ok()) return report_run_failure(settings.error(), {});
-  const std::vector<std::string> secrets = secret_forms(settings->token);
+  ProxySettings proxy = proxy_from_environment();
+  const std::vector<std::string> secrets = secret_forms(settings->token, proxy);
 
   if (Status written = write_record(adapter_hello()); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
-  HttpClient client =
-      build_http_client(ClientSettings{settings->token, settings->user_agent,
-                                       settings->extra_certificates, proxy_from_environment()});
+  HttpClient client = build_http_client(ClientSettings{
+      settings->token, settings->user_agent, settings->extra_certificates, std::move(proxy)});
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 

@@ -242,7 +242,8 @@ TEST(Program, EchoedCredentialsNeverReachTheOutput) {
                              "\nvornik: forged line\n</pre></html>",
                          401);
   });
-  for (std::string token : {"s3cret-bearer-value", "robot:s3cret-basic-value"}) {
+  for (std::string token :
+       {"s3cret-bearer-value", "robot:s3cret-basic-value", "s3cret\xE2\x80\x8Bzero-width"}) {
     ChildRun options;
     options.set_env = {{"VORNIK_E2E_TOKEN", token}};
     ChildResult result =
@@ -258,6 +259,69 @@ TEST(Program, EchoedCredentialsNeverReachTheOutput) {
     EXPECT_NE(result.err.find("Authorization: "), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("[token]"), std::string::npos) << result.err;
   }
+}
+
+// Wherever an answer echoes the credential, whatever characters it holds:
+// in an error's text (escaped there before the final redaction could see
+// it), in a continuation quoted up to a cut that falls inside it, in a
+// proxy's refusal. Tokens holding characters that are escaped when printed.
+TEST(Program, EchoedSecretsNeverReachTheOutputWhereverTheyStand) {
+  const std::string padding(195, 'x');
+  std::string echoed;  // set per case: what the wiki echoes
+  TestServer wiki([&](const HttpRequest& request) {
+    std::string authorization = request.header("Authorization");
+    std::string token = authorization.substr(authorization.find(' ') + 1);
+    if (request.target.find("error") != std::string::npos) {
+      return json_response(R"({"error":{"code":"readapidenied","info":"no read for )" + token +
+                           R"("}})");
+    }
+    if (request.target.find("recentchanges") != std::string::npos) {
+      return json_response(
+          R"({"batchcomplete":true,"query":{"recentchanges":[{"type":"new","timestamp":)"
+          R"("2024-01-01T00:00:00Z"}]}})");
+    }
+    return json_response(R"({"continue":{"gapcontinue":")" + padding + token +
+                         R"(","continue":"gapcontinue||"},"query":{"pages":[]}})");
+  });
+  for (std::string token : {"s3cret\xE2\x80\x8Bzero-width", "s3cret\xC2\xADsoft-hyphen",
+                            "s3cret\xE2\x80\xA8line-separator"}) {
+    for (std::string path : {"/error", "/w"}) {
+      SCOPED_TRACE(path);
+      ChildRun options;
+      options.set_env = {{"VORNIK_E2E_TOKEN", token}};
+      ChildResult result =
+          run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + wiki.base_url() + path +
+                       "\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
+                   options);
+      EXPECT_EQ(result.exit_status, 1);
+      EXPECT_EQ(result.err.find("s3cret"), std::string::npos) << result.err;
+      // The cut may fall inside the mark, never inside the token.
+      EXPECT_NE(result.err.find("[tok"), std::string::npos) << result.err;
+      EXPECT_EQ(lines_of(result.err).size(), 1u) << result.err;
+    }
+  }
+
+  // A proxy that refuses the request and shows what it was sent: its login
+  // is a secret as the token is.
+  TestServer proxy([](const HttpRequest& request) {
+    return json_response(
+        "Proxy-Authorization: " + request.header("Proxy-Authorization") + " refused for squid-user",
+        407);
+  });
+  ChildRun options;
+  options.set_env = {{"HTTP_PROXY", "http://squid-user:pr0xy-pass%40word@127.0.0.1:" +
+                                        std::to_string(proxy.port())}};
+  options.unset_env = {"ALL_PROXY",  "all_proxy", "HTTPS_PROXY", "https_proxy",
+                       "http_proxy", "NO_PROXY",  "no_proxy"};
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://wiki.invalid/w\"\n", options);
+  EXPECT_EQ(result.exit_status, 1);
+  for (const char* secret : {"pr0xy", "squid-user", "c3F1aWQtdXNlcjpwcjB4eS1wYXNzQHdvcmQ"}) {
+    EXPECT_EQ(result.err.find(secret), std::string::npos) << result.err;
+  }
+  EXPECT_NE(result.err.find(": 407 Proxy-Authorization: Basic [token] refused for [token]"),
+            std::string::npos)
+      << result.err;
 }
 
 // A two-page MediaWiki namespace on the shared fake's server; the second

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "protocol/text/ascii.h"
+#include "protocol/text/printable.h"
+#include "protocol/text/utf8.h"
 
 namespace vornik {
 namespace {
@@ -47,6 +49,12 @@ std::string redact_secrets(std::string_view text, const std::vector<std::string>
   std::string out(text);
   for (const std::string* form : longest_first) out = replace_form(out, *form);
   return out;
+}
+
+std::string redacted_for_print(std::string_view text, const std::vector<std::string>& forms,
+                               std::size_t characters) {
+  std::string redacted = redact_secrets(text, forms);
+  return escape_for_print(first_characters(redacted, characters));
 }
 
 }  // namespace vornik

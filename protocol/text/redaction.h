@@ -28,6 +28,16 @@ inline constexpr std::size_t SHORT_SECRET_BYTES = 8;
 // is valid UTF-8 never matches inside another character. Cannot fail.
 std::string redact_secrets(std::string_view text, const std::vector<std::string>& forms);
 
+// How a failure text quotes a text that may hold a credential (what a wiki
+// sent, an address it gave): the forms redacted first, then the text cut
+// after its first `characters` characters (Unicode scalar values; no cut by
+// default), then escaped for print (printable.h). In any other order a
+// credential would pass: cut first, the start of one that straddles the cut
+// stays; escaped first, one holding a character that is escaped no longer
+// matches its forms. Cannot fail.
+std::string redacted_for_print(std::string_view text, const std::vector<std::string>& forms,
+                               std::size_t characters = std::string_view::npos);
+
 }  // namespace vornik
 
 #endif  // VORNIK_PROTOCOL_TEXT_REDACTION_H_

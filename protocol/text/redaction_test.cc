@@ -27,5 +27,25 @@ TEST(RedactSecrets, LongFormsEverywhereShortOnesWhereTheyStandAlone) {
   }
 }
 
+// Redacted before it is cut, so that no start of a form stays at the cut,
+// and before it is escaped, so that a form holding an escaped character
+// still matches.
+TEST(RedactedForPrint, RedactsThenCutsThenEscapes) {
+  const std::vector<std::string> forms = {"s3cret\xE2\x80\x8Bvalue"};
+  struct Case {
+    std::string text;
+    std::size_t characters;
+    std::string shown;
+  };
+  const std::vector<Case> cases = {
+      {"a s3cret\xE2\x80\x8Bvalue b\n", std::string_view::npos, "a [token] b\\n"},
+      {"abc s3cret\xE2\x80\x8Bvalue", 6, "abc [t"},
+      {"\xE2\x80\xA8x\xC2\xADy", 2, "\\u{2028}x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(redacted_for_print(c.text, forms, c.characters), c.shown) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace vornik

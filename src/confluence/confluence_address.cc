@@ -5,6 +5,7 @@
 
 #include "protocol/text/ascii.h"
 #include "protocol/text/printable.h"
+#include "protocol/text/redaction.h"
 #include "protocol/text/utf8.h"
 #include "src/date/timestamp.h"
 #include "src/http/address_parts.h"
@@ -56,17 +57,18 @@ bool is_suspect_link(std::string_view next) {
   return false;
 }
 
-std::string shown_link(std::string_view next) {
-  return "\"" + escape_for_print(first_characters(next, 200)) + "\"";
+std::string shown_link(std::string_view next, const std::vector<std::string>& secrets) {
+  return "\"" + redacted_for_print(next, secrets, 200) + "\"";
 }
 
-Failure leads_away(std::string_view next) {
-  return Failure{"Confluence's next link " + shown_link(next) +
+Failure leads_away(std::string_view next, const std::vector<std::string>& secrets) {
+  return Failure{"Confluence's next link " + shown_link(next, secrets) +
                  " leads away from the wiki; no request was sent to it"};
 }
 
-Failure leads_outside_api(std::string_view next, std::string_view api) {
-  return Failure{"Confluence's next link " + shown_link(next) + " leads outside " +
+Failure leads_outside_api(std::string_view next, std::string_view api,
+                          const std::vector<std::string>& secrets) {
+  return Failure{"Confluence's next link " + shown_link(next, secrets) + " leads outside " +
                  std::string(api) + "; no request was sent to it"};
 }
 
@@ -123,15 +125,16 @@ std::string space_listing_address(std::string_view wiki, std::string_view space)
   return append_expansion_and_limit(std::move(address));
 }
 
-Result<std::string> next_page_address(std::string_view wiki, std::string_view next) {
+Result<std::string> next_page_address(std::string_view wiki, std::string_view next,
+                                      const std::vector<std::string>& secrets) {
   std::string_view base = trim_trailing_slashes(wiki);
   // Every next page is a request to the REST API under the configured
   // address, on Cloud and Data Center alike; a link elsewhere on the same
   // host (an admin page, the site's root) is never followed with the token.
   std::string api = std::string(base) + "/rest/api/";
-  if (next.empty() || next.starts_with('#')) return leads_outside_api(next, api);
-  if (is_suspect_link(next)) return leads_away(next);
-  if (may_traverse(next)) return leads_outside_api(next, api);
+  if (next.empty() || next.starts_with('#')) return leads_outside_api(next, api, secrets);
+  if (is_suspect_link(next)) return leads_away(next, secrets);
+  if (may_traverse(next)) return leads_outside_api(next, api, secrets);
   std::size_t path_start = base.find('/', base.find("://") + 3);
   std::string_view path =
       path_start == std::string_view::npos ? std::string_view() : base.substr(path_start);
@@ -145,13 +148,13 @@ Result<std::string> next_page_address(std::string_view wiki, std::string_view ne
   }
   std::optional<WebOrigin> wanted = web_origin(wiki);
   std::optional<WebOrigin> found = web_origin(address);
-  if (!wanted || !found || *wanted != *found) return leads_away(next);
+  if (!wanted || !found || *wanted != *found) return leads_away(next, secrets);
   std::optional<std::string> wiki_path = web_path(base);
   std::optional<std::string> next_path = web_path(address);
-  if (!wiki_path || !next_path) return leads_away(next);
+  if (!wiki_path || !next_path) return leads_away(next, secrets);
   std::string_view api_path = trim_trailing_slashes(*wiki_path);
   if (!next_path->starts_with(std::string(api_path) + "/rest/api/")) {
-    return leads_outside_api(next, api);
+    return leads_outside_api(next, api, secrets);
   }
   return address;
 }

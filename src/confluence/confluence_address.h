@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "protocol/result.h"
 
@@ -43,7 +44,8 @@ std::string space_listing_address(std::string_view wiki, std::string_view space)
 // "/wiki"), unchanged.
 //
 // Fails with "Confluence's next link \"{link}\" leads away from the wiki…"
-// (the link cut to 200 characters, control characters escaped) when the link
+// (the link with the `secrets` (credentials.h) redacted, cut to 200
+// characters, control characters escaped) when the link
 // starts with "//" or holds "@", "\\" or a control character, or when the
 // address it gives is not an http(s) address of the wiki's own scheme, host
 // and port: no request, and no credential, ever goes anywhere else. Fails
@@ -53,7 +55,8 @@ std::string space_listing_address(std::string_view wiki, std::string_view space)
 // server may step up a folder with any of them after every check here);
 // or when the path it gives does not begin with the wiki address's path and
 // "/rest/api/".
-Result<std::string> next_page_address(std::string_view wiki, std::string_view next);
+Result<std::string> next_page_address(std::string_view wiki, std::string_view next,
+                                      const std::vector<std::string>& secrets);
 
 // A page's web address: the wiki address followed by its `_links.webui`,
 // which must be a path on the wiki: one leading "/" (not "//"), no "\\",

@@ -50,7 +50,7 @@ TEST(NextPageAddress, ContinuesEveryRealSiteShape) {
        "https://h/wiki/rest/api/content/%41B?start=50"},
   };
   for (const Case& c : cases) {
-    Result<std::string> address = next_page_address(c.wiki, c.next);
+    Result<std::string> address = next_page_address(c.wiki, c.next, {});
     ASSERT_TRUE(address) << c.wiki << " " << c.next << ": " << address.error();
     EXPECT_EQ(*address, c.expected) << c.wiki;
   }
@@ -74,7 +74,7 @@ TEST(NextPageAddress, RefusesLinksThatLeaveTheWiki) {
       "other.example/x",
   };
   for (const std::string& link : links) {
-    Result<std::string> address = next_page_address(wiki, link);
+    Result<std::string> address = next_page_address(wiki, link, {});
     ASSERT_FALSE(address) << link << " gave " << *address;
     EXPECT_EQ(address.error().rfind("Confluence's next link \"", 0), 0u) << address.error();
     EXPECT_NE(address.error().find("\" leads away from the wiki; no request was sent to it"),
@@ -82,9 +82,9 @@ TEST(NextPageAddress, RefusesLinksThatLeaveTheWiki) {
     EXPECT_EQ(address.error().find_first_of("\r\n"), std::string::npos) << address.error();
   }
   // The same port written out, or a host in other case, is the same wiki.
-  EXPECT_TRUE(next_page_address("https://H", "/rest/api/x"));
-  EXPECT_TRUE(next_page_address("https://h:443/c", "/rest/api/x"));
-  EXPECT_EQ(next_page_address(wiki, "/rest/api/content\r\nHost: other").error(),
+  EXPECT_TRUE(next_page_address("https://H", "/rest/api/x", {}));
+  EXPECT_TRUE(next_page_address("https://h:443/c", "/rest/api/x", {}));
+  EXPECT_EQ(next_page_address(wiki, "/rest/api/content\r\nHost: other", {}).error(),
             "Confluence's next link \"/rest/api/content\\r\\nHost: other\" leads away from "
             "the wiki; no request was sent to it");
 }
@@ -125,7 +125,7 @@ TEST(NextPageAddress, RefusesLinksOutsideTheApi) {
       {"https://h", "/admin/rest/api/"},
   };
   for (const Case& c : cases) {
-    Result<std::string> address = next_page_address(c.wiki, c.next);
+    Result<std::string> address = next_page_address(c.wiki, c.next, {});
     ASSERT_FALSE(address) << c.wiki << " " << c.next << " gave " << *address;
     EXPECT_EQ(address.error(), std::string("Confluence's next link \"") + c.next +
                                    "\" leads outside " + c.wiki +

@@ -85,7 +85,7 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
     Result<std::optional<std::string>> next = read_answer(answer->json, wiki, newest, emit);
     if (!next) return std::move(next).failure();
     if (!next->has_value()) break;
-    Result<std::string> next_address = next_page_address(wiki, **next);
+    Result<std::string> next_address = next_page_address(wiki, **next, client.secret_forms());
     if (!next_address) return std::move(next_address).failure();
     address = std::move(next_address).value();
     next_link = std::move(**next);

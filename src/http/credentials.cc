@@ -1,19 +1,27 @@
 #include "src/http/credentials.h"
 
 #include "protocol/text/ascii.h"
+#include "protocol/text/printable.h"
 #include "protocol/text/utf8.h"
 #include "src/http/http_client.h"
 
 namespace vornik {
 namespace {
 
-// The JSON string content of `text` as a JSON writer shows it: `"` and `\\`
-// escaped, "/" escaped when `slash` (PHP's json_encode does so by default),
-// and every character above ASCII written as \\uXXXX (surrogate pairs beyond
-// U+FFFF) in lower- or upper-case hex when `unicode` is set.
+// Which ASCII characters a JSON writer writes as \u00XX: none (the usual),
+// those HTML gives a meaning to (PHP's JSON_HEX_* flags, Go's encoder), or
+// every one that is not a letter or digit.
+enum class AsciiEscapes { none, html, punctuation };
+
+// How a JSON writer shows a string's content: `"` and `\` escaped always, "/"
+// escaped when `slash` (PHP's json_encode does so by default), characters
+// above ASCII as \uXXXX (surrogate pairs beyond U+FFFF) when `unicode`, the
+// ASCII characters `ascii` names as \u00XX, in upper-case hex when
+// `upper_hex`.
 struct JsonStyle {
   bool slash;
   bool unicode;
+  AsciiEscapes ascii;
   bool upper_hex;
 };
 
@@ -23,6 +31,15 @@ void append_u_escape(std::string& out, char32_t unit, bool upper_hex) {
   const char* digits = upper_hex ? UPPER : LOWER;
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += digits[(unit >> shift) & 15];
+}
+
+bool escapes_ascii(char c, AsciiEscapes ascii) {
+  switch (ascii) {
+    case AsciiEscapes::none: return false;
+    case AsciiEscapes::html: return c == '<' || c == '>' || c == '&' || c == '\'' || c == '"';
+    case AsciiEscapes::punctuation: return !is_ascii_alphanumeric(c);
+  }
+  return false;
 }
 
 std::string json_form(std::string_view text, JsonStyle style) {
@@ -43,27 +60,61 @@ std::string json_form(std::string_view text, JsonStyle style) {
       i += length;
       continue;
     }
-    if (c == '"' || c == '\\' || (c == '/' && style.slash)) out += '\\';
-    out += c;
+    if (length == 1 && escapes_ascii(c, style.ascii)) {
+      append_u_escape(out, static_cast<unsigned char>(c), style.upper_hex);
+    } else {
+      if (c == '"' || c == '\\' || (c == '/' && style.slash)) out += '\\';
+      out += c;
+    }
     ++i;
   }
   return out;
 }
 
 // The text percent-encoded as a query value is (every byte but A-Z a-z 0-9
-// - . _ ~), with upper- or lower-case hex: a wiki that echoes the request's
-// address, or a form field, shows the credential this way.
-std::string percent_form(std::string_view text, bool upper_hex) {
+// - . _ ~), with upper- or lower-case hex, and a space as "+" when `plus`
+// (as forms are encoded): a wiki that echoes the request's address, or a
+// form field, shows the credential this way.
+std::string percent_form(std::string_view text, bool upper_hex, bool plus) {
   std::string encoded = encode_query_value(text);
-  if (!upper_hex) {
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-      if (encoded[i] == '%') {
-        encoded[i + 1] = to_ascii_lower(encoded[i + 1]);
-        encoded[i + 2] = to_ascii_lower(encoded[i + 2]);
-      }
+  std::string out;
+  for (std::size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] != '%') {
+      out += encoded[i];
+    } else if (plus && encoded.compare(i, 3, "%20") == 0) {
+      out += '+';
+      i += 2;
+    } else {
+      out += '%';
+      out += upper_hex ? encoded[i + 1] : to_ascii_lower(encoded[i + 1]);
+      out += upper_hex ? encoded[i + 2] : to_ascii_lower(encoded[i + 2]);
+      i += 2;
     }
   }
-  return encoded;
+  return out;
+}
+
+// The entities an HTML writer puts for the quotes, beside &amp; &lt; &gt;:
+// PHP's htmlspecialchars (&#039;), Python's html.escape (&#x27;) and Go's
+// html.EscapeString (&#34; &#39;).
+struct HtmlStyle {
+  std::string_view quote;
+  std::string_view apostrophe;
+};
+
+std::string html_form(std::string_view text, HtmlStyle style) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += style.quote; break;
+      case '\'': out += style.apostrophe; break;
+      default: out += c;
+    }
+  }
+  return out;
 }
 
 void add_form(std::vector<std::string>& forms, std::string form) {
@@ -74,27 +125,87 @@ void add_form(std::vector<std::string>& forms, std::string form) {
   forms.push_back(std::move(form));
 }
 
+// Base64 without its "=" filling.
+std::string unpadded(std::string text) {
+  while (!text.empty() && text.back() == '=') text.pop_back();
+  return text;
+}
+
+// Base64 in the URL-safe alphabet: "-" and "_" for "+" and "/".
+std::string url_safe(std::string text) {
+  for (char& c : text) {
+    if (c == '+') c = '-';
+    if (c == '/') c = '_';
+  }
+  return text;
+}
+
+void add_base64_forms(std::vector<std::string>& forms, std::string_view bytes) {
+  std::string standard = encode_base64(bytes);
+  add_form(forms, standard);
+  add_form(forms, unpadded(standard));
+  add_form(forms, url_safe(standard));
+  add_form(forms, unpadded(url_safe(standard)));
+}
+
+// The secrets themselves, before any encoding a wiki or a proxy may give
+// them.
+std::vector<std::string> plain_secrets(const std::optional<std::string>& token,
+                                       const ProxySettings& proxy) {
+  std::vector<std::string> secrets;
+  if (token && !token->empty()) {
+    secrets.push_back(*token);
+    std::size_t colon = token->find(':');
+    if (colon != std::string::npos) {
+      add_base64_forms(secrets, *token);
+      add_form(secrets, token->substr(colon + 1));
+    }
+  }
+  if (std::optional<ProxyLogin> login = proxy_login(proxy)) {
+    add_base64_forms(secrets, login->user + ":" + login->password);
+    add_form(secrets, login->user + ":" + login->password);
+    add_form(secrets, login->password);
+    add_form(secrets, login->password_as_written);
+    add_form(secrets, login->user);
+    add_form(secrets, login->user_as_written);
+  }
+  return secrets;
+}
+
 }  // namespace
 
-std::vector<std::string> secret_forms(const std::optional<std::string>& token) {
-  std::vector<std::string> forms;
-  if (!token || token->empty()) return forms;
-  forms.push_back(*token);
-  std::size_t colon = token->find(':');
-  if (colon != std::string::npos) {
-    add_form(forms, encode_base64(*token));
-    add_form(forms, token->substr(colon + 1));
-  }
+std::vector<std::string> secret_forms(const std::optional<std::string>& token,
+                                      const ProxySettings& proxy) {
+  std::vector<std::string> forms = plain_secrets(token, proxy);
   std::size_t plain = forms.size();
   for (std::size_t i = 0; i < plain; ++i) {
     std::string form = forms[i];
-    add_form(forms, percent_form(form, /*upper_hex=*/true));
-    add_form(forms, percent_form(form, /*upper_hex=*/false));
-    for (bool slash : {true, false}) {
-      add_form(forms, json_form(form, {slash, false, false}));
-      add_form(forms, json_form(form, {slash, true, false}));
-      add_form(forms, json_form(form, {slash, true, true}));
+    for (bool plus : {false, true}) {
+      add_form(forms, percent_form(form, /*upper_hex=*/true, plus));
+      add_form(forms, percent_form(form, /*upper_hex=*/false, plus));
     }
+    for (HtmlStyle style : {HtmlStyle{"&quot;", "&#039;"}, HtmlStyle{"&quot;", "&#x27;"},
+                            HtmlStyle{"&#34;", "&#39;"}}) {
+      add_form(forms, html_form(form, style));
+    }
+    for (bool slash : {true, false}) {
+      for (bool unicode : {false, true}) {
+        for (AsciiEscapes ascii :
+             {AsciiEscapes::none, AsciiEscapes::html, AsciiEscapes::punctuation}) {
+          for (bool upper_hex : {false, true}) {
+            add_form(forms, json_form(form, {slash, unicode, ascii, upper_hex}));
+          }
+        }
+      }
+    }
+  }
+  // A text escaped before its redaction shows the forms as escaped.
+  std::size_t unescaped = forms.size();
+  for (std::size_t i = 0; i < unescaped; ++i) {
+    std::string form = forms[i];
+    add_form(forms, escape_for_print(form));
+    std::string quoted = quote_for_print(form);
+    add_form(forms, quoted.substr(1, quoted.size() - 2));
   }
   return forms;
 }

@@ -11,29 +11,71 @@
 namespace vornik {
 namespace {
 
+bool has_form(const std::vector<std::string>& forms, std::string_view form) {
+  return std::find(forms.begin(), forms.end(), form) != forms.end();
+}
+
 TEST(SecretForms, TheTokenAndWhatGoesOutForIt) {
   EXPECT_TRUE(secret_forms(std::nullopt).empty());
   EXPECT_TRUE(secret_forms(std::string()).empty());
+  // A token of letters and digits has no other form but its own.
   EXPECT_EQ(secret_forms(std::string("tok")), std::vector<std::string>({"tok"}));
-  // Sent as Basic: the Base64 form of the whole token, and the password;
-  // then each percent-encoded, in both cases of hex.
-  EXPECT_EQ(secret_forms(std::string("user:pass")),
-            std::vector<std::string>(
-                {"user:pass", "dXNlcjpwYXNz", "pass", "user%3Apass", "user%3apass"}));
-  EXPECT_EQ(secret_forms(std::string("user:")),
-            std::vector<std::string>(
-                {"user:", "dXNlcjo=", "user%3A", "user%3a", "dXNlcjo%3D", "dXNlcjo%3d"}));
-  // As a JSON string shows each form, with "/" escaped or not.
-  EXPECT_EQ(
-      secret_forms(std::string("a/b\"c")),
-      std::vector<std::string>({"a/b\"c", "a%2Fb%22c", "a%2fb%22c", "a\\/b\\\"c", "a/b\\\"c"}));
+  // Sent as Basic: the Base64 form of the whole token (with and without its
+  // filling, in either alphabet), and the password; then each
+  // percent-encoded, in both cases of hex.
+  std::vector<std::string> forms = secret_forms(std::string("user:pass"));
+  for (const char* form : {"user:pass", "dXNlcjpwYXNz", "pass", "user%3Apass", "user%3apass",
+                           "user\\u003apass", "user\\u003Apass"}) {
+    EXPECT_TRUE(has_form(forms, form)) << form;
+  }
+  EXPECT_EQ(forms[0], "user:pass");
+  forms = secret_forms(std::string("user:"));
+  for (const char* form : {"dXNlcjo=", "dXNlcjo", "dXNlcjo%3D", "dXNlcjo%3d"}) {
+    EXPECT_TRUE(has_form(forms, form)) << form;
+  }
+  forms = secret_forms(std::string("b:?\?>"));  // its Base64 holds a "/"
+  for (const char* form : {"Yjo/Pz4=", "Yjo/Pz4", "Yjo_Pz4=", "Yjo_Pz4"}) {
+    EXPECT_TRUE(has_form(forms, form)) << form;
+  }
+  // As a JSON string shows each form, with "/" escaped or not, and with the
+  // characters HTML reserves as \u00XX; as HTML shows it, with entities; as
+  // a form shows it, a space as "+".
+  forms = secret_forms(std::string("a/b\"c <&'d"));
+  for (const char* form :
+       {"a/b\"c <&'d", "a%2Fb%22c%20%3C%26%27d", "a%2fb%22c+%3c%26%27d", "a\\/b\\\"c <&'d",
+        "a/b\\\"c <&'d", "a/b\\u0022c \\u003c\\u0026\\u0027d", "a/b\\u0022c \\u003C\\u0026\\u0027d",
+        "a\\u002fb\\u0022c\\u0020\\u003c\\u0026\\u0027d", "a/b&quot;c &lt;&amp;&#039;d",
+        "a/b&quot;c &lt;&amp;&#x27;d", "a/b&#34;c &lt;&amp;&#39;d"}) {
+    EXPECT_TRUE(has_form(forms, form)) << form;
+  }
   // Characters above ASCII as PHP writes them: \u escapes, lower-case hex
   // (and upper-case, as other writers do), a surrogate pair past U+FFFF.
-  std::vector<std::string> forms = secret_forms(std::string("p\xC3\xA4ss\xF0\x9F\x94\x91"));
+  forms = secret_forms(std::string("p\xC3\xA4ss\xF0\x9F\x94\x91"));
   for (const char* form : {"p\\u00e4ss\\ud83d\\udd11", "p\\u00E4ss\\uD83D\\uDD11",
                            "p%C3%A4ss%F0%9F%94%91", "p%c3%a4ss%f0%9f%94%91"}) {
-    EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
+    EXPECT_TRUE(has_form(forms, form)) << form;
   }
+  // As a text escaped for print shows a token holding an invisible
+  // character or a line separator.
+  forms = secret_forms(std::string("ab\xE2\x80\x8B\xC2\xAD\xE2\x80\xA8z"));
+  EXPECT_TRUE(has_form(forms, "ab\\u{200b}\\u{ad}\\u{2028}z"));
+  forms = secret_forms(std::string("q\"\xE2\x80\x8Bz"));
+  EXPECT_TRUE(has_form(forms, "q\\\"\\u{200b}z"));
+}
+
+// A proxy's login goes out in Proxy-Authorization: its user, its password
+// (decoded as libcurl sends them, and as written) and the Basic value.
+TEST(SecretForms, TheProxysLogin) {
+  ProxySettings proxy{"http://squid-user:p%40ss+w@127.0.0.1:3128", "", "HTTP_PROXY"};
+  std::vector<std::string> forms = secret_forms(std::nullopt, proxy);
+  for (const char* form : {"squid-user", "p@ss+w", "p%40ss+w", "squid-user:p@ss+w",
+                           "c3F1aWQtdXNlcjpwQHNzK3c=", "c3F1aWQtdXNlcjpwQHNzK3c"}) {
+    EXPECT_TRUE(has_form(forms, form)) << form;
+  }
+  EXPECT_TRUE(secret_forms(std::nullopt, ProxySettings{"http://127.0.0.1:3128", "", ""}).empty());
+  forms = secret_forms(std::string("tok"), proxy);
+  EXPECT_EQ(forms.front(), "tok");
+  EXPECT_TRUE(has_form(forms, "p@ss+w"));
 }
 
 TEST(RedactSecrets, ReplacesEveryOccurrence) {
@@ -65,6 +107,14 @@ TEST(RedactSecrets, ReplacesEveryOccurrence) {
       // Non-ASCII as a JSON writer escapes it.
       {"p\xC3\xA4ssw\xC3\xB6rd", R"({"info":"bad token p\u00e4ssw\u00f6rd"})",
        R"({"info":"bad token [token]"})"},
+      // A space as a form writes it; HTML entities; ASCII as \u00XX.
+      {"long secret & <value>", "q=long+secret+%26+%3Cvalue%3E", "q=[token]"},
+      {"long secret & <value>", "<p>long secret &amp; &lt;value&gt;</p>", "<p>[token]</p>"},
+      {"long secret & <value>", R"({"t":"long secret \u0026 \u003cvalue\u003e"})",
+       R"({"t":"[token]"})"},
+      // Base64 without filling, and URL-safe.
+      {"robot:s3cret>>?", "Basic cm9ib3Q6czNjcmV0Pj4_ and cm9ib3Q6czNjcmV0Pj4/",
+       "Basic [token] and [token]"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(redact_secrets(c.text, secret_forms(c.token)), c.redacted)

@@ -150,7 +150,7 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
 HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at_(Clock::now()),
       authorization_(authorization_for_token(config.token)),
-      secret_forms_(vornik::secret_forms(config.token)),
+      secret_forms_(vornik::secret_forms(config.token, config.proxy)),
       timings_(config.timings),
       transport_(
           std::make_unique<HttpTransport>(config.root_certificates, std::move(config.proxy),

@@ -75,7 +75,8 @@ class HttpClient {
 
   // "Bearer {token}" or "Basic {base64}", absent without a (non-empty) token.
   const std::optional<std::string>& authorization() const { return authorization_; }
-  // The forms of the token that failure texts never show (credentials.h).
+  // The forms of the token and of the proxy's login that failure texts
+  // never show (credentials.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
   const ClientTimings& timings() const { return timings_; }
 
@@ -128,8 +129,8 @@ struct JsonAnswer {
 // never show the token (see credentials.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
 // is one line. Where the status or a web page alone would mislead, they add
-// what to do (remedies.h): a 401 or 403 after a redirect, a 404 of the API address, a page instead of JSON.
-// Both arguments are borrowed for the call only.
+// what to do (remedies.h): a 401 or 403 after a redirect, a 404 of the API address, a page instead
+// of JSON. Both arguments are borrowed for the call only.
 Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address);
 
 // get_json_answer's JSON alone.

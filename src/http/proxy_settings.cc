@@ -125,6 +125,19 @@ std::string shown_proxy(const ProxySettings& settings) {
   return shown;
 }
 
+std::optional<ProxyLogin> proxy_login(const ProxySettings& settings) {
+  if (settings.proxy.empty()) return std::nullopt;
+  CurlUrl url = parsed_proxy(settings.proxy);
+  if (!url) return std::nullopt;
+  ProxyLogin login;
+  login.user_as_written = proxy_part(url.get(), CURLUPART_USER);
+  login.password_as_written = proxy_part(url.get(), CURLUPART_PASSWORD);
+  if (login.user_as_written.empty() && login.password_as_written.empty()) return std::nullopt;
+  login.user = url_part(url.get(), CURLUPART_USER, CURLU_URLDECODE).value_or("");
+  login.password = url_part(url.get(), CURLUPART_PASSWORD, CURLU_URLDECODE).value_or("");
+  return login;
+}
+
 bool is_usable_proxy_address(std::string_view address) {
   if (address.empty()) return false;
   CurlUrl url = parsed_proxy(address);

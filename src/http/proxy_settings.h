@@ -54,6 +54,19 @@ bool goes_through_proxy(const ProxySettings& settings, std::string_view host);
 // "http://proxy.example:3128 (from HTTPS_PROXY)".
 std::string shown_proxy(const ProxySettings& settings);
 
+// The user name and password of a proxy address, each as written and as
+// libcurl sends them in Proxy-Authorization (percent-decoded).
+struct ProxyLogin {
+  std::string user;
+  std::string password;
+  std::string user_as_written;
+  std::string password_as_written;
+};
+
+// The login the proxy address carries; nothing when it carries none, or
+// when there is no proxy.
+std::optional<ProxyLogin> proxy_login(const ProxySettings& settings);
+
 // Whether the text names a proxy libcurl can use: an address with a host,
 // with no scheme (meaning an HTTP proxy) or one of http, https, socks4,
 // socks4a, socks5, socks5h.

@@ -67,10 +67,10 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
                         const std::optional<std::string>& redirected_to) {
   std::string text = shown_address(client, address);
   text += ": the wiki refused the request: ";
-  text += escape_for_print(error.code);
+  text += redacted_for_print(error.code, client.secret_forms());
   if (!error.info.empty()) {
     text += " \xE2\x80\x94 ";
-    text += escape_for_print(error.info);
+    text += redacted_for_print(error.info, client.secret_forms());
   }
   std::string remedy;
   if (is_permission_error(error.code)) {
@@ -82,7 +82,7 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
   }
   if (!remedy.empty()) {
     while (!text.empty() && text.back() == '.') text.pop_back();
-    text += escape_for_print(redact_secrets(remedy, client.secret_forms()));
+    text += redacted_for_print(remedy, client.secret_forms());
   }
   return Failure{std::move(text)};
 }
@@ -129,8 +129,15 @@ Result<const JsonArray*> query_list(const JsonValue& answer, std::string_view na
 Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::string_view path) {
   std::optional<std::string> time = text_at(value, path);
   if (!time || has_canonical_form(*time)) return time;
-  return Failure{"the wiki's `" + std::string(path) + "` is \"" +
-                 escape_for_print(first_characters(*time, 200)) +
+  // Quoted whole or not at all: a cut could leave the start of a credential
+  // the wiki echoed, which redaction, done when the text is printed, would
+  // no longer find.
+  if (first_characters(*time, 200).size() < time->size()) {
+    return Failure{"the wiki's `" + std::string(path) +
+                   "` is a text of more than 200 characters, not a time of the form "
+                   "YYYY-MM-DDTHH:MM:SSZ"};
+  }
+  return Failure{"the wiki's `" + std::string(path) + "` is \"" + escape_for_print(*time) +
                  "\", not a time of the form YYYY-MM-DDTHH:MM:SSZ"};
 }
 

@@ -270,6 +270,13 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        times("2024-01-01T00:00:00Z\\u007f"),
        "the wiki's `timestamp` is \"2024-01-01T00:00:00Z\\u{7f}\"" + form,
        {}},
+      // Not cut: the cut could show the start of an echoed credential.
+      {"newest change longer than a quote",
+       false,
+       ask::newest_change(),
+       times(std::string(201, '9')),
+       "the wiki's `timestamp` is a text of more than 200 characters" + form,
+       {}},
       {"newest change of year 99999",
        false,
        ask::newest_change(),

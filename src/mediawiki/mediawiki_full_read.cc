@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "protocol/json/json_path.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "protocol/text/redaction.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -29,14 +28,14 @@ Unrendered why_unrendered(const JsonValue& answer) {
   return why;
 }
 
-Failure unrendered_page(std::string_view page_id, const Unrendered& why) {
+Failure unrendered_page(const HttpClient& client, std::string_view page_id, const Unrendered& why) {
   std::string page = "page " + std::string(page_id);
   if (!why.cut_by_size_limit) {
     return Failure{"the wiki's answer for " + page + " has no `parse.text`"};
   }
   std::string text = page + " is larger than the wiki's result-size limit";
   if (why.warning) {
-    text += " (\"" + escape_for_print(first_characters(*why.warning, 200)) + "\")";
+    text += " (\"" + redacted_for_print(*why.warning, client.secret_forms(), 200) + "\")";
   }
   text +=
       ": every run will fail on it until the wiki's operators raise "
@@ -64,7 +63,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   }
   const JsonValue* body = find_path(answer->json, "parse.text");
   if (body == nullptr || !body->is_string()) {
-    return unrendered_page(*page_id, why_unrendered(answer->json));
+    return unrendered_page(client, *page_id, why_unrendered(answer->json));
   }
 
   PageItem page;

@@ -1,7 +1,6 @@
 #include "src/reader/requested_addresses.h"
 
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "protocol/text/redaction.h"
 
 namespace vornik {
 
@@ -11,9 +10,9 @@ Status RequestedAddresses::check(const HttpClient& client, std::string_view addr
     asked_.emplace(address);
     return {};
   }
-  return Failure{shown_address(client, address) +
-                 ": the wiki's answer repeats an earlier continuation (" +
-                 escape_for_print(first_characters(value, 200)) + "); the read would never end"};
+  return Failure{
+      shown_address(client, address) + ": the wiki's answer repeats an earlier continuation (" +
+      redacted_for_print(value, client.secret_forms(), 200) + "); the read would never end"};
 }
 
 }  // namespace vornik

@@ -21,8 +21,9 @@ class RequestedAddresses {
   // Remembers `address` when this walk has not asked it before. Otherwise
   // fails with "{shown address}: the wiki's answer repeats an earlier
   // continuation ({value}); the read would never end", `value` being what
-  // the answer gave to go on with (cut to 200 characters, control characters
-  // escaped). `client` only shows the address as failure texts do.
+  // the answer gave to go on with (the client's credential redacted, then
+  // cut to 200 characters, control characters escaped). `client` only shows
+  // the address and the value as failure texts do.
   Status check(const HttpClient& client, std::string_view address, std::string_view value);
 
  private:
