@@ -9,6 +9,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -456,6 +457,19 @@ TEST(Program, TrustsTheAuthorityOfCaFile) {
   std::ofstream(dir + "/company-ca.pem") << certificates->ca_pem;
   ASSERT_EQ(::symlink("company-ca.pem", (dir + "/linked-ca.pem").c_str()), 0);
   std::ofstream(dir + "/words.pem") << "no certificate here\n";
+  std::string ca_body = certificates->ca_pem.substr(certificates->ca_pem.find('\n') + 1);
+  ca_body = ca_body.substr(0, ca_body.find("-----END"));
+  // The same authority as a trusted certificate, which keeps trust settings.
+  std::ofstream(dir + "/trusted-ca.pem") << "-----BEGIN TRUSTED CERTIFICATE-----\n"
+                                         << ca_body << "-----END TRUSTED CERTIFICATE-----\n";
+  // OpenSSL's PEM reader would ask the terminal for a pass phrase.
+  std::ofstream(dir + "/encrypted.pem")
+      << "-----BEGIN CERTIFICATE-----\nProc-Type: 4,ENCRYPTED\n"
+      << "DEK-Info: AES-128-CBC,00112233445566778899AABBCCDDEEFF\n\n"
+      << ca_body << "-----END CERTIFICATE-----\n";
+  std::ifstream key_file(certificates->signed_key);
+  std::string key((std::istreambuf_iterator<char>(key_file)), std::istreambuf_iterator<char>());
+  std::ofstream(dir + "/with-key.pem") << certificates->ca_pem << key;
   std::string large(1048577, '#');
   std::ofstream(dir + "/large.pem") << large;
 
@@ -466,7 +480,8 @@ TEST(Program, TrustsTheAuthorityOfCaFile) {
                         << ca_line;
     return run_program({"--tarvik-interface", "1", "--config", path}, std::move(options));
   };
-  for (const char* line : {"ca_file = \"company-ca.pem\"\n", "ca_file = \"linked-ca.pem\"\n"}) {
+  for (const char* line : {"ca_file = \"company-ca.pem\"\n", "ca_file = \"linked-ca.pem\"\n",
+                           "ca_file = \"trusted-ca.pem\"\n"}) {
     ChildResult trusted = run_with_ca_file(line);
     EXPECT_EQ(trusted.err, "") << line;
     EXPECT_EQ(trusted.exit_status, 0) << line;
@@ -495,14 +510,22 @@ TEST(Program, TrustsTheAuthorityOfCaFile) {
       {"made", "Is a directory (os error 21)"},
       {"words.pem", "holds no certificate"},
       {"large.pem", "is larger than the limit for a certificate file, 1048576 bytes"},
+      {"encrypted.pem",
+       "PEM block 1 has header lines (such as Proc-Type or DEK-Info, which an encrypted block "
+       "carries); a certificate has none"},
+      {"with-key.pem",
+       "PEM block 2 is \"PRIVATE KEY\", and `ca_file` holds only CERTIFICATE and TRUSTED "
+       "CERTIFICATE blocks"},
   };
   for (const Case& c : cases) {
-    ChildResult refused = run_with_ca_file("ca_file = \"" + c.value + "\"\n");
+    ChildRun detached;
+    detached.detach = true;
+    ChildResult refused = run_with_ca_file("ca_file = \"" + c.value + "\"\n", detached);
     EXPECT_EQ(refused.exit_status, 1) << c.value;
     EXPECT_EQ(refused.out, "") << c.value;
     EXPECT_EQ(refused.err, "vornik: `ca_file` \"" + dir + "/" + c.value + "\": " + c.reason + "\n");
   }
-  EXPECT_EQ(wiki.request_count(), 4);
+  EXPECT_EQ(wiki.request_count(), 6);
   std::filesystem::remove_all(dir);
 }
 

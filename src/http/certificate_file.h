@@ -2,6 +2,11 @@
 // the built-in roots (a company authority, or a wiki's self-signed
 // certificate). Read and checked before the run starts, so that a wrong file
 // fails the run at once rather than as a TLS failure at the first request.
+//
+// vornik reads the blocks itself and hands libcurl only the certificates it
+// checked, written out again by vornik: nothing of the file that vornik did
+// not check reaches OpenSSL's PEM reader, which would ask the terminal for a
+// pass phrase on an encrypted block and add a CRL block to what is trusted.
 #ifndef VORNIK_SRC_HTTP_CERTIFICATE_FILE_H_
 #define VORNIK_SRC_HTTP_CERTIFICATE_FILE_H_
 
@@ -17,19 +22,25 @@ namespace vornik {
 // set is about 220 KB.
 inline constexpr std::size_t MAX_CERTIFICATE_FILE_BYTES = 1048576;
 
-// Whether OpenSSL's PEM reader reads every PEM block of `pem` and at least
-// one of them is a certificate that decodes. Text outside the blocks (names,
-// comments, `openssl x509 -text` output) is passed over, as OpenSSL does.
-// Fails, without naming the file, with "PEM block {N} cannot be read:
-// {OpenSSL's reason}", "certificate {N} cannot be read: {reason}" or "holds
-// no certificate". Sets the TLS library up first, as every use of it must.
-Status check_certificate_text(std::string_view pem);
+// The certificates of the PEM text `pem`, each block decoded, parsed as a
+// certificate by OpenSSL and written out again as PEM by vornik. Text
+// outside the blocks (names, comments, `openssl x509 -text` output) is
+// passed over. Every block must be a CERTIFICATE or TRUSTED CERTIFICATE
+// block (the latter keeps its trust settings) with no header lines, whose
+// content is valid Base64 of one certificate and nothing after it; at least
+// one block must be there. Fails, without naming the file, with "PEM block
+// {N} is {quoted label}, and …", "PEM block {N} has header lines …", "PEM
+// block {N} has no END line", "PEM block {N} is not valid Base64",
+// "certificate {N} cannot be read: {OpenSSL's reason}", "certificate {N} has
+// bytes after its end" or "holds no certificate". Sets the TLS library up
+// first, as every use of it must.
+Result<std::string> checked_certificates(std::string_view pem);
 
-// The text of the file at `path` (symbolic links followed) when it is a
-// regular file of at most MAX_CERTIFICATE_FILE_BYTES that passes
-// check_certificate_text. Fails with that check's reason, or with
-// read_regular_file's (the system's text, "is not a regular file", "is
-// larger than the limit for a certificate file, 1048576 bytes").
+// checked_certificates of the file at `path` (symbolic links followed) when
+// it is a regular file of at most MAX_CERTIFICATE_FILE_BYTES. Fails with
+// that check's reason, or with read_regular_file's (the system's text, "is
+// not a regular file", "is larger than the limit for a certificate file,
+// 1048576 bytes").
 Result<std::string> read_certificate_file(const std::string& path);
 
 }  // namespace vornik

@@ -25,6 +25,10 @@ ChildResult run_child(const ChildRun& run,
   if (pid == 0) {
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
+    if (run.detach) {
+      setsid();
+      close(0);
+    }
     if (out_pipe[0] >= 0) close(out_pipe[0]);
     close(err_pipe[0]);
     close(out_pipe[1]);

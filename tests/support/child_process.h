@@ -18,6 +18,10 @@ struct ChildRun {
   std::map<std::string, std::string> set_env;    // added to this environment
   std::vector<std::string> unset_env;
   bool close_stdout = false;  // the reading end is closed before the start
+  // A session of its own, without a controlling terminal, and standard input
+  // closed, as a service manager starts it: a program that would ask the
+  // terminal for anything fails at once instead of waiting.
+  bool detach = false;
 };
 
 struct ChildResult {
