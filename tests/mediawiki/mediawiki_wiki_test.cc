@@ -593,6 +593,7 @@ TEST(MediaWikiWiki, MovesAcrossNamespacesKeepTheHostInStep) {
 
 // A private wiki answers every request with readapidenied: without the right
 // credential the run fails loudly instead of ending as an empty, finished one.
+// A misspelt key or an empty variable fails before the first request.
 TEST(MediaWikiWiki, APrivateWikiIsReadOnlyWithItsToken) {
   SKIP_WITHOUT_WIKI();
   set_wiki_access({{"WIKI_PRIVATE", "1"}, {"WIKI_BEARER_TOKEN", "reader-t0ken"}});
@@ -600,18 +601,22 @@ TEST(MediaWikiWiki, APrivateWikiIsReadOnlyWithItsToken) {
     const char* name;
     std::string lines;
     std::string token;
+    std::string failure = "readapidenied";
   };
   const std::vector<Case> refused = {
       {"no token", "", ""},
       {"wrong token", "token = \"env:VORNIK_WIKI_TOKEN\"\n", "wrong"},
-      {"misspelled token key", "tokn = \"env:VORNIK_WIKI_TOKEN\"\n", "reader-t0ken"},
+      {"misspelled token key", "tokn = \"env:VORNIK_WIKI_TOKEN\"\n", "reader-t0ken",
+       "`tokn` is not a setting of vornik; did you mean `token`?"},
+      {"empty token variable", "token = \"env:VORNIK_WIKI_TOKEN\"\n", "",
+       "`token` names VORNIK_WIKI_TOKEN, which is set but empty"},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.name);
     for (const std::optional<std::string>& cursor :
          {std::optional<std::string>(), std::optional<std::string>("2020-01-01T00:00:00Z")}) {
       ProgramRun run = run_vornik(cursor, {c.lines, {{"VORNIK_WIKI_TOKEN", c.token}}, {}});
-      expect_failed_naming(run, "readapidenied");
+      expect_failed_naming(run, c.failure);
       EXPECT_TRUE(run.docs.empty());
     }
   }
