@@ -43,6 +43,16 @@ FailureText describe_refused_redirect(std::string_view final_address) {
   return clause + "write as `url` the address the wiki answers at";
 }
 
+FailureText describe_credentialed_redirect(std::string_view final_address) {
+  std::optional<std::string> wiki = wiki_address_of(final_address);
+  std::string clause = "the request was redirected to " +
+                       std::string(wiki ? *wiki : before_query(final_address)) +
+                       ", where it went without the credential of `token`; a run with a "
+                       "credential reads no answer given without it: ";
+  if (wiki) return clause + "write `url = \"" + toml_string_content(*wiki) + "\"`";
+  return clause + "write as `url` the address the wiki answers at";
+}
+
 FailureText describe_empty_token(std::string_view variable) {
   return "`token` names " + std::string(variable) +
          ", which is set but empty, so the run sent no credential: put the "
