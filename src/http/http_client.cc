@@ -133,10 +133,10 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
   Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) return request_failure(client, address, answer.error());
   if (answer->redirected_to && client.authorization()) {
-    return request_failure(client, address,
-                           escape_for_print(redact_secrets(
-                               describe_credentialed_redirect(*answer->redirected_to),
-                               client.secret_forms())));
+    return request_failure(
+        client, address,
+        escape_for_print(redact_secrets(describe_credentialed_redirect(*answer->redirected_to),
+                                        client.secret_forms())));
   }
   const std::string& body = answer->body;
   if (!is_valid_utf8(body)) return not_utf8_failure(client, address);

@@ -464,10 +464,9 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
           hop, code, infos, url.size(), header_bytes_, through_proxy ? &proxy_ : nullptr)) {
     return Failure{std::move(*failure)};
   }
-  HopResult result{
-      TransportAnswer{static_cast<int>(infos.status), std::move(hop.body), std::nullopt,
-                      std::move(hop.date_header)},
-      std::nullopt, ""};
+  HopResult result{TransportAnswer{static_cast<int>(infos.status), std::move(hop.body),
+                                   std::nullopt, std::move(hop.date_header)},
+                   std::nullopt, ""};
   if (is_redirect_status(infos.status)) {
     Result<CheckedUrl> next = redirect_target(curl);
     if (!next.ok()) return std::move(next).failure();
