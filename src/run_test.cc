@@ -554,6 +554,7 @@ TEST(Program, FailureTextsLeadToTheFix) {
     testing::Handler handler;
     std::string err;  // after "vornik: {base}"
   } cases[] = {
+      // With a credential, no answer after a redirect is read, whatever it is.
       {"a wiki that moved from /wiki to /w",
        "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\ntoken = \"env:VORNIK_E2E_TOKEN\"\n",
        {{"VORNIK_E2E_TOKEN", "s3cret-token"}},
@@ -565,9 +566,9 @@ TEST(Program, FailureTextsLeadToTheFix) {
          }
          return json_response(denied);
        },
-       "/wiki/api.php: the wiki refused the request: readapidenied \xE2\x80\x94 You need read "
-       "permission to use this module; the request was redirected to {base}/w, and vornik "
-       "sends no credential after a redirect: write `url = \"{base}/w\"`"},
+       "/wiki/api.php: the request was redirected to {base}/w, where it went without the "
+       "credential of `token`; a run with a credential reads no answer given without it: "
+       "write `url = \"{base}/w\"`"},
       {"a url that is not the folder of api.php",
        "kind = \"mediawiki\"\nurl = \"{base}/wiki\"\n",
        {},
@@ -601,19 +602,21 @@ TEST(Program, FailureTextsLeadToTheFix) {
        "/w/api.php: connection to the proxy failed: http://127.0.0.1:" + closed +
            " (from ALL_PROXY)"},
       {"a cursor the wiki refuses",
-       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ncursor = \"yesterday\"\n",
+       "kind = \"mediawiki\"\nurl = \"{base}/w\"\ncursor = \"2024-01-01T00:00:00Z\"\n",
        {},
        [&](const HttpRequest& request) {
          if (request.target.find("&rcstart=") != std::string::npos) {
            return json_response(
                R"({"error":{"code":"badtimestamp",)"
-               R"("info":"Invalid value \"yesterday\" for timestamp parameter \"rcstart\"."}})");
+               R"("info":"Invalid value \"2024-01-01T00:00:00Z\" for timestamp parameter )"
+               R"(\"rcstart\"."}})");
          }
          return json_response(
              R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-01-01T00:00:00Z"}]}})");
        },
        "/w/api.php: the wiki refused the request: badtimestamp \xE2\x80\x94 Invalid value "
-       "\"yesterday\" for timestamp parameter \"rcstart\"; the run file's `cursor` is not a "
+       "\"2024-01-01T00:00:00Z\" for timestamp parameter \"rcstart\"; the run file's `cursor` is "
+       "not a "
        "time the wiki reads: write the cursor of the last `mark` unchanged, or remove "
        "`cursor` to read every page"},
   };

@@ -179,6 +179,14 @@ std::optional<std::string> page_address(std::string_view wiki, std::string_view 
   return address;
 }
 
+std::optional<std::string> cursor_time(std::string_view cursor) {
+  std::optional<std::string> time = normalize_timestamp(cursor);
+  if (!time || !has_canonical_form(*time)) return std::nullopt;
+  std::optional<std::string> bound = hours_before(*time, CURSOR_SHIFT_HOURS);
+  if (!bound || !has_canonical_form(*bound)) return std::nullopt;
+  return time;
+}
+
 std::string cql_since(std::string_view cursor) {
   std::optional<std::string> shifted = hours_before(cursor, CURSOR_SHIFT_HOURS);
   std::string bound = replace_t_with_space(shifted ? std::move(*shifted) : std::string(cursor));

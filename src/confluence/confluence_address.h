@@ -65,13 +65,20 @@ Result<std::string> next_page_address(std::string_view wiki, std::string_view ne
 // information. Nothing for any other webui: the page goes without a url.
 std::optional<std::string> page_address(std::string_view wiki, std::string_view webui);
 
+// The time a cursor stands for, normalised (YYYY-MM-DDTHH:MM:SSZ): any form
+// normalize_timestamp reads, with a four-digit year, whose search bound a
+// day before also has one. Nothing for any other cursor, which is not one
+// of a Confluence reader's times (and must never reach the CQL text).
+std::optional<std::string> cursor_time(std::string_view cursor);
+
 // The CQL date bound for a cursor: 24 hours before it as "YYYY-MM-DD HH:MM".
 // A cursor that is no timestamp is used as it is, every "T" made a space and
 // cut to at most 16 bytes without splitting a UTF-8 character.
 std::string cql_since(std::string_view cursor);
 
 // The first address of an incremental read: a search for the space's pages
-// modified since cql_since(cursor), oldest first. Double quotes are removed
+// modified since cql_since(cursor), oldest first. The reader passes a
+// cursor_time only, so the bound is always a whole minute. Double quotes are removed
 // from the space key, which is otherwise put into the query as it is.
 std::string change_search_address(std::string_view wiki, std::string_view space,
                                   std::string_view cursor);

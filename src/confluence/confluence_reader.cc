@@ -3,8 +3,10 @@
 #include <utility>
 
 #include "protocol/json/json_path.h"
+#include "protocol/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
+#include "src/reader/wiki_clock.h"
 
 namespace vornik {
 namespace {
@@ -20,8 +22,22 @@ std::optional<std::string> modification_time(const JsonValue& element) {
 }
 
 void keep_newest(std::string& newest, const std::optional<std::string>& time) {
-  // Canonical timestamps sort in time order as plain bytes.
-  if (time && *time > newest) newest = *time;
+  // Canonical timestamps of four-digit years sort in time order as plain
+  // bytes; a time of a later year (a fault) never becomes the cursor.
+  if (time && has_canonical_form(*time) && *time > newest) newest = *time;
+}
+
+FailureText unreadable_cursor_note(std::string_view cursor) {
+  return "the run file's `cursor` is " + quote_for_print(cursor) +
+         ", which is not a time vornik reads (such as 2024-01-15T10:30:00Z) \xE2\x80\x94 every "
+         "page was read instead";
+}
+
+// The wiki's clock its answer tells in its Date header, when the machine's
+// clock trusts it.
+std::optional<std::string> wiki_clock_of(const HttpClient& client, const JsonAnswer& answer) {
+  if (!answer.date_header) return std::nullopt;
+  return trusted_wiki_clock(*answer.date_header, client.machine_time());
 }
 
 // Hands the page one element of `results` makes, if it makes one, and moves
@@ -70,18 +86,39 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
                                     const std::optional<std::string>& cursor, const Emit& emit) {
   std::string_view wiki = settings.url;
   std::string_view space = settings.space;
-  std::string newest = cursor.value_or("");
+  ReadOutcome outcome;
+  // The cursor as a time; a cursor that is none reads every page.
+  std::optional<std::string> since;
+  if (cursor) {
+    since = cursor_time(*cursor);
+    if (!since) outcome.note = unreadable_cursor_note(*cursor);
+  }
   std::string address =
-      cursor ? change_search_address(wiki, space, *cursor) : space_listing_address(wiki, space);
+      since ? change_search_address(wiki, space, *since) : space_listing_address(wiki, space);
   RequestedAddresses asked;
   std::string next_link;  // the link the current address came from
-  for (;;) {
+  auto ask = [&]() -> Result<JsonAnswer> {
     Status fresh = asked.check(client, address, next_link);
     if (!fresh) return std::move(fresh).failure();
-    // Each answer lives for one turn of the loop only, so a space of any size
-    // is read with one answer in memory at a time.
-    Result<JsonAnswer> answer = get_json_object(client, address);
+    return get_json_object(client, address);
+  };
+  // Each answer lives for one turn of the loop only, so a space of any size
+  // is read with one answer in memory at a time.
+  Result<JsonAnswer> answer = ask();
+  if (!answer) return std::move(answer).failure();
+  // The wiki's clock when it first answered bounds the mark.
+  std::optional<std::string> clock = wiki_clock_of(client, *answer);
+  if (since && clock && is_ahead_of_clock(*since, *clock)) {
+    // Another wiki's cursor, or one written by a clock that was ahead: the
+    // search would stay blind until that time.
+    outcome.note = describe_cursor_ahead(*cursor, *clock);
+    since.reset();
+    address = space_listing_address(wiki, space);
+    answer = ask();
     if (!answer) return std::move(answer).failure();
+  }
+  std::string newest = since.value_or("");
+  for (;;) {
     Result<std::optional<std::string>> next = read_answer(answer->json, wiki, newest, emit);
     if (!next) return std::move(next).failure();
     if (!next->has_value()) break;
@@ -89,13 +126,14 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
     if (!next_address) return std::move(next_address).failure();
     address = std::move(next_address).value();
     next_link = std::move(**next);
+    answer = ask();
+    if (!answer) return std::move(answer).failure();
   }
   if (!newest.empty()) {
-    Status marked = emit(MarkItem{newest});
+    Status marked = emit(MarkItem{capped_at_clock(std::move(newest), clock)});
     if (!marked) return std::move(marked).failure();
   }
-  ReadOutcome outcome;
-  outcome.complete = !cursor.has_value();
+  outcome.complete = !since.has_value();
   return outcome;
 }
 

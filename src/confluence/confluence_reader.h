@@ -4,7 +4,10 @@
 // the pages modified since a day before it (confluence_address.h). Either way
 // the answers are followed through `_links.next` until one has none, each
 // usable result is handed to `emit` as a page the moment it is read, and the
-// read ends with a mark holding the newest normalised modification time seen.
+// read ends with a mark holding the newest normalised modification time seen
+// (of a four-digit year), never past the wiki's clock: the Date header of
+// its first answer, when that lies within a day of the machine's clock
+// (wiki_clock.h).
 #ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_
 #define VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_
 
@@ -33,9 +36,11 @@ namespace vornik {
 // handed before a failure stay handed; no mark is handed then, so the next run
 // starts again from the old cursor.
 //
-// On success the outcome has no note and is complete exactly when there was
-// no cursor. No mark is handed when no time was seen and the cursor was absent
-// or empty.
+// A cursor that is not a time the reader reads (cursor_time), or that lies
+// more than an hour ahead of the wiki's clock, reads the whole space, with a
+// note saying why. On success the outcome is complete exactly when the whole
+// space was listed, and has a note only then. No mark is handed when no time
+// was seen in a whole space's listing.
 Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor, const Emit& emit);
 

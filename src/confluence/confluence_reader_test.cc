@@ -253,9 +253,13 @@ TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
        {"2024-01-16T10:32:00Z"}},
       // Nothing newer: the mark repeats the cursor.
       {"2024-02-01T00:00:00Z", three, "2024-01-31 00:00", {}, {"2024-02-01T00:00:00Z"}},
-      // An empty cursor still searches, and marks only a time it saw.
-      {"", three, "", {"100001", "100002", "100003"}, {newest}},
-      {"", {timeless}, "", {"7"}, {}},
+      // A cursor in another form the reader reads: searched from its time,
+      // which the mark repeats in the canonical form.
+      {"2024-02-01T09:00:00+09:00",
+       {{timeless.json, "2024-02-01 00:00"}},
+       "2024-01-31 00:00",
+       {"7"},
+       {"2024-02-01T00:00:00Z"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("cursor " + c.cursor);
@@ -428,25 +432,132 @@ TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   EXPECT_EQ(server.targets().size(), 3u);
 }
 
-TEST(ReadConfluence, ACursorTheWikiCannotSearchWithFailsTheRead) {
-  FakeSite site;
-  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
-  FakeConfluence fake(std::move(site));
-  TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
-  HttpClient client = test_client();
-  Recorder recorder;
+// A cursor that is not a time the reader reads never reaches the CQL text:
+// the whole space is listed, with a note.
+TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
+  struct Case {
+    std::string cursor;
+    std::string quoted;
+  };
+  const Case cases[] = {
+      {"last Tuesday", "\"last Tuesday\""},
+      {"", "\"\""},
+      {"2024-01-15\" or space=\"X", "\"2024-01-15\\\" or space=\\\"X\""},
+      // Years that do not sort as text, and a bound before the year 0000.
+      {"10000-01-01T00:00:00Z", "\"10000-01-01T00:00:00Z\""},
+      {"0000-01-01T10:00:00Z", "\"0000-01-01T10:00:00Z\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cursor);
+    FakeSite site;
+    site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
+    FakeConfluence fake(std::move(site));
+    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+    HttpClient client = test_client();
+    Recorder recorder;
 
-  Result<ReadOutcome> outcome =
-      read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"},
-                      std::string("last Tuesday"), recorder.emit());
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, c.cursor, recorder.emit());
 
-  ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(first_cql(server),
-            "type=page and space=\"DOC\" and lastModified >= \"last  uesday\" "
-            "order by lastModified asc");
-  EXPECT_EQ(outcome.error().rfind(server.base_url() + "/wiki/rest/api/content/search: 400 ", 0), 0u)
-      << outcome.error();
-  EXPECT_TRUE(recorder.of_kind("mark").empty());
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_TRUE(outcome->complete);
+    EXPECT_EQ(outcome->note, "the run file's `cursor` is " + c.quoted +
+                                 ", which is not a time vornik reads (such as "
+                                 "2024-01-15T10:30:00Z) \xE2\x80\x94 every page was read instead");
+    EXPECT_EQ(server.targets().at(0).find("/wiki/rest/api/content?type=page"), 0u);
+    EXPECT_EQ(recorder.of_kind("page").size(), 3u);
+    EXPECT_EQ(recorder.of_kind("mark"),
+              std::vector<std::string>{testing::generated_canonical_time(3)});
+  }
+}
+
+// The Date header of the first answer is the wiki's clock A, trusted within
+// a day of the machine's clock: the mark never passes it, and a cursor more
+// than an hour ahead of it is not this wiki's (the whole space is read, with
+// a note). A time of a year past 9999 never becomes the mark.
+TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
+  const std::string now = std::string(testing::TEST_MACHINE_TIME);  // 2026-12-15T12:00:00Z
+  const std::string date = "Tue, 15 Dec 2026 12:00:00 GMT";
+  auto element = [](const std::string& id, const std::string& when) {
+    return FakeContent{R"({"id":")" + id + R"(","title":"T","body":{"view":{"value":"x"}},)" +
+                           R"("version":{"when":")" + when + R"("}})",
+                       ""};
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::string> cursor;
+    std::optional<std::string> date;  // the Date header, if any
+    std::vector<FakeContent> contents;
+    bool listed;  // the whole space was read
+    std::vector<std::string> marks;
+    bool ahead_note;
+  };
+  const std::string future = "9999-01-01T00:00:00Z";
+  const std::vector<Case> cases = {
+      {"a change of the future", std::nullopt, date, {element("1", future)}, true, {now}, false},
+      {"no Date header", std::nullopt, std::nullopt, {element("1", future)}, true, {future}, false},
+      {"a Date a day and a second off",
+       std::nullopt,
+       "Wed, 16 Dec 2026 12:00:01 GMT",
+       {element("1", future)},
+       true,
+       {future},
+       false},
+      {"a year past 9999",
+       std::nullopt,
+       std::nullopt,
+       {element("1", "2024-01-01T00:00:00Z"), element("2", "10000-01-01T00:00:00Z")},
+       true,
+       {"2024-01-01T00:00:00Z"},
+       false},
+      {"a cursor within the hour", "2026-12-15T13:00:00Z", date, {}, false, {now}, false},
+      {"a cursor ahead",
+       "2026-12-15T13:00:01Z",
+       date,
+       {element("1", "2026-12-15T11:00:00Z")},
+       true,
+       {"2026-12-15T11:00:00Z"},
+       true},
+      {"a cursor ahead of an untrusted clock",
+       "2026-12-15T13:00:01Z",
+       "Wed, 16 Dec 2026 12:00:01 GMT",
+       {},
+       false,
+       {"2026-12-15T13:00:01Z"},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSite site;
+    site.contents = c.contents;
+    FakeConfluence fake(std::move(site));
+    TestServer server([&](const HttpRequest& r) {
+      HttpResponse response = fake.answer(r);
+      if (c.date) response.headers.emplace_back("Date", *c.date);
+      return response;
+    });
+    HttpClient client = test_client();
+    Recorder recorder;
+
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, c.cursor, recorder.emit());
+
+    ASSERT_TRUE(outcome.ok()) << outcome.error();
+    EXPECT_EQ(outcome->complete, c.listed);
+    EXPECT_EQ(recorder.of_kind("mark"), c.marks);
+    if (c.ahead_note) {
+      EXPECT_EQ(outcome->note, "the run file's `cursor` is \"" + *c.cursor +
+                                   "\", more than an hour ahead of the wiki's clock (" + now +
+                                   "), so it is not a cursor of this wiki \xE2\x80\x94 every "
+                                   "page was read instead");
+      // The search first, then the whole space.
+      ASSERT_EQ(server.targets().size(), 2u);
+      EXPECT_EQ(server.targets()[0].find("/wiki/rest/api/content/search?"), 0u);
+      EXPECT_EQ(server.targets()[1].find("/wiki/rest/api/content?type=page"), 0u);
+    } else {
+      EXPECT_EQ(outcome->note, std::nullopt);
+    }
+  }
 }
 
 TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {

@@ -199,7 +199,7 @@ std::optional<std::string> normalize_timestamp(std::string_view text) {
   return normalize_mail(t);
 }
 
-std::optional<std::string> hours_before(std::string_view text, std::uint64_t hours) {
+std::optional<std::int64_t> seconds_since_epoch(std::string_view text) {
   auto n = normalize_timestamp(text);
   // Only a four-character year puts every field at its fixed position; a
   // longer year can shift digits into the field positions and still read.
@@ -216,7 +216,15 @@ std::optional<std::string> hours_before(std::string_view text, std::uint64_t hou
   Wide instant =
       days_from_civil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day)) * 86400 +
       Wide{*hour} * 3600 + Wide{*minute} * 60 + *second;
-  return format_instant(instant - Wide{hours} * 3600);
+  return static_cast<std::int64_t>(instant);
+}
+
+std::string timestamp_of_seconds(std::int64_t seconds) { return format_instant(seconds); }
+
+std::optional<std::string> hours_before(std::string_view text, std::uint64_t hours) {
+  std::optional<std::int64_t> instant = seconds_since_epoch(text);
+  if (!instant) return std::nullopt;
+  return format_instant(Wide{*instant} - Wide{hours} * 3600);
 }
 
 bool has_canonical_form(std::string_view text) {

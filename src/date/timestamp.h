@@ -35,6 +35,14 @@ std::optional<std::string> hours_before(std::string_view text, std::uint64_t hou
 // with the others as a time would.
 bool has_canonical_form(std::string_view text);
 
+// Seconds since 1970-01-01T00:00:00Z of normalize_timestamp(text); nothing
+// when the text does not normalise or its year does not have four
+// characters.
+std::optional<std::int64_t> seconds_since_epoch(std::string_view text);
+
+// The canonical timestamp of an instant given in seconds since 1970.
+std::string timestamp_of_seconds(std::int64_t seconds);
+
 }  // namespace vornik
 
 #endif  // VORNIK_SRC_DATE_TIMESTAMP_H_

@@ -129,6 +129,12 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
   Clock::time_point deadline = Clock::now() + client.timings().time_limit;
   Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) return request_failure(client, address, answer.error());
+  if (answer->redirected_to && client.authorization()) {
+    return request_failure(
+        client, address,
+        escape_for_print(redact_secrets(describe_credentialed_redirect(*answer->redirected_to),
+                                        client.secret_forms())));
+  }
   const std::string& body = answer->body;
   if (!is_valid_utf8(body)) return not_utf8_failure(client, address);
   if (answer->status < 200 || answer->status > 299) {
@@ -136,7 +142,8 @@ Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
   }
   Result<JsonValue> json = parse_json(body);
   if (json.ok()) {
-    return JsonAnswer{std::move(json).value(), std::move(answer->redirected_to)};
+    return JsonAnswer{std::move(json).value(), std::move(answer->redirected_to),
+                      std::move(answer->date_header)};
   }
   if (trim_white_space_start(body).starts_with('<')) {
     return Failure{shown_address(client, address) + " answered with a page rather than JSON: " +
@@ -151,7 +158,7 @@ HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at_(Clock::now()),
       authorization_(authorization_for_token(config.token)),
       secret_forms_(vornik::secret_forms(config.token, config.proxy)),
-      timings_(config.timings),
+      timings_(std::move(config.timings)),
       transport_(
           std::make_unique<HttpTransport>(config.root_certificates, std::move(config.proxy),
                                           RequestHeaders{user_agent_for_setting(config.user_agent),

@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,6 +40,10 @@ inline constexpr std::size_t ERROR_BODY_CHARS = 200;
 struct ClientTimings {
   std::chrono::milliseconds request_gap = REQUEST_GAP;
   std::chrono::milliseconds time_limit = REQUEST_TIME_LIMIT;
+  // The machine's own clock, against which a reader checks the clock a wiki
+  // tells before trusting it; tests set the machine's time of their fakes.
+  std::function<std::chrono::system_clock::time_point()> machine_clock =
+      &std::chrono::system_clock::now;
 };
 
 // Everything a client is set up from. A plain value: the program builds it
@@ -79,6 +84,8 @@ class HttpClient {
   // never show (credentials.h).
   const std::vector<std::string>& secret_forms() const { return secret_forms_; }
   const ClientTimings& timings() const { return timings_; }
+  // The machine's clock now (ClientTimings::machine_clock).
+  std::chrono::system_clock::time_point machine_time() const { return timings_.machine_clock(); }
 
   // The pacing of requests: no request starts before next_request_at(),
   // REQUEST_GAP (the configured gap) after the previous one ended.
@@ -116,11 +123,12 @@ struct ClientSettings {
 // call only.
 HttpClient build_http_client(const ClientSettings& settings);
 
-// A JSON answer, and where the request's redirects led when it was
-// redirected (no credential went there).
+// A JSON answer, where the request's redirects led when it was redirected
+// (no credential went there), and the answer's Date header as sent.
 struct JsonAnswer {
   JsonValue json;
   std::optional<std::string> redirected_to;
+  std::optional<std::string> date_header;
 };
 
 // GET `address` (its query already encoded) and read the answer as JSON.
@@ -129,8 +137,12 @@ struct JsonAnswer {
 // never show the token (see credentials.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
 // is one line. Where the status or a web page alone would mislead, they add
-// what to do (remedies.h): a 401 or 403 after a redirect, a 404 of the API address, a page instead
-// of JSON. Both arguments are borrowed for the call only.
+// what to do (remedies.h): a 401 or 403 after a redirect, a 404 of the API
+// address, a page instead of JSON. A client with a credential takes no answer
+// that came after a redirect, whatever its status: the credential stayed
+// behind, and an anonymous answer may leave out what only the credential may
+// read (the failure names the `url` to write).
+// Both arguments are borrowed for the call only.
 Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address);
 
 // get_json_answer's JSON alone.

@@ -225,20 +225,29 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
   };
   const std::string no_credential_after_redirect =
       ", and vornik sends no credential after a redirect: ";
+  const std::string credential_left_behind =
+      ", where it went without the credential of `token`; a run with a credential reads no "
+      "answer given without it: ";
   const std::string page_remedy =
       "check that `kind` is the wiki's kind and `url` the address of its API "
       "(MediaWiki: the folder that holds api.php; Confluence: the address before /rest)";
   const std::vector<Case> cases = {
+      // A run with a credential reads no answer that came after a redirect,
+      // whatever its status: the credential stayed behind.
       {"401 after a redirect", "tok", "/wiki/api.php", "/w/api.php?q=1", 401, "Unauthorized",
+       "the request was redirected to {base}/w" + credential_left_behind +
+           "write `url = \"{base}/w\"`"},
+      {"200 after a redirect to Confluence", "tok", "/rest/api/content",
+       "/confluence/rest/api/content?spaceKey=A", 200, "{\"results\":[]}",
+       "the request was redirected to {base}/confluence" + credential_left_behind +
+           "write `url = \"{base}/confluence\"`"},
+      {"401 after a redirect to a login page", "tok", "/w/api.php", "/login?next=x", 401, "Log in",
+       "the request was redirected to {base}/login" + credential_left_behind +
+           "write as `url` the address the wiki answers at"},
+      {"401 after a redirect, without a credential", std::nullopt, "/wiki/api.php",
+       "/w/api.php?q=1", 401, "Unauthorized",
        "401 Unauthorized \xE2\x80\x94 the request was redirected to {base}/w" +
            no_credential_after_redirect + "write `url = \"{base}/w\"`"},
-      {"403 after a redirect to Confluence", "tok", "/rest/api/content",
-       "/confluence/rest/api/content?spaceKey=A", 403, "",
-       "403 \xE2\x80\x94 the request was redirected to {base}/confluence" +
-           no_credential_after_redirect + "write `url = \"{base}/confluence\"`"},
-      {"401 after a redirect to a login page", "tok", "/w/api.php", "/login?next=x", 401, "Log in",
-       "401 Log in \xE2\x80\x94 the request was redirected to {base}/login" +
-           no_credential_after_redirect + "write as `url` the address the wiki answers at"},
       {"401 with a credential that went out", "tok", "/w/api.php", "", 401, "Unauthorized",
        "401 Unauthorized"},
       {"a redirect that is refused for no credential", std::nullopt, "/wiki/api.php", "/w/api.php",
@@ -283,7 +292,7 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
     for (std::size_t at; (at = expected.find("{base}")) != std::string::npos;) {
       expected.replace(at, 6, server.base_url());
     }
-    std::string separator = c.status == 200 ? " " : ": ";
+    std::string separator = c.status == 200 && c.location.empty() ? " " : ": ";
     EXPECT_EQ(error_of(get_json(client, server.base_url() + c.path + "?q=1")),
               server.base_url() + c.path + separator + expected);
   }

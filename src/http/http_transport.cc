@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "protocol/os_error.h"
+#include "protocol/text/ascii.h"
 #include "src/http/credentials.h"
 #include "src/http/curl_global.h"
 #include "src/http/curl_url.h"
@@ -86,9 +87,25 @@ bool is_tls_failure(CURLcode code) {
   }
 }
 
+// The value of a header line when it is the header `name` (any letter
+// case), without the blanks around it and the line's end.
+std::optional<std::string> header_value(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':' ||
+      !starts_with_ignoring_ascii_case(line, name)) {
+    return std::nullopt;
+  }
+  std::string_view value = line.substr(name.size() + 1);
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!value.empty() && blank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && blank(value.back())) value.remove_suffix(1);
+  return std::string(value);
+}
+
 // What one request/answer exchange collects through libcurl's callbacks.
 struct Hop {
   std::string body;
+  // The answer's Date header: the wiki's clock when it answered.
+  std::optional<std::string> date_header;
   std::size_t head_bytes = 0;
   bool head_too_big = false;
   bool head_complete = false;
@@ -101,6 +118,11 @@ struct Hop {
     hop.head_bytes += n;
     bool blank = (n == 2 && data[0] == '\r' && data[1] == '\n') || (n == 1 && data[0] == '\n');
     hop.head_complete = blank;
+    std::string_view line(data, n);
+    // An interim answer (100 Continue) comes before the real one: only the
+    // last head's headers count.
+    if (line.starts_with("HTTP/")) hop.date_header.reset();
+    if (std::optional<std::string> date = header_value(line, "Date")) hop.date_header = date;
     if (hop.head_bytes > MAX_HEAD_BYTES) {
       hop.head_too_big = true;
       // Keep counting to the end of the head so the failure can tell its
@@ -442,9 +464,9 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
           hop, code, infos, url.size(), header_bytes_, through_proxy ? &proxy_ : nullptr)) {
     return Failure{std::move(*failure)};
   }
-  HopResult result{
-      TransportAnswer{static_cast<int>(infos.status), std::move(hop.body), std::nullopt},
-      std::nullopt, ""};
+  HopResult result{TransportAnswer{static_cast<int>(infos.status), std::move(hop.body),
+                                   std::nullopt, std::move(hop.date_header)},
+                   std::nullopt, ""};
   if (is_redirect_status(infos.status)) {
     Result<CheckedUrl> next = redirect_target(curl);
     if (!next.ok()) return std::move(next).failure();

@@ -35,6 +35,9 @@ struct TransportAnswer {
   // The address of the request that brought the answer, when redirects led
   // there: no credential went with it.
   std::optional<std::string> redirected_to;
+  // The answer's Date header as sent (e.g. "Tue, 15 Nov 1994 08:12:31 GMT"),
+  // when it has one: the wiki's clock.
+  std::optional<std::string> date_header;
 };
 
 // The header values every request of a transport carries.

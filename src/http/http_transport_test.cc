@@ -31,6 +31,13 @@ HttpClient make_client(std::optional<std::string> token = std::nullopt,
                                .request_gap = std::chrono::milliseconds(1)});
 }
 
+// The transport's answer itself: it follows redirects, whatever the client
+// then makes of an answer that came after one.
+Result<TransportAnswer> transport_get(HttpClient& client, const std::string& address) {
+  return client.transport().get(address,
+                                std::chrono::steady_clock::now() + std::chrono::seconds(5));
+}
+
 std::string error_of(const Result<JsonValue>& result) {
   return result.ok() ? std::string("(no failure)") : result.error();
 }
@@ -280,8 +287,9 @@ HttpResponse hop_handler(const HttpRequest& request) {
 TEST(HttpTransportTest, FollowsFiveRedirectsWithoutCredentials) {
   TestServer server(hop_handler);
   HttpClient client = make_client("tok");
-  Result<JsonValue> result = get_json(client, server.base_url() + "/hop/5?x=1");
+  Result<TransportAnswer> result = transport_get(client, server.base_url() + "/hop/5?x=1");
   ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result->redirected_to, server.base_url() + "/hop/0");
   std::vector<HttpRequest> requests = server.requests();
   ASSERT_EQ(requests.size(), 6u);
   EXPECT_EQ(requests[0].header("Authorization"), "Bearer tok");
@@ -311,10 +319,46 @@ TEST(HttpTransportTest, RedirectsToAnotherHostGoWithoutCredentials) {
     return response;
   });
   HttpClient client = make_client("user:pw");
-  ASSERT_TRUE(get_json(client, origin.base_url() + "/here").ok());
+  ASSERT_TRUE(transport_get(client, origin.base_url() + "/here").ok());
   EXPECT_EQ(origin.requests().at(0).header("Authorization"), "Basic dXNlcjpwdw==");
   EXPECT_FALSE(target.requests().at(0).has_header("Authorization"));
   EXPECT_EQ(target.requests().at(0).target, "/there");
+}
+
+// The wiki's clock comes with the answer that was read: the last head's
+// Date, in any letter case, without its blanks; none when it sends none.
+TEST(HttpTransportTest, HandsTheAnswersDateHeader) {
+  std::vector<std::pair<std::string, std::string>> headers;
+  TestServer server([&](const HttpRequest& request) {
+    if (request.target == "/moved") {
+      HttpResponse moved = json_response("", 302);
+      moved.headers = {{"Date", "Mon, 01 Jan 2001 00:00:00 GMT"}, {"Location", "/here"}};
+      return moved;
+    }
+    HttpResponse response = json_response("{}");
+    for (const auto& header : headers) response.headers.push_back(header);
+    return response;
+  });
+  HttpClient client = make_client();
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string path;
+    std::optional<std::string> date;
+  };
+  const std::string date = "Thu, 17 Dec 2026 21:32:58 GMT";
+  const Case cases[] = {
+      {{{"Date", date}}, "/here", date},
+      {{{"date", "  " + date + "\t"}}, "/here", date},
+      {{{"X-Date", "x"}, {"Dated", "y"}}, "/here", std::nullopt},
+      {{}, "/here", std::nullopt},
+      {{{"Date", date}}, "/moved", date},
+  };
+  for (const Case& c : cases) {
+    headers = c.headers;
+    Result<TransportAnswer> answer = transport_get(client, server.base_url() + c.path);
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(answer->date_header, c.date) << c.path;
+  }
 }
 
 TEST(HttpTransportTest, RefusesRedirectsThatCannotBeFollowed) {

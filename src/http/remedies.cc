@@ -43,6 +43,16 @@ FailureText describe_refused_redirect(std::string_view final_address) {
   return clause + "write as `url` the address the wiki answers at";
 }
 
+FailureText describe_credentialed_redirect(std::string_view final_address) {
+  std::optional<std::string> wiki = wiki_address_of(final_address);
+  std::string clause = "the request was redirected to " +
+                       std::string(wiki ? *wiki : before_query(final_address)) +
+                       ", where it went without the credential of `token`; a run with a "
+                       "credential reads no answer given without it: ";
+  if (wiki) return clause + "write `url = \"" + toml_string_content(*wiki) + "\"`";
+  return clause + "write as `url` the address the wiki answers at";
+}
+
 bool names_no_such_space(std::string_view body) {
   return body.find("No space with key") != std::string_view::npos;
 }

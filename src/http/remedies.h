@@ -27,6 +27,12 @@ std::optional<std::string> wiki_address_of(std::string_view address);
 // `url` to write.
 FailureText describe_refused_redirect(std::string_view final_address);
 
+// For any answer a credentialed request got after redirects led it to
+// `final_address`: the credential stayed behind, so the answer is not read;
+// the clause names where the redirect led and, when that is a wiki's API,
+// the `url` to write.
+FailureText describe_credentialed_redirect(std::string_view final_address);
+
 // Whether a Confluence 404 answer's `body` says the space does not exist
 // ("No space with key"), rather than the API.
 bool names_no_such_space(std::string_view body);

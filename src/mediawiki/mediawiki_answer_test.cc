@@ -124,24 +124,21 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
        false,
        "internal_api_error_DBQueryError \xE2\x80\x94 line one\\nvornik: forged\\r\\u{2028}end"},
       {"no code, no text", "{\"error\":{}}", false, "unknown"},
-      // The credential stayed behind at the redirect, whatever its value.
-      {"redirected", error_answer("readapidenied", DENIED_INFO), true,
-       denied + "; the request was redirected to {wiki}, and vornik sends no credential "
-                "after a redirect: write `url = \"{wiki}\"`",
-       true},
+      // A run with a credential reads no answer after a redirect at all
+      // (http_client_test); without one, a refusal there says where to go.
       {"redirected without a credential", error_answer("readapidenied", DENIED_INFO), false,
        denied + "; the request was redirected to {wiki}, and vornik sends no credential "
                 "after a redirect: write `url = \"{wiki}\"`",
        true},
       {"refused cursor",
        error_answer("badtimestamp",
-                    "Invalid value \\\"yesterday\\\" for timestamp parameter "
+                    "Invalid value \\\"2026-12-15T03:38:00Z\\\" for timestamp parameter "
                     "\\\"rcstart\\\"."),
        false,
-       "badtimestamp \xE2\x80\x94 Invalid value \"yesterday\" for timestamp parameter "
-       "\"rcstart\"; the run file's `cursor` is not a time the wiki reads: write the cursor "
-       "of the last `mark` unchanged, or remove `cursor` to read every page",
-       false, "yesterday", ask::changes("yesterday")},
+       "badtimestamp \xE2\x80\x94 Invalid value \"2026-12-15T03:38:00Z\" for timestamp "
+       "parameter \"rcstart\"; the run file's `cursor` is not a time the wiki reads: write the "
+       "cursor of the last `mark` unchanged, or remove `cursor` to read every page",
+       false, CURSOR, ask::changes(CURSOR)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -136,12 +136,12 @@ Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& mov
 // The moves since the cursor, in all namespaces. Their times never move the
 // mark: the mark comes from the namespace's own change list, which a later
 // run walks again from there.
-Status read_moves(HttpClient& client, std::string_view wiki, std::string_view cursor,
+Status read_moves(HttpClient& client, std::string_view wiki, std::string_view start,
                   ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
   std::optional<std::string> continuation;
   do {
-    std::string address = move_log_address(wiki, cursor, continuation);
+    std::string address = move_log_address(wiki, start, continuation);
     Status fresh = asked.check(client, address, continuation.value_or(""));
     if (!fresh) return fresh;
     Result<JsonValue> answer = get_api_answer(client, address);
@@ -157,10 +157,10 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view cu
   return {};
 }
 
-Status read_change_batches(HttpClient& client, std::string_view wiki, ChangeWalk& walk,
-                           const Emit& emit) {
+Status read_change_batches(HttpClient& client, std::string_view wiki, std::string_view first_start,
+                           ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
-  std::string start = walk.newest;
+  std::string start(first_start);
   std::optional<std::string> continuation;
   while (true) {
     std::string address = changes_address(wiki, walk.name_space, start, continuation);
@@ -197,11 +197,11 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, ChangeWalk
 
 Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
-                                 const Emit& emit) {
+                                 std::string_view start, const Emit& emit) {
   ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
-  Status changes = read_change_batches(client, wiki, walk, emit);
+  Status changes = read_change_batches(client, wiki, start, walk, emit);
   if (!changes) return std::move(changes).failure();
-  Status moves = read_moves(client, wiki, cursor, walk, emit);
+  Status moves = read_moves(client, wiki, start, walk, emit);
   if (!moves) return std::move(moves).failure();
   ChangesRead read;
   read.newest = std::move(walk.newest);

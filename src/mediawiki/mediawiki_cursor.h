@@ -11,12 +11,16 @@
 // of its own is listed.
 //
 // A cursor is two-part only when it is exactly that shape, both halves in
-// the wiki's form YYYY-MM-DDTHH:MM:SSZ. Any other cursor (a plain time
-// written by a full read or by an earlier version, the empty text, anything
-// else) is plain and serves as both.
+// the wiki's form YYYY-MM-DDTHH:MM:SSZ. A plain time of that form (written
+// when the wiki told no clock, with `rerenders = "ignore"`, or by an earlier
+// version) serves as both. Any other text (the wiki's 14-digit form, the
+// empty text, anything else) is not one of this wiki's times: compared as
+// text with the wiki's, it would read the wrong changes, so such a cursor is
+// read as none.
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_CURSOR_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_CURSOR_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +31,8 @@ struct MediaWikiCursor {
   std::string anchor;   // A
 };
 
-// Pure; cannot fail.
-MediaWikiCursor read_cursor(std::string_view cursor);
+// The cursor's two times; nothing for a cursor of neither form. Pure.
+std::optional<MediaWikiCursor> read_cursor(std::string_view cursor);
 
 // "C|A".
 std::string two_part_cursor(std::string_view changes, std::string_view anchor);

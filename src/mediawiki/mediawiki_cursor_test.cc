@@ -7,29 +7,37 @@
 namespace vornik {
 namespace {
 
-TEST(MediaWikiCursor, TwoPartOnlyInItsExactShape) {
+TEST(MediaWikiCursor, IsOneOfTheWikisTimesOrTwoOfThem) {
   struct Case {
     std::string cursor;
-    std::string changes;
+    std::optional<std::string> changes;  // nothing: not this wiki's
     std::string anchor;
   };
   const std::string c = "2026-12-15T12:21:34Z";
   const std::string a = "2026-12-15T12:23:49Z";
   const Case cases[] = {
       {c + "|" + a, c, a},
-      // Anything else is plain and serves as both: a full read's mark, an
-      // earlier version's, the empty cursor, a near miss.
+      // A plain time (the mark of a run without the wiki's clock, or of an
+      // earlier version) serves as both.
       {c, c, c},
-      {"", "", ""},
-      {c + "|" + a + "Z", c + "|" + a + "Z", c + "|" + a + "Z"},
-      {c + "|2026-12-15 12:23:49", c + "|2026-12-15 12:23:49", c + "|2026-12-15 12:23:49"},
-      {c + "/" + a, c + "/" + a, c + "/" + a},
-      {"|" + a + c, "|" + a + c, "|" + a + c},
+      // Anything else: the wiki's other time form, the empty text, near
+      // misses of either form.
+      {"20261215122134", std::nullopt, ""},
+      {"", std::nullopt, ""},
+      {c + "|" + a + "Z", std::nullopt, ""},
+      {c + "|2026-12-15 12:23:49", std::nullopt, ""},
+      {c + "/" + a, std::nullopt, ""},
+      {"|" + a + c, std::nullopt, ""},
+      {c + "|", std::nullopt, ""},
+      {"2026-12-15T12:21:34+00:00", std::nullopt, ""},
+      {" " + c, std::nullopt, ""},
   };
   for (const Case& k : cases) {
-    MediaWikiCursor read = read_cursor(k.cursor);
-    EXPECT_EQ(read.changes, k.changes) << k.cursor;
-    EXPECT_EQ(read.anchor, k.anchor) << k.cursor;
+    std::optional<MediaWikiCursor> read = read_cursor(k.cursor);
+    ASSERT_EQ(read.has_value(), k.changes.has_value()) << k.cursor;
+    if (!read) continue;
+    EXPECT_EQ(read->changes, *k.changes) << k.cursor;
+    EXPECT_EQ(read->anchor, k.anchor) << k.cursor;
   }
   EXPECT_EQ(two_part_cursor(c, a), c + "|" + a);
   EXPECT_EQ(two_part_cursor(c, a).size(), 41u);

@@ -5,8 +5,10 @@
 #include "protocol/json/json_path.h"
 #include "protocol/text/redaction.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "src/reader/wiki_clock.h"
 
 namespace vornik {
 
@@ -75,16 +77,40 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   return emit(std::move(page));
 }
 
+Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
+                                                   const JsonValue& answer) {
+  Result<std::optional<std::string>> told = wiki_time_at(answer, "curtimestamp");
+  if (!told || !*told) return told;
+  return trusted_wiki_clock(**told, client.machine_time());
+}
+
+std::string mark_of(std::string newest, const MarkRule& rule) {
+  std::string changes = capped_at_clock(std::move(newest), rule.wiki_clock);
+  if (!rule.two_part || !rule.wiki_clock) return changes;
+  return two_part_cursor(changes, *rule.wiki_clock);
+}
+
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit) {
+                      const Emit& emit, bool two_part,
+                      const std::optional<std::optional<std::string>>& given_clock) {
   // A full read of a large wiki takes hours. Its mark must not pass an edit
   // made while it ran to a page it had already handed, so it is the wiki's
   // newest change before the listing starts: the next incremental read
-  // begins there and hands every page changed since.
+  // begins there and hands every page changed since. The wiki's clock, told
+  // in the same answer, is the anchor of the next run's re-render scan: a
+  // page re-rendered while this read ran has its `touched` at or after it.
   Result<JsonValue> newest_answer = get_api_answer(client, newest_change_address(wiki));
   if (!newest_answer) return std::move(newest_answer).failure();
   Result<std::optional<std::string>> newest_change = first_change_time(*newest_answer);
   if (!newest_change) return std::move(newest_change).failure();
+  MarkRule rule{std::nullopt, two_part};
+  if (given_clock) {
+    rule.wiki_clock = *given_clock;
+  } else {
+    Result<std::optional<std::string>> clock = take_wiki_clock(client, *newest_answer);
+    if (!clock) return std::move(clock).failure();
+    rule.wiki_clock = std::move(*clock);
+  }
 
   // Without any change listed (a wiki whose change list was purged), the
   // greatest revision time listed, compared byte by byte.
@@ -99,9 +125,9 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   });
   if (!listed) return listed;
 
-  if (*newest_change) return emit(MarkItem{std::move(**newest_change)});
+  if (*newest_change) return emit(MarkItem{mark_of(std::move(**newest_change), rule)});
   if (newest.empty()) return {};
-  return emit(MarkItem{std::move(newest)});
+  return emit(MarkItem{mark_of(std::move(newest), rule)});
 }
 
 }  // namespace vornik

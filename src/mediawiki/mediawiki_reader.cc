@@ -5,11 +5,13 @@
 
 #include <utility>
 
+#include "protocol/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "src/reader/wiki_clock.h"
 
 namespace vornik {
 
@@ -24,26 +26,49 @@ FailureText fallback_note(std::string_view oldest, std::string_view cursor) {
   return note;
 }
 
+FailureText foreign_cursor_note(std::string_view cursor) {
+  return "the run file's `cursor` is " + quote_for_print(cursor) +
+         ", which is not one of this wiki's times (YYYY-MM-DDTHH:MM:SSZ, or two of them "
+         "joined by \"|\") \xE2\x80\x94 every page was read instead";
+}
+
 // What the first request of an incremental read tells: the oldest change
-// the wiki still lists, and the wiki's clock when it answered.
+// the wiki still lists, and the wiki's clock when it answered (when the
+// machine's clock trusts it).
 struct Decision {
   std::optional<std::string> oldest_change;
-  std::optional<std::string> wiki_time;
+  std::optional<std::string> wiki_clock;
 };
 
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki, bool with_wiki_time) {
-  Result<JsonValue> answer = get_api_answer(client, oldest_change_address(wiki, with_wiki_time));
+Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
+  Result<JsonValue> answer = get_api_answer(client, oldest_change_address(wiki));
   if (!answer) return std::move(answer).failure();
   Result<std::optional<std::string>> oldest = first_change_time(*answer);
   if (!oldest) return std::move(oldest).failure();
-  Decision decision;
-  decision.oldest_change = std::move(*oldest);
-  if (with_wiki_time) {
-    Result<std::optional<std::string>> now = wiki_time_at(*answer, "curtimestamp");
-    if (!now) return std::move(now).failure();
-    decision.wiki_time = std::move(*now);
-  }
-  return decision;
+  Result<std::optional<std::string>> clock = take_wiki_clock(client, *answer);
+  if (!clock) return std::move(clock).failure();
+  return Decision{std::move(*oldest), std::move(*clock)};
+}
+
+// Every page read in place of an incremental read, with the note that says
+// why.
+Result<ReadOutcome> read_in_full(HttpClient& client, const MediaWikiSettings& settings,
+                                 const Emit& emit, FailureText note,
+                                 const std::optional<std::optional<std::string>>& given_clock) {
+  Status read = read_all_pages(client, settings.url, settings.name_space, emit,
+                               settings.rerenders == Rerenders::read, given_clock);
+  if (!read) return std::move(read).failure();
+  return ReadOutcome{std::move(note), true};
+}
+
+// Where the change list and the move log start: at the cursor's changes
+// time, where a change committed late in that second may still appear; one
+// second after it once the cursor's anchor lies an hour after it, when every
+// change of that second was committed (and replicated) before the last run
+// read them.
+std::string change_list_start(const MediaWikiCursor& last) {
+  if (!is_settled(last.changes, last.anchor)) return last.changes;
+  return second_after(last.changes).value_or(last.changes);
 }
 
 }  // namespace
@@ -52,40 +77,43 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
                                    const std::optional<std::string>& cursor, const Emit& emit) {
   std::string_view wiki = settings.url;
   std::string_view name_space = settings.name_space;
+  bool scan = settings.rerenders == Rerenders::read;
   if (!cursor) {
-    Status read = read_all_pages(client, wiki, name_space, emit);
+    Status read = read_all_pages(client, wiki, name_space, emit, scan);
     if (!read) return std::move(read).failure();
     return ReadOutcome{std::nullopt, true};
   }
 
-  MediaWikiCursor last = read_cursor(*cursor);
-  bool scan = settings.rerenders == Rerenders::read;
+  std::optional<MediaWikiCursor> last = read_cursor(*cursor);
+  if (!last)
+    return read_in_full(client, settings, emit, foreign_cursor_note(*cursor), std::nullopt);
   // The wiki's clock is taken before anything is read, so that a page
   // re-rendered while this run reads has its `touched` at or after it.
-  Result<Decision> decision = ask_decision(client, wiki, scan);
+  Result<Decision> decision = ask_decision(client, wiki);
   if (!decision) return std::move(decision).failure();
-  if (decision->oldest_change && *decision->oldest_change > last.changes) {
+  const std::optional<std::string>& clock = decision->wiki_clock;
+  if (clock &&
+      (is_ahead_of_clock(last->changes, *clock) || is_ahead_of_clock(last->anchor, *clock))) {
+    // Another wiki's cursor, or one written by a clock that was ahead: taken
+    // as it is, the change list would stay blind until that time.
+    return read_in_full(client, settings, emit, describe_cursor_ahead(*cursor, *clock), clock);
+  }
+  std::string start = change_list_start(*last);
+  if (decision->oldest_change && *decision->oldest_change > start) {
     // Changes between the cursor and the oldest listed one are lost to the
     // change list; only reading every page again is sure to catch them.
-    Status read = read_all_pages(client, wiki, name_space, emit);
-    if (!read) return std::move(read).failure();
-    return ReadOutcome{fallback_note(*decision->oldest_change, last.changes), true};
+    return read_in_full(client, settings, emit,
+                        fallback_note(*decision->oldest_change, last->changes), clock);
   }
 
-  Result<ChangesRead> changes = read_changes(client, wiki, name_space, last.changes, emit);
+  Result<ChangesRead> changes = read_changes(client, wiki, name_space, last->changes, start, emit);
   if (!changes) return std::move(changes).failure();
-  std::string mark = changes->newest;
   if (scan) {
     Status rerendered =
-        read_rerendered_pages(client, wiki, name_space, last.anchor, changes->acted_on, emit);
+        read_rerendered_pages(client, wiki, name_space, last->anchor, changes->acted_on, emit);
     if (!rerendered) return std::move(rerendered).failure();
-    // A changes time that is not one of the wiki's (an empty cursor and no
-    // change since) stays a plain mark: "|A" would read as a plain cursor.
-    if (decision->wiki_time && has_canonical_form(mark)) {
-      mark = two_part_cursor(mark, *decision->wiki_time);
-    }
   }
-  Status marked = emit(MarkItem{std::move(mark)});
+  Status marked = emit(MarkItem{mark_of(std::move(changes->newest), MarkRule{clock, scan})});
   if (!marked) return std::move(marked).failure();
   return ReadOutcome{std::nullopt, false};
 }

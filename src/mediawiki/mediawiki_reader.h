@@ -40,10 +40,14 @@ namespace vornik {
 // The namespace `settings` names, at `settings.url` (api.php is appended).
 // Without a cursor: a full read, no note, complete true. With one: the
 // incremental read (complete false, no note), or a full read with a note and
-// complete true when the change list starts after the cursor. A full read's
-// mark is a plain time; an incremental read's is "C|A" when
-// `settings.rerenders` is read (and the wiki tells its time), a plain C when
-// it is ignore.
+// complete true when the change list starts after the cursor, when the
+// cursor is not one of the wiki's times (mediawiki_cursor.h), or when it lies
+// more than an hour ahead of the wiki's clock. Every read asks the wiki's
+// clock A with its first request; A counts when it lies within a day of the
+// machine's clock (wiki_clock.h). A mark's changes time never passes A; the
+// mark is "C|A" when the read has A and `settings.rerenders` is read, a plain
+// C otherwise. Once the cursor's anchor lies an hour after its changes time,
+// the change list and the move log start a second after that time.
 Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor, const Emit& emit);
 

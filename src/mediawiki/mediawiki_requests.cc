@@ -49,12 +49,11 @@ std::string parse_address(std::string_view wiki, std::string_view page_id) {
   return address;
 }
 
-std::string oldest_change_address(std::string_view wiki, bool with_wiki_time) {
+std::string oldest_change_address(std::string_view wiki) {
   std::string address = api(wiki);
   address +=
       "query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
-      "&rclimit=1&rcprop=timestamp";
-  if (with_wiki_time) address += "&curtimestamp=1";
+      "&rclimit=1&rcprop=timestamp&curtimestamp=1";
   return address;
 }
 
@@ -62,7 +61,7 @@ std::string newest_change_address(std::string_view wiki) {
   std::string address = api(wiki);
   address +=
       "query&format=json&formatversion=2&list=recentchanges&rcdir=older"
-      "&rclimit=1&rcprop=timestamp";
+      "&rclimit=1&rcprop=timestamp&curtimestamp=1";
   return address;
 }
 

@@ -37,12 +37,13 @@ std::string all_pages_address(std::string_view wiki, std::string_view name_space
 // The rendered HTML of one page.
 std::string parse_address(std::string_view wiki, std::string_view page_id);
 
-// The single oldest entry of the change list, over all namespaces; with
-// `with_wiki_time`, the answer also carries the wiki's clock at the moment it
-// answered (`curtimestamp`).
-std::string oldest_change_address(std::string_view wiki, bool with_wiki_time = false);
+// The single oldest entry of the change list, over all namespaces, and the
+// wiki's clock at the moment it answered (`curtimestamp`): the first request
+// of an incremental read.
+std::string oldest_change_address(std::string_view wiki);
 
-// The single newest entry of the change list, over all namespaces.
+// The single newest entry of the change list, over all namespaces, and the
+// wiki's clock (`curtimestamp`): the first request of a full read.
 std::string newest_change_address(std::string_view wiki);
 
 // One batch of the move log over all namespaces, oldest first, from `start`

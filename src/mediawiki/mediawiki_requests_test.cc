@@ -2,9 +2,9 @@
 // nowhere else, in the order reads ask them: a full read (the newest change,
 // the listing, the listing continued after a result-size cut and by
 // gapcontinue, the parses) and incremental reads with the re-render scan and
-// without (the oldest change with the wiki's time and without, the change
-// list with and without rccontinue, page information, the move log with and
-// without lecontinue). Every other test names requests by what they ask
+// without (the oldest change with the wiki's time, the change list with and
+// without rccontinue, page information, the move log with and without
+// lecontinue). Every other test names requests by what they ask
 // (tests/fakes/mediawiki_asks.h); the last test here checks that the fakes
 // read each of these addresses as the ask it is.
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ using Targets = std::vector<std::string>;
 
 const std::string NEWEST =
     "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcdir=older"
-    "&rclimit=1&rcprop=timestamp";
+    "&rclimit=1&rcprop=timestamp&curtimestamp=1";
 const std::string LISTING =
     "/w/api.php?action=query&format=json&formatversion=2&generator=allpages&gapnamespace=0"
     "&gaplimit=500&prop=revisions|info&rvprop=timestamp&inprop=url";
@@ -43,12 +43,9 @@ const std::string PARSE_2 =
     "/w/api.php?action=parse&format=json&formatversion=2&pageid=2&prop=text";
 const std::string PARSE_3 =
     "/w/api.php?action=parse&format=json&formatversion=2&pageid=3&prop=text";
-const std::string OLDEST_WITH_TIME =
-    "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
-    "&rclimit=1&rcprop=timestamp&curtimestamp=1";
 const std::string OLDEST =
     "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
-    "&rclimit=1&rcprop=timestamp";
+    "&rclimit=1&rcprop=timestamp&curtimestamp=1";
 const std::string CHANGES =
     "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcnamespace=0"
     "&rcstart=2026-12-15T10%3A00%3A00Z&rcdir=newer&rclimit=500"
@@ -74,7 +71,7 @@ const std::string PARSE_6 =
     "/w/api.php?action=parse&format=json&formatversion=2&pageid=6&prop=text";
 
 const std::string C = "2026-12-15T10:00:00Z";  // the changes time of the cursor
-const std::string A = "2026-12-15T11:00:00Z";  // its anchor
+const std::string A = "2026-12-15T10:30:00Z";  // its anchor
 
 // Two listing batches; the first cut by the result-size limit, then asked
 // again with its whole `continue`; the second after a gapcontinue that needs
@@ -110,8 +107,7 @@ TEST(MediaWikiRequests, AFullReadAsksTheseAddressesInOrder) {
 // the cursor's anchor.
 void serve_incremental_read(FakeApi& api) {
   std::string oldest = changes_answer({change_time("new", "2026-12-01T00:00:00Z")});
-  api.on(ask::oldest_change().with_wiki_time(), with_wiki_time(oldest, "2026-12-15T12:00:00Z"));
-  api.on(ask::oldest_change(), oldest);
+  api.on(ask::oldest_change(), with_wiki_time(oldest, "2026-12-15T12:00:00Z"));
   std::vector<std::string> batch{change("edit", 5, C)};
   while (batch.size() < 500) batch.push_back(change("log", 0, C));
   api.on(ask::changes(C), changes_answer(batch, "20261215100000|600"));
@@ -133,8 +129,8 @@ TEST(MediaWikiRequests, AnIncrementalReadAsksTheseAddressesInOrder) {
   const std::vector<Case> cases = {
       {"with the re-render scan",
        Rerenders::read,
-       {OLDEST_WITH_TIME, CHANGES, PAGE_INFO_5, PARSE_5, CHANGES_CONTINUED, MOVE_LOG,
-        MOVE_LOG_CONTINUED, LISTING, PARSE_6}},
+       {OLDEST, CHANGES, PAGE_INFO_5, PARSE_5, CHANGES_CONTINUED, MOVE_LOG, MOVE_LOG_CONTINUED,
+        LISTING, PARSE_6}},
       {"without it",
        Rerenders::ignore,
        {OLDEST, CHANGES, PAGE_INFO_5, PARSE_5, CHANGES_CONTINUED, MOVE_LOG, MOVE_LOG_CONTINUED}},
@@ -161,7 +157,6 @@ TEST(MediaWikiRequests, TheFakesReadEachAddressAsTheAskItIs) {
        ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|Two & a/b"}})},
       {LISTING_CONTINUED, ask::listing().after("Eris_(dwarf planet)/a:b&c")},
       {PARSE_1, ask::parse(1)},
-      {OLDEST_WITH_TIME, ask::oldest_change().with_wiki_time()},
       {OLDEST, ask::oldest_change()},
       {CHANGES, ask::changes(C)},
       {CHANGES_CONTINUED, ask::changes(C).after("20261215100000|600")},

@@ -19,6 +19,9 @@ using Asks = std::vector<ApiAsk>;
 
 const std::string C = "2026-12-15T10:00:00Z";  // the changes time of the cursor
 const std::string A = "2026-12-15T11:00:00Z";  // its anchor
+// An hour after C: the cursor's second C has settled, and the change list
+// starts after it.
+const std::string C_SETTLED = "2026-12-15T10:00:01Z";
 const std::string NOW = "2026-12-15T12:00:00Z";
 
 std::string item(int id, const std::string& time) {
@@ -30,9 +33,10 @@ std::string item(int id, const std::string& time) {
 // change of its own since C.
 void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
   std::string oldest = changes_answer({change_time("new", "2026-12-01T00:00:00Z")});
-  api.on(ask::oldest_change().with_wiki_time(), wiki_time ? with_wiki_time(oldest, NOW) : oldest);
-  api.on(ask::oldest_change(), oldest);
-  api.on(ask::changes(C), changes_answer({change("edit", 4, "2026-12-15T10:30:00Z")}));
+  api.on(ask::oldest_change(), wiki_time ? with_wiki_time(oldest, NOW) : oldest);
+  for (const std::string& start : {C, C_SETTLED}) {
+    api.on(ask::changes(start), changes_answer({change("edit", 4, "2026-12-15T10:30:00Z")}));
+  }
   api.on(ask::changes(A), changes_answer({}));
   api.on(ask::page_info(4), pages_answer("[" + page_entry(4, "P4", "2026-12-15T10:30:00Z") + "]"));
   const std::string rev = "2026-12-01T00:00:00Z";
@@ -55,14 +59,16 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
   struct Case {
     const char* name;
     std::string cursor;
+    std::string start;         // of the change list and the move log
     std::vector<int> scanned;  // pages the scan reads, in listing order
   };
   const std::vector<Case> cases = {
       // Touched at or after the anchor and not read for a change: read; page
       // 4, touched too, was read for its change already.
-      {"two-part cursor", C + "|" + A, {2, 3, 5}},
-      // A plain cursor (a full read's, an earlier version's) is both times.
-      {"plain cursor", C, {1, 2, 3, 5}},
+      {"two-part cursor", C + "|" + A, C_SETTLED, {2, 3, 5}},
+      // A plain cursor (a run's without the wiki's clock, an earlier
+      // version's) is both times.
+      {"plain cursor", C, C, {1, 2, 3, 5}},
   };
   const std::string rev = "2026-12-01T00:00:00Z";
   for (const Case& c : cases) {
@@ -76,12 +82,8 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
     ASSERT_TRUE(outcome) << outcome.error();
     EXPECT_FALSE(outcome->complete);
     Items items{item(4, "2026-12-15T10:30:00Z")};
-    Asks asks{ask::oldest_change().with_wiki_time(),
-              ask::changes(C),
-              ask::page_info(4),
-              ask::parse(4),
-              ask::move_log(C),
-              ask::listing()};
+    Asks asks{ask::oldest_change(), ask::changes(c.start),  ask::page_info(4),
+              ask::parse(4),        ask::move_log(c.start), ask::listing()};
     for (int id : c.scanned) {
       items.push_back(item(id, rev));
       asks.push_back(ask::parse(id));
@@ -93,7 +95,8 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
 }
 
 // With the scan switched off, the requests and messages are those of a read
-// without it: the two-part cursor's changes time is used, the mark is plain.
+// without it: the two-part cursor's changes time is used, the mark is plain
+// (the wiki's clock is still asked: it bounds the mark).
 TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
   FakeApi api;
   serve_touched_wiki(api);
@@ -103,8 +106,8 @@ TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
                      C + "|" + A, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_EQ(api.asks(), (Asks{ask::oldest_change(), ask::changes(C), ask::page_info(4),
-                              ask::parse(4), ask::move_log(C)}));
+  EXPECT_EQ(api.asks(), (Asks{ask::oldest_change(), ask::changes(C_SETTLED), ask::page_info(4),
+                              ask::parse(4), ask::move_log(C_SETTLED)}));
   EXPECT_EQ(recorder.items, (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z"}));
 }
 
@@ -121,28 +124,15 @@ TEST(MediaWikiRerenderScan, WithoutTheWikisTimeTheMarkIsPlain) {
   EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T10:30:00Z");
 }
 
-// An empty cursor on a wiki whose change list is empty has no changes time
-// to pair with the wiki's clock: the mark stays as it was, plain.
-TEST(MediaWikiRerenderScan, AnEmptyCursorWithoutChangesStaysPlain) {
-  FakeApi api;
-  api.on(ask::oldest_change().with_wiki_time(), with_wiki_time(changes_answer({}), NOW));
-  api.on(ask::changes(""), changes_answer({}));
-  api.on(ask::listing(), pages_answer("[]"));
-  HttpClient client = test_client();
-  Recorder recorder;
-  Result<ReadOutcome> outcome =
-      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::string(), recorder.emit());
-  ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_EQ(recorder.items, Items{"mark "});
-}
-
-// A change list that no longer reaches back to the cursor's changes time:
-// every page is read, the note quotes that time, the mark is plain.
-TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
+// A change list that no longer reaches back to where this read would start:
+// every page is read, the note quotes the cursor's changes time, and the
+// mark's anchor is the wiki's clock told by the decision, before the
+// listing.
+TEST(MediaWikiRerenderScan, AFullReadInsteadTakesTheDecisionsClock) {
   FakeApi api;
   serve_touched_wiki(api);
-  api.on(ask::oldest_change().with_wiki_time(),
-         with_wiki_time(changes_answer({change_time("new", "2026-12-15T10:00:01Z")}), NOW));
+  api.on(ask::oldest_change(),
+         with_wiki_time(changes_answer({change_time("new", "2026-12-15T10:00:02Z")}), NOW));
   api.on(ask::newest_change(), changes_answer({change_time("edit", "2026-12-15T11:59:00Z")}));
   HttpClient client = test_client();
   Recorder recorder;
@@ -151,10 +141,10 @@ TEST(MediaWikiRerenderScan, AFullReadInsteadKeepsAPlainMark) {
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_TRUE(outcome->complete);
   EXPECT_EQ(outcome->note,
-            "the wiki's change list goes back only to 2026-12-15T10:00:01Z, and this corpus "
+            "the wiki's change list goes back only to 2026-12-15T10:00:02Z, and this corpus "
             "was last read at " +
                 C + " \xE2\x80\x94 every page was read instead");
-  EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T11:59:00Z");
+  EXPECT_EQ(recorder.items.back(), "mark 2026-12-15T11:59:00Z|" + NOW);
 }
 
 }  // namespace

@@ -37,12 +37,32 @@ using ListingVisit = std::function<Status(const JsonValue& entry)>;
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit);
 
-// Every page of `name_space`, then a mark: the time of the wiki's newest
-// change (any namespace) asked before the listing, or, when the change list
-// is empty, the greatest revision time of all listed entries (none when no
-// entry has one).
+// The wiki's clock A a read took from its first answer (`curtimestamp`):
+// the time when the machine's clock trusts it (wiki_clock.h), nothing when
+// the wiki told none or one far off. Fails when the answer's `curtimestamp`
+// is not of the wiki's form (wiki_time_at).
+Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
+                                                   const JsonValue& answer);
+
+// How a read makes its mark from the newest change time C it found: C is
+// capped at the wiki's clock A, when the read has one; the mark is "C|A"
+// when it has one and `two_part` (the next run's re-render scan needs A),
+// plain C otherwise.
+struct MarkRule {
+  std::optional<std::string> wiki_clock;
+  bool two_part = false;
+};
+std::string mark_of(std::string newest, const MarkRule& rule);
+
+// Every page of `name_space`, then a mark (mark_of): C is the time of the
+// wiki's newest change (any namespace) asked before the listing, or, when
+// the change list is empty, the greatest revision time of all listed
+// entries (no mark when no entry has one). A is `given_clock` when the read
+// took the wiki's clock already (a full read in place of an incremental
+// one), else the one its first answer tells.
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit);
+                      const Emit& emit, bool two_part = false,
+                      const std::optional<std::optional<std::string>>& given_clock = std::nullopt);
 
 // Fetches the rendered HTML of one listing entry and hands it as a page.
 // An entry without `pageid`, or whose page the wiki no longer has
@@ -59,15 +79,16 @@ struct ChangesRead {
   std::set<std::string> acted_on;  // ids of the pages read or deleted
 };
 
-// Walks the change list of `name_space` from `cursor` on, then the move log
-// of every namespace from `cursor` on (pages moved into `name_space`, and the
+// Walks the change list of `name_space` from `start` on, then the move log
+// of every namespace from `start` on (pages moved into `name_space`, and the
 // redirects moves left in it), and acts once per page (a page, or a deletion
-// when the wiki reports it missing or in another namespace). Hands no mark:
-// `newest` is the newest change time of `name_space` seen (at least the
-// cursor).
+// when the wiki reports it missing or in another namespace). `start` is the
+// cursor's changes time, or the second after it once that second has
+// settled. Hands no mark: `newest` is the newest change time of
+// `name_space` seen (at least `cursor`).
 Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
-                                 const Emit& emit);
+                                 std::string_view start, const Emit& emit);
 
 // The pages re-rendered since `anchor` without a change of their own (a
 // template or module they show was edited, and the wiki's job queue has

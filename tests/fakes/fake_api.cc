@@ -29,7 +29,7 @@ HttpResponse FakeApi::answer(const RequestTarget& request) {
   std::lock_guard<std::mutex> lock(mutex_);
   auto found = answers_.find(key);
   if (found != answers_.end()) return json_response(found->second.first, found->second.second);
-  if (ask.kind == AskKind::newest_change && ask.continuation.empty() && !ask.wiki_time) {
+  if (ask.kind == AskKind::newest_change && ask.continuation.empty()) {
     return json_response(changes_answer({}));
   }
   if (ask.kind == AskKind::move_log) return json_response(move_log_answer({}));

@@ -162,9 +162,9 @@ ApiAsk move_log(std::string start) {
   return made;
 }
 
-ApiAsk oldest_change() { return of_kind(AskKind::oldest_change); }
+ApiAsk oldest_change() { return of_kind(AskKind::oldest_change).with_wiki_time(); }
 
-ApiAsk newest_change() { return of_kind(AskKind::newest_change); }
+ApiAsk newest_change() { return of_kind(AskKind::newest_change).with_wiki_time(); }
 
 }  // namespace ask
 

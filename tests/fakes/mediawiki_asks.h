@@ -73,6 +73,7 @@ ApiAsk page_info(long page_id);
 ApiAsk page_info(std::string_view page_id);
 ApiAsk changes(std::string start, std::string name_space = "0");
 ApiAsk move_log(std::string start);
+// Both with the wiki's time, as every read's first request asks it.
 ApiAsk oldest_change();
 ApiAsk newest_change();
 

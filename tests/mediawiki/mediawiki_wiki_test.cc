@@ -312,10 +312,14 @@ TEST(MediaWikiWiki, FullReadYieldsEveryPage) {
   }
   EXPECT_EQ(ids.size(), pages.size());
   // The mark is the wiki's newest change of any kind and namespace, never
-  // older than any page handed.
+  // older than any page handed, and the wiki's clock when the read began.
   ASSERT_TRUE(run.cursor);
-  EXPECT_TRUE(is_canonical_time(*run.cursor)) << *run.cursor;
-  EXPECT_GE(*run.cursor, newest);
+  ASSERT_EQ(run.cursor->size(), 41u) << *run.cursor;
+  EXPECT_TRUE(is_canonical_time(run.cursor->substr(0, 20))) << *run.cursor;
+  EXPECT_EQ((*run.cursor)[20], '|') << *run.cursor;
+  EXPECT_TRUE(is_canonical_time(run.cursor->substr(21))) << *run.cursor;
+  EXPECT_GE(run.cursor->substr(0, 20), newest);
+  EXPECT_GE(run.cursor->substr(21), run.cursor->substr(0, 20));
 
   // The corpus has a table of contents on Solar System: its headings stay as
   // text, the box listing them does not.
@@ -388,7 +392,7 @@ TEST(MediaWikiWiki, ShortChangeListFallsBackToFullRead) {
   ProgramRun run = run_vornik(first.cursor);
   expect_finished(run, true);
   const std::string head = "vornik: the wiki's change list goes back only to ";
-  const std::string tail = ", and this corpus was last read at " + *first.cursor +
+  const std::string tail = ", and this corpus was last read at " + first.cursor->substr(0, 20) +
                            " \xE2\x80\x94 every page was read instead\n";
   ASSERT_EQ(run.err.rfind(head, 0), 0u) << run.err;
   ASSERT_GE(run.err.size(), head.size() + tail.size()) << run.err;
@@ -651,15 +655,87 @@ TEST(MediaWikiWiki, ANamespaceTheWikiRefusesFailsTheRun) {
       << run.err;
 }
 
-// A cursor that is no time: the wiki refuses it (badtimestamp), and the
-// text puts the fault where it is, in the run file's cursor.
-TEST(MediaWikiWiki, ARefusedCursorIsNamedAsTheCause) {
+// A cursor that is not one of the wiki's times (no time at all, or the
+// wiki's 14-digit form, which would compare wrongly with its times) reads
+// every page, with a note naming the cursor.
+TEST(MediaWikiWiki, ACursorNotOfThisWikiReadsInFull) {
   SKIP_WITHOUT_WIKI();
-  ProgramRun run = run_vornik(std::string("yesterday"));
-  expect_failed_naming(run, "badtimestamp");
-  EXPECT_NE(run.err.find("; the run file's `cursor` is not a time the wiki reads"),
-            std::string::npos)
-      << run.err;
+  for (const std::string cursor : {"yesterday", "20240101000000"}) {
+    ProgramRun run = run_vornik(cursor);
+    expect_finished(run, true);
+    EXPECT_EQ(run.err, "vornik: the run file's `cursor` is \"" + cursor +
+                           "\", which is not one of this wiki's times (YYYY-MM-DDTHH:MM:SSZ, or "
+                           "two of them joined by \"|\") \xE2\x80\x94 every page was read "
+                           "instead\n");
+    View view;
+    update_view(run, view);
+    expect_view_matches_wiki(view);
+  }
+}
+
+// Moves the whole history of the wiki back two hours in its SQLite database
+// (change rows, log rows and the pages' render times), as if it had stood
+// still since: a test cannot wait an hour for a second to settle.
+void move_history_back_two_hours() {
+  const std::string script =
+      "import sqlite3, sys\n"
+      "db = sqlite3.connect(sys.argv[1])\n"
+      "for table, column in (('recentchanges', 'rc_timestamp'), ('logging', 'log_timestamp'),\n"
+      "                      ('page', 'page_touched')):\n"
+      "    c = column\n"
+      "    db.execute(f\"UPDATE {table} SET {c} = strftime('%Y%m%d%H%M%S', substr({c}, 1, 4) || "
+      "'-' \"\n"
+      "               f\"|| substr({c}, 5, 2) || '-' || substr({c}, 7, 2) || ' ' || substr({c}, 9, "
+      "2) \"\n"
+      "               f\"|| ':' || substr({c}, 11, 2) || ':' || substr({c}, 13, 2), '-2 "
+      "hours')\")\n"
+      "db.commit()\n";
+  ChildResult result =
+      run_child({"/usr/bin/python3",
+                 std::vector<std::string>{"python3", "-c", script, WIKI_DIR + "/data/wiki.sqlite"},
+                 {},
+                 {},
+                 false});
+  ASSERT_EQ(result.exit_status, 0) << result.err;
+}
+
+// After a bulk edit the wiki goes quiet. Once its newest change is two hours
+// old, a full read's mark pairs that change with the wiki's clock, and the
+// second of the change has settled: the first incremental read after the
+// full read, and every quiet run after it, hand nothing; a page touched
+// after the full read began is the one page the next run hands.
+TEST(MediaWikiWiki, QuietRunsAfterABulkEditHandNothing) {
+  SKIP_WITHOUT_WIKI();
+  for (int i = 1; i <= 5; ++i) {
+    seed_edit("Vornik bulk " + std::to_string(i), "Changed by a bulk edit.\n");
+  }
+  move_history_back_two_hours();
+  ProgramRun full = run_vornik(std::nullopt);
+  expect_finished(full, true);
+  ASSERT_TRUE(full.cursor);
+  ASSERT_EQ(full.cursor->size(), 41u) << *full.cursor;
+  std::string cursor = *full.cursor;
+  View view;
+  update_view(full, view);
+  for (int quiet = 1; quiet <= 3; ++quiet) {
+    SCOPED_TRACE("quiet run " + std::to_string(quiet));
+    ProgramRun run = run_vornik(cursor);
+    expect_finished(run, false);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(run.docs.empty()) << run.docs.size() << " pages, the first "
+                                  << run.docs.front().value("title", "");
+    EXPECT_TRUE(run.deletes.empty());
+    ASSERT_TRUE(run.cursor);
+    EXPECT_EQ(run.cursor->substr(0, 20), cursor.substr(0, 20));
+    cursor = *run.cursor;
+  }
+  seed_edit("Vornik bulk 1", "Changed after the quiet runs.\n");
+  ProgramRun next = run_vornik(cursor);
+  expect_finished(next, false);
+  ASSERT_EQ(next.docs.size(), 1u);
+  EXPECT_EQ(next.docs[0].value("title", ""), "Vornik bulk 1");
+  update_view(next, view);
+  expect_view_matches_wiki(view);
 }
 
 // A full read of more than one listing batch takes long enough on a real wiki

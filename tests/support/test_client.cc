@@ -2,12 +2,23 @@
 
 #include <utility>
 
+#include "src/date/timestamp.h"
+
 namespace vornik::testing {
 
+MachineClock machine_clock_at(std::string_view time) {
+  std::chrono::system_clock::time_point at{
+      std::chrono::seconds(seconds_since_epoch(time).value_or(0))};
+  return [at] { return at; };
+}
+
 HttpClient test_client(TestClientOptions options) {
+  MachineClock clock = options.machine_clock ? std::move(options.machine_clock)
+                                             : machine_clock_at(TEST_MACHINE_TIME);
   return HttpClient(HttpClientConfig{std::move(options.token), std::move(options.user_agent),
                                      options.root_certificates, std::move(options.proxy),
-                                     ClientTimings{options.request_gap, options.time_limit}});
+                                     ClientTimings{options.request_gap, options.time_limit,
+                                                   std::move(clock)}});
 }
 
 }  // namespace vornik::testing

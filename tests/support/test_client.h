@@ -1,11 +1,14 @@
 // The HTTP client of tests and benchmarks: no pause between requests, no
 // proxy and no trusted authority unless asked for, and never anything read
 // from the environment, so that a developer's proxy variables cannot reach a
-// test.
+// test. Its machine clock stands still at TEST_MACHINE_TIME unless a test
+// sets another, so that the wiki times of the fakes are trusted whatever the
+// day the tests run.
 #ifndef VORNIK_TESTS_SUPPORT_TEST_CLIENT_H_
 #define VORNIK_TESTS_SUPPORT_TEST_CLIENT_H_
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +17,15 @@
 #include "src/http/proxy_settings.h"
 
 namespace vornik::testing {
+
+// The machine's time of a test client, unless the test sets another: the day
+// the fakes' times are of.
+inline constexpr std::string_view TEST_MACHINE_TIME = "2026-12-15T12:00:00Z";
+
+using MachineClock = std::function<std::chrono::system_clock::time_point()>;
+
+// A machine clock standing still at `time` (a canonical timestamp).
+MachineClock machine_clock_at(std::string_view time);
 
 // What tests vary; name only what differs, e.g. test_client({.token = "t"}).
 struct TestClientOptions {
@@ -24,6 +36,8 @@ struct TestClientOptions {
   ProxySettings proxy{};
   std::chrono::milliseconds time_limit{5000};
   std::chrono::milliseconds request_gap{0};
+  // Empty: machine_clock_at(TEST_MACHINE_TIME).
+  MachineClock machine_clock{};
 };
 
 // Cannot fail (see HttpClient).

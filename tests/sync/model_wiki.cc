@@ -61,7 +61,10 @@ ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(START) {
   clock_ += 60;
 }
 
-std::string ModelWiki::now() const { return format_time(clock_); }
+std::string ModelWiki::now() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return format_time(clock_);
+}
 
 std::string ModelWiki::full_title(int ns, const std::string& name) {
   if (ns == 2) return "User:" + name;
@@ -442,10 +445,7 @@ HttpResponse ModelWiki::answer(const RequestTarget& request) {
     case AskKind::other: return json_response(error_answer("badvalue", "not modelled"));
   }
   // A boolean parameter of MediaWiki is true when present, whatever its value.
-  if (ask.wiki_time) {
-    told_time_ = format_time(clock_);
-    body = with_wiki_time(body, *told_time_);
-  }
+  if (ask.wiki_time) body = with_wiki_time(body, format_time(clock_));
   return json_response(std::move(body));
 }
 
@@ -477,13 +477,6 @@ std::set<std::string> ModelWiki::changed_since(const std::string& changes,
     if (page.exists && page.ns == 0 && page.touched >= anchor) ids.insert(std::to_string(id));
   }
   return ids;
-}
-
-std::optional<std::string> ModelWiki::take_told_time() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  std::optional<std::string> told = std::move(told_time_);
-  told_time_.reset();
-  return told;
 }
 
 std::size_t ModelWiki::texts_rerendered() const {

@@ -65,7 +65,7 @@ class ModelWiki {
   void pass_seconds(int seconds);
 
   // The answer to what `request` asks, from the wiki as it is now; a
-  // request with curtimestamp also notes the time told (take_told_time).
+  // request with curtimestamp carries the wiki's time now.
   HttpResponse answer(const RequestTarget& request);
 
   // The existing pages of namespace 0 by page id, with the text a parse
@@ -79,9 +79,6 @@ class ModelWiki {
   // Whether the change list is empty although rows at or after `since`
   // existed once: the wiki then cannot tell a reader what it lost.
   bool change_list_purged_empty(const std::optional<std::string>& since) const;
-  // The `curtimestamp` of the last answer that carried one, if any since the
-  // last call.
-  std::optional<std::string> take_told_time();
   // Jobs run so far that changed a page's text.
   std::size_t texts_rerendered() const;
   // What happened to the page, one line per change.
@@ -144,7 +141,6 @@ class ModelWiki {
   std::vector<MoveRow> moves_;
   std::deque<int> jobs_;  // page ids to render again, oldest first
   std::size_t texts_rerendered_ = 0;
-  std::optional<std::string> told_time_;
   std::string newest_purged_;  // the newest timestamp a purge removed
 };
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <utility>
 
+#include "src/date/timestamp.h"
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_reader.h"
@@ -56,8 +57,15 @@ struct Run {
 
 // One run as the host makes it: the cursor of the last mark goes into the
 // next run; a failed run keeps what it handed and moves no cursor.
-Result<Run> run_reader(const std::string& wiki, HostView& view, Rerenders rerenders) {
-  HttpClient client = test_client({.time_limit = std::chrono::milliseconds(10000)});
+Result<Run> run_reader(const std::string& wiki, const ModelWiki& model, HostView& view,
+                       Rerenders rerenders) {
+  // The machine's clock keeps the model wiki's time, so that the wiki's
+  // clock is trusted.
+  HttpClient client =
+      test_client({.time_limit = std::chrono::milliseconds(10000), .machine_clock = [&model] {
+                     return std::chrono::system_clock::time_point(
+                         std::chrono::seconds(seconds_since_epoch(model.now()).value_or(0)));
+                   }});
   Run run;
   std::optional<std::string> mark;
   Emit emit = [&](ReadItem item) -> Status {
@@ -176,15 +184,15 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds, Rerende
   // told to the last incremental run, or the last full read's mark.
   std::string anchor;
   auto read = [&](Run& run) -> bool {
-    Result<Run> done = run_reader(address, view, rerenders);
+    Result<Run> done = run_reader(address, wiki, view, rerenders);
     if (!done) {
       ADD_FAILURE() << "seed " << seed << ": " << done.error();
       return false;
     }
     run = std::move(*done);
-    std::optional<std::string> told = wiki.take_told_time();
-    if (run.complete || !told) anchor = view.cursor.value_or("");
-    if (!run.complete && told) anchor = *told;
+    // Every mark carries the wiki's time told before the run read anything.
+    std::optional<MediaWikiCursor> last = read_cursor(view.cursor.value_or(""));
+    anchor = last ? last->anchor : "";
     return true;
   };
   for (std::size_t round = 1; round <= rounds; ++round) {
@@ -217,7 +225,7 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds, Rerende
       // With the scan off, no page is read for its `touched`.
       std::string touched_from = rerenders == Rerenders::read ? last_anchor : "~";
       std::string report = unexpected_rereads(
-          run.handed, wiki.changed_since(read_cursor(*cursor).changes, touched_from), wiki);
+          run.handed, wiki.changed_since(read_cursor(*cursor)->changes, touched_from), wiki);
       if (!report.empty()) {
         ++tally.rereads_unexpected;
         ADD_FAILURE() << "seed " << seed << ", round " << round << " (wiki time " << wiki.now()

@@ -1,0 +1,57 @@
+// The wiki's clock, A: the time a wiki tells in a run's first answer
+// (MediaWiki's `curtimestamp`, Confluence's Date header). It bounds every
+// time that can become the run's cursor: a change stamped in the future (a
+// clock fault, a bad import) is still read, but the mark never passes A, so
+// that no later run's list starts beyond changes still to come. A wiki clock
+// far off the machine's own is not trusted: the run then has no bound.
+//
+// Pure functions on canonical timestamps (YYYY-MM-DDTHH:MM:SSZ, four-digit
+// year), which sort in time order as bytes; none fails.
+#ifndef VORNIK_SRC_READER_WIKI_CLOCK_H_
+#define VORNIK_SRC_READER_WIKI_CLOCK_H_
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "protocol/result.h"
+
+namespace vornik {
+
+// How far the wiki's clock may be from the machine's and still be trusted.
+inline constexpr std::chrono::hours WIKI_CLOCK_TRUST{24};
+// How far a host's cursor may lie ahead of the wiki's clock (a few seconds of
+// skew between a wiki's servers) and still be taken for this wiki's.
+inline constexpr std::chrono::hours CURSOR_LEAD{1};
+// How long after a second its changes are surely committed and replicated:
+// a cursor whose anchor lies this long after its changes time has read that
+// second whole.
+inline constexpr std::chrono::hours SETTLING_TIME{1};
+
+// A: `told` normalised (any form normalize_timestamp reads), when it has a
+// four-digit year and lies within WIKI_CLOCK_TRUST of `machine_now`; nothing
+// otherwise.
+std::optional<std::string> trusted_wiki_clock(std::string_view told,
+                                              std::chrono::system_clock::time_point machine_now);
+
+// The earlier of `time` and `clock`; `time` when there is no clock.
+std::string capped_at_clock(std::string time, const std::optional<std::string>& clock);
+
+// Whether `time` lies more than CURSOR_LEAD after `clock`. A time that is not
+// canonical counts as ahead.
+bool is_ahead_of_clock(std::string_view time, std::string_view clock);
+
+// Whether `later` lies at least SETTLING_TIME after `earlier`.
+bool is_settled(std::string_view earlier, std::string_view later);
+
+// The second after `time`; nothing when that has no four-digit year.
+std::optional<std::string> second_after(std::string_view time);
+
+// The note of a run that read every page because the run file's `cursor`
+// lies more than CURSOR_LEAD ahead of the wiki's clock `clock`.
+FailureText describe_cursor_ahead(std::string_view cursor, std::string_view clock);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_READER_WIKI_CLOCK_H_
