@@ -6,6 +6,7 @@
 #include "protocol/text/redaction.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik {
@@ -43,6 +44,15 @@ Failure unrendered_page(const HttpClient& client, std::string_view page_id, cons
   return Failure{std::move(text)};
 }
 
+// The wiki echoes the asked id as `parse.pageid`: an answer about another
+// page, handed under the asked id, would put one page's text in place of
+// another's.
+Failure parsed_another_page(const HttpClient& client, std::string_view address,
+                            std::string_view asked, std::string_view answered) {
+  return Failure{shown_address(client, address) + ": the wiki's answer is about page " +
+                 std::string(answered) + ", not the asked page " + std::string(asked)};
+}
+
 }  // namespace
 
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
@@ -65,6 +75,12 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   if (body == nullptr || !body->is_string()) {
     return unrendered_page(client, *page_id, why_unrendered(answer->json));
   }
+  Status shaped = check_shape(answer->json, PARSE_ANSWER, shown_address(client, address));
+  if (!shaped) return shaped;
+  std::optional<std::string> answered = text_at(answer->json, "parse.pageid");
+  if (answered && *answered != *page_id) {
+    return parsed_another_page(client, address, *page_id, *answered);
+  }
 
   PageItem page;
   page.address = std::move(*page_id);
@@ -81,7 +97,8 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   // made while it ran to a page it had already handed, so it is the wiki's
   // newest change before the listing starts: the next incremental read
   // begins there and hands every page changed since.
-  Result<JsonValue> newest_answer = get_api_answer(client, newest_change_address(wiki));
+  Result<JsonValue> newest_answer =
+      get_api_answer(client, newest_change_address(wiki), FIRST_CHANGE_ANSWER);
   if (!newest_answer) return std::move(newest_answer).failure();
   Result<std::optional<std::string>> newest_change = first_change_time(*newest_answer);
   if (!newest_change) return std::move(newest_change).failure();

@@ -41,6 +41,7 @@ FailureText named(std::string_view path) {
   return "the wiki's `" + std::string(path) + "`";
 }
 
+// `path` "" is the top of the answer.
 std::string joined(std::string_view path, std::string_view name) {
   std::string whole(path);
   if (!whole.empty()) whole += '.';
@@ -55,7 +56,7 @@ Failure wrong_kind(std::string_view source, std::string_view path, const JsonVal
 }
 
 Failure absent_member(std::string_view source, std::string_view path, std::string_view name) {
-  return Failure{std::string(source) + ": " + named(path) + " has no `" + std::string(name) + "`"};
+  return Failure{std::string(source) + ": the wiki's answer has no `" + joined(path, name) + "`"};
 }
 
 Failure absent_member_or_flag(std::string_view source, std::string_view path, std::string_view name,

@@ -73,8 +73,7 @@ extern const Shape STRING_OR_NUMBER_SHAPE;
 // and ": ":
 //   "the wiki's `{path}` is {kind}, where {what} stands",
 //   "the wiki's answer is {kind}, where {what} stands",
-//   "the wiki's answer has no `{name}`",
-//   "the wiki's `{path}` has no `{name}`",
+//   "the wiki's answer has no `{path}`",
 //   "the wiki's `{path}` has neither `{name}` nor `{flag}`" (and the same
 // with "answer" for the top level). A path is dotted from the top of the
 // answer; list entries are numbered from 0 (`query.pages.3`). Borrows
