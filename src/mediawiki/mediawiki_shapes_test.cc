@@ -20,7 +20,7 @@ namespace {
 using Items = std::vector<std::string>;
 
 std::string sample(const std::string& name) {
-  std::ifstream in(std::string(VORNIK_SHARED_DIR) + "/mediawiki/samples/" + name, std::ios::binary);
+  std::ifstream in(std::string(VORNIK_SAMPLES_DIR) + "/" + name, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -48,7 +48,7 @@ TEST(MediaWikiShapes, RealAnswersMatch) {
       {"parse-earth.json", sample("parse-earth.json"), PARSE_ANSWER},
       {"parse-redirect-planet.json", sample("parse-redirect-planet.json"), PARSE_ANSWER},
       {"parse-solar-system.json", sample("parse-solar-system.json"), PARSE_ANSWER},
-      {"private-bearer.json", sample("private-bearer.json"), FIRST_CHANGE_ANSWER},
+      {"private-bearer.json", sample("private-bearer.json"), LISTING_ANSWER},
       {"rc-oldest.json", sample("rc-oldest.json"), FIRST_CHANGE_ANSWER},
       {"rc-oldest-after-trim.json", sample("rc-oldest-after-trim.json"), FIRST_CHANGE_ANSWER},
       {"rc-ns0-all.json", sample("rc-ns0-all.json"), CHANGES_ANSWER},
