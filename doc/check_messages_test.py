@@ -50,6 +50,10 @@ class ExtractionTest(unittest.TestCase):
          'address += "&prop=text";\nif (failure == "x") {}\n'
          'bool is_fail(int) { return fail("not a construction"); }',
          []),
+        ("the first literal of a shape declaration, not its member names",
+         'const Shape PAGE{"a page object", JSON_OBJECT, {{"pageid", &NUMBER}}};\n'
+         'extern const Shape STRING;',
+         ["a page object"]),
         ("a raw literal",
          'return Failure{R"(say "hi")"};',
          ['say "hi"']),

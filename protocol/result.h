@@ -14,7 +14,10 @@
 //     function whose return type is FailureText (or names it, as
 //     std::optional<FailureText> does);
 //   - such a function holds no other literals (a lookup path, a header
-//     name): it is given what it quotes.
+//     name): it is given what it quotes;
+//   - what a declared answer shape says stands where a value did not match
+//     is the first literal of its declaration, `Shape NAME{"…", …}`
+//     (src/reader/answer_shape.h).
 // A literal anywhere else never reaches a Failure.
 #ifndef VORNIK_PROTOCOL_RESULT_H_
 #define VORNIK_PROTOCOL_RESULT_H_

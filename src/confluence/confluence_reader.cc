@@ -4,6 +4,7 @@
 
 #include "protocol/json/json_path.h"
 #include "protocol/text/printable.h"
+#include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
 #include "src/reader/wiki_clock.h"
@@ -40,23 +41,18 @@ std::optional<std::string> wiki_clock_of(const HttpClient& client, const JsonAns
   return trusted_wiki_clock(*answer.date_header, client.machine_time());
 }
 
-// Hands the page one element of `results` makes, if it makes one, and moves
-// `newest` on by its time. An element without an id is passed over whole; one
-// without a body hands nothing, but its time still counts: it was modified
-// all the same.
+// Hands the page one element of `results` makes, and moves `newest` on by
+// its time. The answer's shape was checked: every element has its `id` and
+// its `body.view.value`.
 Status read_element(const JsonValue& element, std::string_view wiki, std::string& newest,
                     const Emit& emit) {
-  std::optional<std::string> id = text_at(element, "id");
-  if (!id) return Status();
   std::optional<std::string> time = modification_time(element);
   keep_newest(newest, time);
-  std::optional<std::string> body = text_at(element, "body.view.value");
-  if (!body) return Status();
 
   PageItem page;
-  page.address = std::move(*id);
+  page.address = text_at(element, "id").value_or("");
   page.title = text_at(element, "title").value_or("");
-  page.body = std::move(*body);
+  page.body = text_at(element, "body.view.value").value_or("");
   page.timestamp = std::move(time);
   if (std::optional<std::string> webui = text_at(element, "_links.webui")) {
     page.url = page_address(wiki, *webui);
@@ -119,6 +115,9 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
   }
   std::string newest = since.value_or("");
   for (;;) {
+    const Shape& shape = since ? CONTENT_SEARCH_ANSWER : CONTENT_LISTING_ANSWER;
+    Status shaped = check_shape(answer->json, shape, shown_address(client, address));
+    if (!shaped) return std::move(shaped).failure();
     Result<std::optional<std::string>> next = read_answer(answer->json, wiki, newest, emit);
     if (!next) return std::move(next).failure();
     if (!next->has_value()) break;

@@ -3,7 +3,7 @@
 // Without a cursor the whole space is listed; with one, a CQL search asks for
 // the pages modified since a day before it (confluence_address.h). Either way
 // the answers are followed through `_links.next` until one has none, each
-// usable result is handed to `emit` as a page the moment it is read, and the
+// result is handed to `emit` as a page the moment it is read, and the
 // read ends with a mark holding the newest normalised modification time seen
 // (of a four-digit year), never past the wiki's clock: the Date header of
 // its first answer, when that lies within a day of the machine's clock
@@ -28,9 +28,10 @@ namespace vornik {
 // during the call only.
 //
 // Fails with the first failure of a request (get_json_object's text, which
-// includes an answer that is not an object), with "the wiki's answer has no
-// `results`" or "Confluence's `results` is not a list" for an answer
-// of another shape, with next_page_address's failures, when a next link
+// includes an answer that is not an object), with check_shape's text for an
+// answer of another shape than its request returns (confluence_shapes.h: an
+// element without `id` or `body.view.value` included), with
+// next_page_address's failures, when a next link
 // leads back to an address this read has asked (RequestedAddresses), or
 // with the first error of `emit`. Pages
 // handed before a failure stay handed; no mark is handed then, so the next run

@@ -201,15 +201,6 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
           "version":{"when":"last Tuesday"},
           "history":{"lastUpdated":{"when":"2030-01-01T00:00:00Z"}}})",
        ""},
-      // No body: nothing handed, but its time is the newest.
-      {R"({"id":"14","title":"Folder","body":{"view":{}},
-          "version":{"when":"2025-06-01T00:00:00+02:00"}})",
-       ""},
-      // No id: passed over before its time is looked at.
-      {R"({"title":"Ghost","body":{"view":{"value":"<p>x</p>"}},
-          "version":{"when":"2029-01-01T00:00:00Z"}})",
-       ""},
-      {R"("not an element")", ""},
   };
   FakeConfluence fake(std::move(site));
   TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
@@ -227,7 +218,7 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
                                           "12||2023-11-24T06:35:23Z|-|<p>b</p>",
                                           "13|  |-|-|",
                                       }));
-  EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{"2025-05-31T22:00:00Z"});
+  EXPECT_EQ(recorder.of_kind("mark"), std::vector<std::string>{"2024-01-15T10:30:00Z"});
 }
 
 TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
@@ -333,10 +324,37 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
     const char* error;
   };
   const Case cases[] = {
-      {R"({"start":0,"limit":50,"size":0})", "the wiki's answer has no `results`"},
+      {R"({"start":0,"limit":50,"size":0})",
+       "{wiki}/rest/api/content: the wiki's answer has no `results`"},
       {R"([{"results":[]}])", "{wiki}/rest/api/content: the wiki's answer is not a JSON object"},
-      {R"({"results":{"0":{"id":"1"}}})", "Confluence's `results` is not a list"},
-      {R"({"results":null})", "Confluence's `results` is not a list"},
+      {R"({"results":{"0":{"id":"1"}}})",
+       "{wiki}/rest/api/content: the wiki's `results` is an object, where a list of pages stands"},
+      {R"({"results":null})",
+       "{wiki}/rest/api/content: the wiki's `results` is null, where a list of pages stands"},
+      // An element the reader cannot hand fails the read: passed over, the
+      // host would remove its page.
+      {R"({"results":[{"id":"1","body":{"view":{"value":"a"}}},{"id":"2","body":{"view":{}}}]})",
+       "{wiki}/rest/api/content: the wiki's answer has no `results.1.body.view.value`"},
+      {R"({"results":[{"id":"1"}]})",
+       "{wiki}/rest/api/content: the wiki's answer has no "
+       "`results.0.body`"},
+      {R"({"results":[{"id":"1","body":{"view":{"value":{"html":"a"}}}}]})",
+       "{wiki}/rest/api/content: the wiki's `results.0.body.view.value` is an object, where a "
+       "string stands"},
+      {R"({"results":[{"id":"1","body":"<p>a</p>"}]})",
+       "{wiki}/rest/api/content: the wiki's `results.0.body` is a string, where an object "
+       "stands"},
+      {R"({"results":[{"title":"Ghost","body":{"view":{"value":"a"}}}]})",
+       "{wiki}/rest/api/content: the wiki's answer has no `results.0.id`"},
+      {R"({"results":["not an element"]})",
+       "{wiki}/rest/api/content: the wiki's `results.0` is a string, where a page object stands"},
+      // A next link of another kind would end the read after this answer.
+      {R"({"results":[],"_links":{"next":{"href":"/rest/api/content?start=50"}}})",
+       "{wiki}/rest/api/content: the wiki's `_links.next` is an object, where a string stands"},
+      {R"({"results":[],"_links":{"next":null}})",
+       "{wiki}/rest/api/content: the wiki's `_links.next` is null, where a string stands"},
+      {R"({"results":[],"_links":"/rest/api/content?start=50"})",
+       "{wiki}/rest/api/content: the wiki's `_links` is a string, where an object stands"},
   };
   for (const Case& c : cases) {
     TestServer server([&](const HttpRequest&) { return testing::json_response(c.body); });

@@ -87,12 +87,14 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
   return Failure{std::move(text)};
 }
 
-Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address) {
+Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape) {
   Result<JsonAnswer> answer = get_json_object(client, address);
   if (!answer) return std::move(answer).failure();
   if (std::optional<ApiError> error = api_error(answer->json)) {
     return refusal_failure(client, address, *error, answer->redirected_to);
   }
+  Status shaped = check_shape(answer->json, shape, shown_address(client, address));
+  if (!shaped) return std::move(shaped).failure();
   return std::move(answer->json);
 }
 

@@ -19,6 +19,7 @@
 #include "protocol/json/json_value.h"
 #include "protocol/result.h"
 #include "src/http/http_client.h"
+#include "src/reader/answer_shape.h"
 
 namespace vornik {
 
@@ -44,9 +45,11 @@ bool is_vanished_page(const ApiError& error);
 Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to);
 
-// get_json_object, then a failure for an answer that carries an `error`.
-// Failures: those of get_json_object, and refusal_failure's text.
-Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address);
+// get_json_object, then a failure for an answer that carries an `error`,
+// then the check of the answer against `shape` (mediawiki_shapes.h).
+// Failures: those of get_json_object, refusal_failure's text and
+// check_shape's.
+Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape);
 
 // The pages of a query answer (a listing or page information), at
 // "/query/pages": a list in its order, an object's member values in byte

@@ -231,13 +231,14 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        false,
        ask::listing(),
        "{}",
-       "the wiki's answer has no `query`",
+       "{wiki}/api.php: the wiki's answer has neither `continue` nor `batchcomplete`",
        {}},
       {"listing's pages are text",
        false,
        ask::listing(),
        "{\"batchcomplete\":true,\"query\":{\"pages\":\"none\"}}",
-       "the wiki's `pages` is neither a list nor an object",
+       "{wiki}/api.php: the wiki's `query.pages` is a string, where a list or an object of "
+       "pages stands",
        {}},
       {"parse answer empty",
        false,
@@ -309,7 +310,8 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        true,
        ask::oldest_change().with_wiki_time(),
        "{\"query\":{\"recentchanges\":7}}",
-       "the wiki's `recentchanges` is not a list",
+       "{wiki}/api.php: the wiki's `query.recentchanges` is a number, where a list of changes "
+       "stands",
        {}},
       {"change time",
        true,
@@ -321,7 +323,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        true,
        ask::page_info(1),
        "{}",
-       "the wiki's answer has no `query`",
+       "{wiki}/api.php: the wiki's answer has no `query`",
        {}},
       {"move log is a list",
        true,
@@ -353,6 +355,15 @@ std::string sample(const std::string& name) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A real answer about page `from` made one about page `to`: the wiki names
+// the page an answer is about, and the reader holds it to the asked one.
+std::string about_page(std::string answer, long from, const std::string& to) {
+  std::string was = "\"pageid\":" + std::to_string(from);
+  std::size_t at = answer.find(was);
+  if (at != std::string::npos) answer.replace(at, was.size(), "\"pageid\":" + to);
+  return answer;
+}
+
 // The real answers of a MediaWiki 1.39 pass every check: its listing (with
 // redirects), its change list (creations, edits, a move, a deletion), page
 // information of a present and of a deleted page, its parse answers.
@@ -371,7 +382,8 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
          with_wiki_time(sample("rc-oldest.json"), "2026-12-15T12:00:00Z"));
   api.on(ask::listing(), listing);
   for (const JsonValue* page : *pages) {
-    api.on(ask::parse(*text_at(*page, "pageid")), sample("parse-earth.json"));
+    std::string id = *text_at(*page, "pageid");
+    api.on(ask::parse(id), about_page(sample("parse-earth.json"), 11, id));
   }
   HttpClient client = test_client();
   Recorder full;
@@ -391,9 +403,9 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   for (const JsonValue& change : **query_list(*changes, "recentchanges")) {
     std::optional<std::string> id = text_at(change, "pageid");
     bool deleted = text_at(change, "logtype") == "delete";
-    api.on(ask::page_info(*id), sample(deleted ? "pageids-deleted.json" : "pageids-existing.json"));
+    api.on(ask::page_info(*id), deleted ? about_page(sample("pageids-deleted.json"), 43, *id)
+                                        : about_page(sample("pageids-existing.json"), 11, *id));
   }
-  api.on(ask::parse(11), sample("parse-earth.json"));
   Recorder incremental;
   outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest, incremental.emit());

@@ -10,6 +10,7 @@
 #include "protocol/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
 #include "src/reader/requested_addresses.h"
 
@@ -50,6 +51,12 @@ Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
   return {};
 }
 
+Failure asked_page_not_listed(const HttpClient& client, std::string_view address,
+                              std::string_view page_id) {
+  return Failure{shown_address(client, address) +
+                 ": the wiki's answer does not list the asked page " + std::string(page_id)};
+}
+
 // Hands what a changed page is now: a deletion when the wiki reports it
 // missing or in another namespace (moved out of the corpus), otherwise the
 // page itself. Deletion log entries come here too: their log type also
@@ -57,22 +64,28 @@ Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
 // still exists, so only the wiki's current answer can tell whether it is gone.
 Status read_changed_page(HttpClient& client, std::string_view wiki, std::string_view name_space,
                          const std::string& page_id, const Emit& emit) {
-  Result<JsonValue> answer = get_api_answer(client, page_info_address(wiki, page_id));
+  std::string address = page_info_address(wiki, page_id);
+  Result<JsonValue> answer = get_api_answer(client, address, PAGE_INFO_ANSWER);
   if (!answer) return std::move(answer).failure();
   Result<std::vector<const JsonValue*>> pages = listed_pages(*answer);
   if (!pages) return std::move(pages).failure();
-  for (const JsonValue* page : *pages) {
-    if (member(*page, "missing") != nullptr) {
-      return emit(DeleteItem{page_id});
-    }
-    std::optional<std::string> page_space = text_at(*page, "ns");
-    if (page_space && *page_space != name_space) {
-      return emit(DeleteItem{page_id});
-    }
-    Status step = read_one_page(client, wiki, *page, text_at(*page, "revisions.0.timestamp"), emit);
-    if (!step) return step;
+  // Only the asked page is acted on; without it, the change would be
+  // passed over while the mark moves past it.
+  const JsonValue* page = nullptr;
+  for (const JsonValue* listed : *pages) {
+    if (text_at(*listed, "pageid") == page_id) page = listed;
   }
-  return {};
+  if (page == nullptr) return asked_page_not_listed(client, address, page_id);
+  // `"missing": false` is a page that exists.
+  const JsonValue* missing = member(*page, "missing");
+  if (missing != nullptr && missing->if_bool() != nullptr && *missing->if_bool()) {
+    return emit(DeleteItem{page_id});
+  }
+  std::optional<std::string> page_space = text_at(*page, "ns");
+  if (page_space && *page_space != name_space) {
+    return emit(DeleteItem{page_id});
+  }
+  return read_one_page(client, wiki, *page, text_at(*page, "revisions.0.timestamp"), emit);
 }
 
 // Acts on a page once per run, unless a later answer lists a change of it at
@@ -144,7 +157,7 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view st
     std::string address = move_log_address(wiki, start, continuation);
     Status fresh = asked.check(client, address, continuation.value_or(""));
     if (!fresh) return fresh;
-    Result<JsonValue> answer = get_api_answer(client, address);
+    Result<JsonValue> answer = get_api_answer(client, address, MOVE_LOG_ANSWER);
     if (!answer) return std::move(answer).failure();
     Result<const JsonArray*> moves = query_list(*answer, "logevents");
     if (!moves) return std::move(moves).failure();
@@ -166,7 +179,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
     std::string address = changes_address(wiki, walk.name_space, start, continuation);
     Status fresh = asked.check(client, address, continuation.value_or(start));
     if (!fresh) return fresh;
-    Result<JsonValue> answer = get_api_answer(client, address);
+    Result<JsonValue> answer = get_api_answer(client, address, CHANGES_ANSWER);
     if (!answer) return std::move(answer).failure();
     Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
     if (!changes) return std::move(changes).failure();

@@ -41,9 +41,9 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
                                    log_change(24, "2026-12-15T03:38:04Z", "delete", "restore"),
                                    // a log entry about no page still moves the mark
                                    log_change(0, "2026-12-15T03:38:09Z", "newusers", "create"),
-                                   change_time("log", "2026-12-15T03:38:05Z"),
+                                   // a log row whose action was hidden names no page
+                                   hidden_log_change(70, "2026-12-15T03:38:05Z"),
                                    log_change(45, "2026-12-15T03:38:05Z", "move", "move"),
-                                   change("edit", 30, "2026-12-15T03:38:06Z"),
                                }));
   api.on(ask::page_info(22),
          pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "]"));
@@ -57,7 +57,6 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
       ask::page_info(45),
       pages_answer("[" + page_entry(45, "Voyager 1 (spacecraft)", "2026-12-15T03:38:05Z") + "]"));
   api.on(ask::parse(45), parse_answer(45, "voyager"));
-  api.on(ask::page_info(30), "{\"batchcomplete\":true}");  // no pages: nothing
 
   HttpClient client = test_client();
   Recorder recorder;
@@ -65,7 +64,7 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   EXPECT_EQ(api.asks(),
             (Asks{ask::changes(CURSOR), ask::page_info(22), ask::parse(22), ask::page_info(47),
                   ask::page_info(46), ask::page_info(24), ask::parse(24), ask::page_info(45),
-                  ask::parse(45), ask::page_info(30), ask::move_log(CURSOR)}));
+                  ask::parse(45), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items,
             (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars", "delete 47",
                    "delete 46",
@@ -187,9 +186,10 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
   };
   const std::vector<Case> cases = {
       {"no change list", "{\"batchcomplete\":true,\"query\":{}}", 200,
-       "the wiki's answer has no `query.recentchanges`"},
+       "@/api.php: the wiki's answer has no `query.recentchanges`"},
       {"change list not a list", "{\"query\":{\"recentchanges\":{\"0\":1}}}", 200,
-       "the wiki's `recentchanges` is not a list"},
+       "@/api.php: the wiki's `query.recentchanges` is an object, where a list of changes "
+       "stands"},
       {"page information fails", changes_answer({change("edit", 5, "2026-01-01T00:00:09Z")}), 500,
        "@/api.php: 500 {}"},
   };
@@ -269,8 +269,10 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"{\"batchcomplete\":true}", "the wiki's answer has no `query.logevents`"},
-      {"{\"query\":{\"logevents\":{}}}", "the wiki's `logevents` is not a list"},
+      {"{\"batchcomplete\":true}", "@/api.php: the wiki's answer has no `query`"},
+      {"{\"query\":{\"logevents\":{}}}",
+       "@/api.php: the wiki's `query.logevents` is an object, where a list of log entries "
+       "stands"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
@@ -281,7 +283,7 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error(), c.error);
+    EXPECT_EQ(read.error(), api.wiki() + c.error.substr(1));
     EXPECT_TRUE(recorder.items.empty());
   }
 }

@@ -7,6 +7,7 @@
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
 #include "src/reader/wiki_clock.h"
 
@@ -45,6 +46,15 @@ Failure unrendered_page(const HttpClient& client, std::string_view page_id, cons
   return Failure{std::move(text)};
 }
 
+// The wiki echoes the asked id as `parse.pageid`: an answer about another
+// page, handed under the asked id, would put one page's text in place of
+// another's.
+Failure parsed_another_page(const HttpClient& client, std::string_view address,
+                            std::string_view asked, std::string_view answered) {
+  return Failure{shown_address(client, address) + ": the wiki's answer is about page " +
+                 std::string(answered) + ", not the asked page " + std::string(asked)};
+}
+
 }  // namespace
 
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
@@ -66,6 +76,12 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   const JsonValue* body = find_path(answer->json, "parse.text");
   if (body == nullptr || !body->is_string()) {
     return unrendered_page(client, *page_id, why_unrendered(answer->json));
+  }
+  Status shaped = check_shape(answer->json, PARSE_ANSWER, shown_address(client, address));
+  if (!shaped) return shaped;
+  std::optional<std::string> answered = text_at(answer->json, "parse.pageid");
+  if (answered && *answered != *page_id) {
+    return parsed_another_page(client, address, *page_id, *answered);
   }
 
   PageItem page;
@@ -99,7 +115,8 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   // begins there and hands every page changed since. The wiki's clock, told
   // in the same answer, is the anchor of the next run's re-render scan: a
   // page re-rendered while this read ran has its `touched` at or after it.
-  Result<JsonValue> newest_answer = get_api_answer(client, newest_change_address(wiki));
+  Result<JsonValue> newest_answer =
+      get_api_answer(client, newest_change_address(wiki), FIRST_CHANGE_ANSWER);
   if (!newest_answer) return std::move(newest_answer).failure();
   Result<std::optional<std::string>> newest_change = first_change_time(*newest_answer);
   if (!newest_change) return std::move(newest_change).failure();

@@ -24,10 +24,7 @@ class MediaWikiTwoBatches : public ::testing::Test {
                                             ","
                                             // no title: the page id stands in
                                             "{\"pageid\":12,\"revisions\":[{\"timestamp\":"
-                                            "\"2026-12-12T09:00:00Z\"}]},"
-                                            // no pageid: counts for the mark only
-                                            "{\"title\":\"Ghost\",\"revisions\":[{"
-                                            "\"timestamp\":\"2026-12-14T00:00:00Z\"}]}," +
+                                            "\"2026-12-12T09:00:00Z\"}]}," +
                                             page_entry(43, "Vulcan", "2026-12-11T00:00:00Z") + "]",
                                         "Eris_(dwarf planet)/a:b"));
     api.on(ask::parse(11), parse_answer(11, "<p>Earth</p>"));
@@ -62,8 +59,7 @@ TEST_F(MediaWikiTwoBatches, HandsPagesThenGreatestListedTimeAsMark) {
                                    "page 10|Comet|-|http://wiki.test/wiki/10|<p>Comet</p>",
                                    "page 9|Ceres|2026-12-01T00:00:00Z|http://wiki.test/wiki/9|"
                                    "<p>Ceres</p>",
-                                   // from the entry without pageid, which brought no page
-                                   "mark 2026-12-14T00:00:00Z"}));
+                                   "mark 2026-12-13T10:00:00Z"}));
 }
 
 TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
@@ -79,13 +75,13 @@ TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
 }
 
 TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
-  // An answer without "/query/pages" lists no pages, and its continuation
+  // A complete answer without `query` lists no pages, and its continuation
   // is still followed; a real wiki's empty namespace answers
   // {"batchcomplete":true} alone.
   FakeApi api;
   api.on(ask::listing(),
          "{\"batchcomplete\":true,\"continue\":{"
-         "\"gapcontinue\":\"B\"},\"query\":{}}");
+         "\"gapcontinue\":\"B\"}}");
   api.on(ask::listing().after("B"), "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
@@ -165,8 +161,6 @@ TEST(MediaWikiFullRead, MarkIsTheNewestChangeAskedBeforeTheListing) {
        "2026-01-01T12:00:00Z"},
       // An empty namespace of a wiki with changes elsewhere gets a mark too.
       {"change list purged", changes_answer({}), "2026-01-02T00:00:00Z"},
-      {"newest change without time", changes_answer({"{\"type\":\"edit\"}"}),
-       "2026-01-02T00:00:00Z"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,6 +7,7 @@
 #include "protocol/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
 #include "src/reader/requested_addresses.h"
 
@@ -116,7 +117,7 @@ Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view 
   for (;;) {
     Status fresh = asked.check(client, address, went_on_with);
     if (!fresh) return fresh;
-    Result<JsonValue> answer = get_api_answer(client, address);
+    Result<JsonValue> answer = get_api_answer(client, address, LISTING_ANSWER);
     if (!answer) return std::move(answer).failure();
     Result<std::vector<const JsonValue*>> pages = listed_pages(*answer);
     if (!pages) return std::move(pages).failure();

@@ -10,6 +10,7 @@
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
 #include "src/reader/wiki_clock.h"
 
@@ -41,7 +42,8 @@ struct Decision {
 };
 
 Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
-  Result<JsonValue> answer = get_api_answer(client, oldest_change_address(wiki));
+  Result<JsonValue> answer =
+      get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER);
   if (!answer) return std::move(answer).failure();
   Result<std::optional<std::string>> oldest = first_change_time(*answer);
   if (!oldest) return std::move(oldest).failure();

@@ -15,8 +15,10 @@
 // reader keeps at most one listing or change-list answer at a time.
 //
 // Failures: any failed request, an answer carrying the wiki's own `error`
-// (a refused read, a namespace the wiki does not know), a change-list answer
-// without a list, or a failure of `emit` ends the read at once and is
+// (a refused read, a namespace the wiki does not know), an answer of another
+// shape than its request returns (mediawiki_shapes.h), an answer about
+// another page than the asked one, or a failure of `emit` ends the read at
+// once and is
 // returned unchanged. The one error passed over is a parse answer saying the
 // page is gone (deleted between its listing and its parse). Items handed
 // before stay handed, but no mark is handed, so the next run repeats the work

@@ -40,7 +40,6 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
        false, std::nullopt},
       {"oldest before cursor", oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:47Z\"}"),
        false, std::nullopt},
-      {"oldest without time", oldest("{\"type\":\"new\"}"), false, std::nullopt},
       {"oldest after cursor", oldest("{\"type\":\"new\",\"timestamp\":\"2026-12-12T03:37:49Z\"}"),
        true,
        "the wiki's change list goes back only to 2026-12-12T03:37:49Z, and this "
@@ -82,7 +81,7 @@ TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()},
                      std::string("2026-01-01T00:00:00Z"), recorder.emit());
   ASSERT_FALSE(outcome);
-  EXPECT_EQ(outcome.error(), "the wiki's answer has no `query.recentchanges`");
+  EXPECT_EQ(outcome.error(), api.wiki() + "/api.php: the wiki's answer has no `query`");
   EXPECT_EQ(api.asks(), Asks{ask::oldest_change()});
   EXPECT_TRUE(recorder.items.empty());
 }

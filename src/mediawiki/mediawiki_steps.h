@@ -32,7 +32,7 @@ using ListingVisit = std::function<Status(const JsonValue& entry)>;
 // `continue`, and its entries merged by page id, until the wiki says the
 // batch is complete). Entries of another namespace are passed over. Fails
 // with the first failure of a request, of a listing's shape
-// (listed_pages), of `visit`, or when an answer repeats an earlier
+// (LISTING_ANSWER), of `visit`, or when an answer repeats an earlier
 // continuation (RequestedAddresses).
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit);
@@ -68,8 +68,9 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
 // An entry without `pageid`, or whose page the wiki no longer has
 // (`nosuchpageid`, `missingtitle`), is passed over without any item. A parse
 // answer without a text `parse.text` fails: passed over, the page would be
-// dropped by a host at the next complete read. `entry` is borrowed for the
-// call.
+// dropped by a host at the next complete read; so does one of another shape
+// (PARSE_ANSWER) or about another page (`parse.pageid`, when the wiki gives
+// it, is not the asked id). `entry` is borrowed for the call.
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit);
 

@@ -104,6 +104,11 @@ std::string log_change(long page_id, const std::string& timestamp, const std::st
                      .log_id = log_id});
 }
 
+std::string hidden_log_change(long rcid, const std::string& timestamp) {
+  return "{\"type\":\"log\",\"actionhidden\":true,\"rcid\":" + std::to_string(rcid) +
+         ",\"timestamp\":" + quoted(timestamp) + "}";
+}
+
 std::string change_time(const std::string& type, const std::string& timestamp) {
   return "{\"type\":" + quoted(type) + ",\"timestamp\":" + quoted(timestamp) + "}";
 }

@@ -57,6 +57,9 @@ std::string change(const std::string& type, long page_id, const std::string& tim
 // A log row of namespace 0 with the title "T".
 std::string log_change(long page_id, const std::string& timestamp, const std::string& log_type,
                        const std::string& log_action, long log_id = 8);
+// A log row whose action was hidden from the reader (rcdeleted): no page,
+// no log type, only its ids and time.
+std::string hidden_log_change(long rcid, const std::string& timestamp);
 // A row as rcprop=timestamp gives it: its type and time alone.
 std::string change_time(const std::string& type, const std::string& timestamp);
 

@@ -1,0 +1,130 @@
+#include "src/reader/answer_shape.h"
+
+#include <string>
+#include <utility>
+
+#include "protocol/text/printable.h"
+#include "protocol/text/utf8.h"
+
+namespace vornik {
+
+const Shape STRING_SHAPE{"a string", JSON_STRING};
+const Shape NUMBER_SHAPE{"a number", JSON_NUMBER};
+const Shape BOOLEAN_SHAPE{"true or false", JSON_BOOLEAN};
+const Shape STRING_OR_NUMBER_SHAPE{"a string or a number", JSON_STRING | JSON_NUMBER};
+
+namespace {
+
+unsigned kind_of(const JsonValue& value) {
+  if (value.is_null()) return JSON_NULL;
+  if (value.is_bool()) return JSON_BOOLEAN;
+  if (value.is_number()) return JSON_NUMBER;
+  if (value.is_string()) return JSON_STRING;
+  if (value.is_array()) return JSON_LIST;
+  return JSON_OBJECT;
+}
+
+FailureText kind_name(const JsonValue& value) {
+  switch (kind_of(value)) {
+    case JSON_NULL: return "null";
+    case JSON_BOOLEAN: return *value.if_bool() ? "true" : "false";
+    case JSON_NUMBER: return "a number";
+    case JSON_STRING: return "a string";
+    case JSON_LIST: return "a list";
+    default: return "an object";
+  }
+}
+
+// "the wiki's answer" for the top, "the wiki's `{path}`" below it.
+FailureText named(std::string_view path) {
+  if (path.empty()) return "the wiki's answer";
+  return "the wiki's `" + std::string(path) + "`";
+}
+
+// `path` "" is the top of the answer.
+std::string joined(std::string_view path, std::string_view name) {
+  std::string whole(path);
+  if (!whole.empty()) whole += '.';
+  whole += name;
+  return whole;
+}
+
+Failure wrong_kind(std::string_view source, std::string_view path, const JsonValue& value,
+                   const Shape& shape) {
+  return Failure{std::string(source) + ": " + named(path) + " is " + kind_name(value) + ", where " +
+                 std::string(shape.what) + " stands"};
+}
+
+Failure absent_member(std::string_view source, std::string_view path, std::string_view name) {
+  return Failure{std::string(source) + ": the wiki's answer has no `" + joined(path, name) + "`"};
+}
+
+Failure absent_member_or_flag(std::string_view source, std::string_view path, std::string_view name,
+                              std::string_view flag) {
+  return Failure{std::string(source) + ": " + named(path) + " has neither `" + std::string(name) +
+                 "` nor `" + std::string(flag) + "`"};
+}
+
+Status check_at(const JsonValue& value, const Shape& shape, std::string_view source,
+                const std::string& path);
+
+Status check_members(const JsonValue& value, const Shape& shape, std::string_view source,
+                     const std::string& path) {
+  bool flagged = false;
+  if (!shape.flag.empty()) {
+    const JsonValue* flag = value.find(shape.flag);
+    flagged = flag != nullptr && flag->if_bool() != nullptr && *flag->if_bool();
+  }
+  for (const MemberShape& m : shape.members) {
+    const JsonValue* found = value.find(m.name);
+    if (found == nullptr) {
+      if (m.presence == Presence::required) return absent_member(source, path, m.name);
+      if (m.presence == Presence::required_unless_flag && !flagged) {
+        return absent_member_or_flag(source, path, m.name, shape.flag);
+      }
+      continue;
+    }
+    Status checked = check_at(*found, *m.shape, source, joined(path, m.name));
+    if (!checked) return checked;
+  }
+  return {};
+}
+
+Status check_entries(const JsonValue& value, const Shape& each, std::string_view source,
+                     const std::string& path) {
+  if (const JsonArray* list = value.if_array()) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      Status checked = check_at((*list)[i], each, source, joined(path, std::to_string(i)));
+      if (!checked) return checked;
+    }
+    return {};
+  }
+  if (const JsonObject* object = value.if_object()) {
+    for (const JsonMember& m : *object) {
+      // The wiki chose these names: shown one line long, and not too long.
+      std::string name = escape_for_print(first_characters(m.name, 200));
+      Status checked = check_at(m.value, each, source, joined(path, name));
+      if (!checked) return checked;
+    }
+  }
+  return {};
+}
+
+Status check_at(const JsonValue& value, const Shape& shape, std::string_view source,
+                const std::string& path) {
+  if ((kind_of(value) & shape.kinds) == 0) return wrong_kind(source, path, value, shape);
+  if (value.is_object() && !shape.members.empty()) {
+    Status checked = check_members(value, shape, source, path);
+    if (!checked) return checked;
+  }
+  if (shape.each != nullptr) return check_entries(value, *shape.each, source, path);
+  return {};
+}
+
+}  // namespace
+
+Status check_shape(const JsonValue& value, const Shape& shape, std::string_view source) {
+  return check_at(value, shape, source, std::string());
+}
+
+}  // namespace vornik

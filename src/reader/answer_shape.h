@@ -1,0 +1,85 @@
+// What an answer of a wiki must hold, declared as plain data, and the check
+// of an answer against such a declaration.
+//
+// A reader that takes an answer apart by looking values up, and passes over
+// whatever it does not find, reads an answer of another shape (a proxy's, a
+// broken extension's, a cut one) as "nothing here": a run would end as
+// complete with pages left out, and a host would remove them. So each
+// request's answer is declared once: every member the reader uses, its JSON
+// kind, whether it may be absent, and the shape of every entry of a list.
+// Members not declared are never looked at (a wiki adds `warnings`,
+// `servedby`, `curtimestamp`, ... as it likes).
+#ifndef VORNIK_SRC_READER_ANSWER_SHAPE_H_
+#define VORNIK_SRC_READER_ANSWER_SHAPE_H_
+
+#include <string_view>
+#include <vector>
+
+#include "protocol/json/json_value.h"
+#include "protocol/result.h"
+
+namespace vornik {
+
+// JSON kinds, combined with | where a value may be of several.
+enum JsonKinds : unsigned {
+  JSON_NULL = 1,
+  JSON_BOOLEAN = 2,
+  JSON_NUMBER = 4,
+  JSON_STRING = 8,
+  JSON_LIST = 16,
+  JSON_OBJECT = 32,
+};
+
+enum class Presence {
+  required,
+  optional,  // may be absent; when present it must have its shape
+  // Required unless the object's `flag` member (see Shape) is true: how a
+  // wiki marks an entry it gives without its usual members (a deleted page,
+  // a log action hidden from the reader).
+  required_unless_flag,
+};
+
+struct Shape;
+
+struct MemberShape {
+  std::string_view name;  // one member name; nested members are a nested Shape
+  const Shape* shape;
+  Presence presence = Presence::required;
+};
+
+struct Shape {
+  // What stands there, for failure texts: "a page object", "a string".
+  std::string_view what;
+  unsigned kinds;
+  // The members of an object value (other members are not looked at).
+  std::vector<MemberShape> members = {};
+  // The shape of every element of a list, and of every member value of an
+  // object, when set.
+  const Shape* each = nullptr;
+  // A boolean member that, when true, lets required_unless_flag members be
+  // absent.
+  std::string_view flag = {};
+};
+
+// The scalar shapes.
+extern const Shape STRING_SHAPE;
+extern const Shape NUMBER_SHAPE;
+extern const Shape BOOLEAN_SHAPE;
+extern const Shape STRING_OR_NUMBER_SHAPE;
+
+// Checks `value` against `shape`. Fails with the first mismatch, in the
+// order of the declaration (an object's members before the entries of its
+// lists), each text beginning with `source` (the request's shown address)
+// and ": ":
+//   "the wiki's `{path}` is {kind}, where {what} stands",
+//   "the wiki's answer is {kind}, where {what} stands",
+//   "the wiki's answer has no `{path}`",
+//   "the wiki's `{path}` has neither `{name}` nor `{flag}`" (and the same
+// with "answer" for the top level). A path is dotted from the top of the
+// answer; list entries are numbered from 0 (`query.pages.3`). Borrows
+// everything for the call only.
+Status check_shape(const JsonValue& value, const Shape& shape, std::string_view source);
+
+}  // namespace vornik
+
+#endif  // VORNIK_SRC_READER_ANSWER_SHAPE_H_

@@ -1,0 +1,392 @@
+#include "tests/shapes/shape_mutation.h"
+
+#include <array>
+#include <limits>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "protocol/json/json_reader.h"
+#include "protocol/json/json_writer.h"
+#include "src/confluence/confluence_reader.h"
+#include "src/mediawiki/mediawiki_reader.h"
+#include "tests/fakes/api_server.h"
+#include "tests/fakes/fake_confluence.h"
+#include "tests/fakes/mediawiki_answers.h"
+#include "tests/fakes/mediawiki_asks.h"
+#include "tests/support/test_client.h"
+#include "tests/support/test_server.h"
+
+namespace vornik::testing {
+namespace {
+
+// The incremental reads' cursors: the MediaWiki one before every change of
+// the fake, the Confluence one a minute after its first page (the search
+// reaches back a day, so it finds all three).
+const std::string MEDIAWIKI_CURSOR = "2026-12-15T03:38:00Z";
+const std::string CONFLUENCE_CURSOR = "2024-01-15T10:32:30Z";
+
+enum Read { MEDIAWIKI_FULL, MEDIAWIKI_INCREMENTAL, CONFLUENCE_FULL, CONFLUENCE_INCREMENTAL, READS };
+
+const char* read_name(int read) {
+  switch (read) {
+    case MEDIAWIKI_FULL: return "MediaWiki full read";
+    case MEDIAWIKI_INCREMENTAL: return "MediaWiki incremental read";
+    case CONFLUENCE_FULL: return "Confluence full read";
+    default: return "Confluence incremental read";
+  }
+}
+
+// The pages a read must hand (or, incremental, hand or delete).
+std::set<std::string> expected_pages(int read) {
+  switch (read) {
+    case MEDIAWIKI_FULL: return {"1", "2", "3"};
+    case MEDIAWIKI_INCREMENTAL:
+      // 1 edited, 4 deleted, 5 moved into the namespace, 2 re-rendered.
+      return {"1", "2", "4", "5"};
+    default: return {generated_id(1), generated_id(2), generated_id(3)};
+  }
+}
+
+std::string joined(const std::string& path, std::string_view name) {
+  return path.empty() ? std::string(name) : path + "." + std::string(name);
+}
+
+std::string kind_name(const JsonValue& value) {
+  if (value.is_null()) return "null";
+  if (value.is_bool()) return "a boolean";
+  if (value.is_number()) return "a number";
+  if (value.is_string()) return "a string";
+  if (value.is_array()) return "a list";
+  return "an object";
+}
+
+// A value of each JSON kind.
+std::array<JsonValue, 6> one_of_each_kind() {
+  return {JsonValue(nullptr), JsonValue(true),        JsonValue(7),
+          JsonValue("x"),     JsonValue(JsonArray{}), JsonValue(JsonObject{})};
+}
+
+// `kind` (a value of the kind wanted) holding what `value` holds where the
+// two kinds can: an id 12 becomes "12" and back, an object the list of its
+// member values and a list an object of its entries, so that a change of
+// kind is not also a change of value (nor entries dropped).
+JsonValue same_value_as(const JsonValue& value, const JsonValue& kind) {
+  if (kind.is_array() && value.is_object()) {
+    JsonArray values;
+    for (const JsonMember& m : *value.if_object()) values.push_back(m.value);
+    return JsonValue(std::move(values));
+  }
+  if (kind.is_object() && value.is_array()) {
+    JsonObject members;
+    for (const JsonValue& v : *value.if_array()) {
+      members.push_back({std::to_string(members.size()), v});
+    }
+    return JsonValue(std::move(members));
+  }
+  if (kind.is_string() && value.if_u64() != nullptr) {
+    return JsonValue(std::to_string(*value.if_u64()));
+  }
+  if (kind.is_number() && value.is_string()) {
+    const std::string& text = *value.if_string();
+    bool digits = !text.empty() && text.size() < 19 &&
+                  text.find_first_not_of("0123456789") == std::string::npos;
+    if (digits) return JsonValue(static_cast<std::uint64_t>(std::stoull(text)));
+  }
+  return kind;
+}
+
+// Rebuilds an answer with one change at the site numbered `target` (sites
+// counted in the order visited); with no target it only counts the sites.
+class Mutator {
+ public:
+  // `listing`: the answer is one of MediaWiki's listing, where an answer
+  // without `query` is a real one (no pages).
+  Mutator(Choices* choices, std::size_t target, bool listing)
+      : choices_(choices), target_(target), listing_(listing) {}
+
+  JsonValue rebuilt(const JsonValue& value, const std::string& path) {
+    if (const JsonArray* list = value.if_array()) {
+      JsonArray out;
+      for (std::size_t i = 0; i < list->size(); ++i) {
+        out.push_back(entry((*list)[i], joined(path, std::to_string(i))));
+      }
+      return JsonValue(std::move(out));
+    }
+    const JsonObject* object = value.if_object();
+    if (object == nullptr) return value;
+    // MediaWiki's pages as an object: its members are entries.
+    bool entries = path == "query.pages";
+    JsonObject out;
+    for (const JsonMember& m : *object) {
+      std::string at = joined(path, m.name);
+      if (entries) {
+        out.push_back({m.name, entry(m.value, at)});
+      } else if (hit()) {
+        mutate_member(m, path, at, out);
+      } else {
+        out.push_back({m.name, rebuilt(m.value, at)});
+      }
+    }
+    return JsonValue(std::move(out));
+  }
+
+  std::size_t sites() const { return seen_; }
+  const std::string& described() const { return described_; }
+
+ private:
+  bool hit() { return seen_++ == target_; }
+
+  // An entry of a list (or of MediaWiki's pages): made a non-object.
+  JsonValue entry(const JsonValue& value, const std::string& at) {
+    if (!value.is_object() || !hit()) return rebuilt(value, at);
+    std::array<JsonValue, 6> kinds = one_of_each_kind();
+    const JsonValue& made = kinds[choices_->below(5)];  // never the object
+    described_ = "`" + at + "` made " + kind_name(made);
+    return made;
+  }
+
+  // A continuation removed or renamed only ends a walk early, and a
+  // listing's `query` removed makes it a real listing of no pages: answers
+  // no reader can tell from real ones. Only their kind is changed.
+  bool keeps_a_real_answer(const std::string& path, const std::string& name) const {
+    return (path.empty() && (name == "continue" || name == "_links")) || path == "continue" ||
+           (path == "_links" && name == "next") || (listing_ && path.empty() && name == "query");
+  }
+
+  void mutate_member(const JsonMember& m, const std::string& path, const std::string& at,
+                     JsonObject& out) {
+    std::size_t how = keeps_a_real_answer(path, m.name) ? 2 : choices_->below(3);
+    if (how == 0) {
+      described_ = "`" + at + "` removed";
+      return;
+    }
+    if (how == 1) {
+      described_ = "`" + at + "` renamed to `" + m.name + "_`";
+      out.push_back({m.name + "_", m.value});
+      return;
+    }
+    std::vector<JsonValue> others;
+    for (JsonValue& v : one_of_each_kind()) {
+      if (kind_name(v) != kind_name(m.value)) others.push_back(same_value_as(m.value, v));
+    }
+    JsonValue made = others[choices_->below(others.size())];
+    described_ = "`" + at + "` made " + kind_name(made);
+    out.push_back({m.name, std::move(made)});
+  }
+
+  Choices* choices_;
+  std::size_t target_;
+  bool listing_;
+  std::size_t seen_ = 0;
+  std::string described_;
+};
+
+// The change of one answer's text, described; the text unchanged when it is
+// not a JSON object or has nothing to change.
+std::string mutated(const std::string& text, bool listing, Choices& choices,
+                    std::string& described) {
+  Result<JsonValue> answer = parse_json(text);
+  if (!answer) return text;
+  Mutator counter(nullptr, std::numeric_limits<std::size_t>::max(), listing);
+  counter.rebuilt(*answer, "");
+  if (counter.sites() == 0) return text;
+  Mutator mutator(&choices, choices.below(counter.sites()), listing);
+  JsonValue changed = mutator.rebuilt(*answer, "");
+  described = mutator.described();
+  return to_json_text(changed);
+}
+
+// A page of the fake MediaWiki as the listing and page information give it.
+std::string listed(long id, int ns, const std::string& title, const std::string& time,
+                   const std::string& touched = "") {
+  return listed_page({.id = id,
+                      .ns = ns,
+                      .title = title,
+                      .revision_time = time,
+                      .touched = touched,
+                      .url = "http://wiki.test/wiki/" + std::to_string(id)});
+}
+
+std::map<std::string, std::string> mediawiki_answers() {
+  std::map<std::string, std::string> answers;
+  auto on = [&](const ApiAsk& ask, std::string json) { answers[describe(ask)] = std::move(json); };
+  std::string newest = changes_answer({change_time("edit", "2026-12-15T04:00:00Z")});
+  on(ask::newest_change(), newest);
+  on(ask::newest_change().with_wiki_time(), with_wiki_time(newest, "2026-12-15T04:30:00Z"));
+  on(ask::oldest_change().with_wiki_time(),
+     with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}),
+                    "2026-12-15T04:30:00Z"));
+  // The first batch is cut by the wiki's result-size limit: page 2 lacks
+  // its information until the batch is asked again with the continuation.
+  on(ask::listing(),
+     "{\"continue\":{\"incontinue\":\"2|Two\",\"continue\":\"||revisions\"},\"query\":{\"pages\":"
+     "[" +
+         listed(1, 0, "One", "2026-12-02T00:00:00Z") +
+         ",{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"revisions\":[{\"timestamp\":"
+         "\"2026-12-03T00:00:00Z\"}]}]}}");
+  on(ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "2|Two"}}),
+     "{\"batchcomplete\":true,\"continue\":{\"gapcontinue\":\"C\",\"continue\":\"gapcontinue||\"},"
+     "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"},{\"pageid\":2,\"ns\":0,"
+     "\"title\":\"Two\",\"touched\":\"2026-12-15T03:40:00Z\",\"fullurl\":"
+     "\"http://wiki.test/wiki/2\"}]}}");
+  // Pages as an object, with a page of another namespace passed over.
+  on(ask::listing().after("C"), "{\"batchcomplete\":true,\"query\":{\"pages\":{\"3\":" +
+                                    listed(3, 0, "Three", "2026-12-04T00:00:00Z") + ",\"9\":" +
+                                    listed(9, 4, "Nine", "2026-12-05T00:00:00Z") + "}}}");
+  for (long id : {1, 2, 3, 5}) {
+    on(ask::parse(id), parse_answer(id, "<p>page " + std::to_string(id) + "</p>"));
+  }
+  on(ask::changes(MEDIAWIKI_CURSOR),
+     changes_answer({change("edit", 1, "2026-12-15T03:39:00Z"),
+                     log_change(4, "2026-12-15T03:39:10Z", "delete", "delete", 20),
+                     hidden_log_change(30, "2026-12-15T03:39:20Z"),
+                     log_change(0, "2026-12-15T03:39:30Z", "newusers", "create", 21)}));
+  on(ask::page_info(1), pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z") + "]"));
+  on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
+  on(ask::move_log(MEDIAWIKI_CURSOR),
+     move_log_answer({move_entry(5, 4, 0, 0, "2026-12-15T03:39:40Z"),
+                      "{\"logid\":61,\"actionhidden\":true,\"type\":\"move\",\"action\":\"move\","
+                      "\"timestamp\":\"2026-12-15T03:39:50Z\"}"}));
+  on(ask::page_info(5), pages_answer("[" + listed(5, 0, "Five", "2026-12-15T03:39:40Z") + "]"));
+  return answers;
+}
+
+}  // namespace
+
+struct MutatedWikis::State {
+  std::mutex mutex;
+  Choices* choices = nullptr;
+  long target = -1;  // the answer to change, counted from 0 in each read
+  long answered = 0;
+  std::string described;
+  std::array<long, READS> answers_of_read{};
+
+  std::map<std::string, std::string> mediawiki = mediawiki_answers();
+  FakeConfluence confluence{
+      FakeSite{.contents = generated_pages(ConfluenceFlavor::cloud, "DOC", 3), .max_limit = 2}};
+  ApiServer mediawiki_server{[this](const RequestTarget& r) { return answer_mediawiki(r); },
+                             Keep::nothing};
+  TestServer confluence_server{[this](const HttpRequest& r) { return answer_confluence(r); },
+                               "127.0.0.1", Keep::nothing};
+  HttpClient client = test_client();
+
+  HttpResponse answer_mediawiki(const RequestTarget& request) {
+    std::string key = describe(ask_of(request));
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = mediawiki.find(key);
+    if (found == mediawiki.end()) return json_response("no answer for " + key, 404);
+    return answered_with(found->second, key);
+  }
+
+  HttpResponse answer_confluence(const HttpRequest& request) {
+    HttpResponse response = confluence.answer(request);
+    if (response.status != 200) return response;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::string path = parse_request_target(request.target).path;
+    return answered_with(std::move(response.body), path);
+  }
+
+  // Holds `mutex`.
+  HttpResponse answered_with(std::string body, const std::string& what) {
+    long index = answered++;
+    if (index == target && choices != nullptr) {
+      std::string change = "no change";
+      body = mutated(body, what.starts_with("listing"), *choices, change);
+      described = "answer " + std::to_string(index) + " (" + what + "): " + change;
+    }
+    return json_response(std::move(body));
+  }
+
+  // One read, with the answer `answer` changed (-1: none).
+  Trial read(int which, long answer, Choices* with) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      choices = with;
+      target = answer;
+      answered = 0;
+      described = "no change";
+    }
+    std::set<std::string> handed;
+    std::set<std::string> deleted;
+    bool marked = false;
+    Emit emit = [&](ReadItem item) {
+      if (auto* page = std::get_if<PageItem>(&item)) handed.insert(page->address);
+      if (auto* gone = std::get_if<DeleteItem>(&item)) deleted.insert(gone->address);
+      if (std::get_if<MarkItem>(&item) != nullptr) marked = true;
+      return Status();
+    };
+    Result<ReadOutcome> outcome = run_read(which, emit);
+    Trial trial;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      trial.mutation = std::string(read_name(which)) + ", " + described;
+      answers_of_read[which] = answered;
+      choices = nullptr;
+    }
+    trial.read_failed = !outcome;
+    if (!outcome) {
+      if (marked) trial.violation = "the read failed (" + outcome.error() + ") after a mark";
+      return trial;
+    }
+    bool full = which == MEDIAWIKI_FULL || which == CONFLUENCE_FULL;
+    if (full && !outcome->complete) trial.violation = "a full read ended incomplete";
+    for (const std::string& page : expected_pages(which)) {
+      bool acted = handed.count(page) != 0 || (!full && deleted.count(page) != 0);
+      if (!acted) {
+        trial.violation = "the read succeeded without page " + page;
+        break;
+      }
+    }
+    return trial;
+  }
+
+  Result<ReadOutcome> run_read(int which, const Emit& emit) {
+    std::string confluence_wiki = confluence_server.base_url() + "/wiki";
+    switch (which) {
+      case MEDIAWIKI_FULL:
+        return read_mediawiki(client, MediaWikiSettings{.url = mediawiki_server.wiki()},
+                              std::nullopt, emit);
+      case MEDIAWIKI_INCREMENTAL:
+        return read_mediawiki(client, MediaWikiSettings{.url = mediawiki_server.wiki()},
+                              MEDIAWIKI_CURSOR, emit);
+      case CONFLUENCE_FULL:
+        return read_confluence(client, ConfluenceSettings{confluence_wiki, "DOC"}, std::nullopt,
+                               emit);
+      default:
+        return read_confluence(client, ConfluenceSettings{confluence_wiki, "DOC"},
+                               CONFLUENCE_CURSOR, emit);
+    }
+  }
+};
+
+MutatedWikis::MutatedWikis() : state_(std::make_unique<State>()) {}
+MutatedWikis::~MutatedWikis() = default;
+
+std::optional<std::string> MutatedWikis::check_unchanged() {
+  for (int which = 0; which < READS; ++which) {
+    Trial trial = state_->read(which, -1, nullptr);
+    if (trial.read_failed) return std::string(read_name(which)) + " failed without any change";
+    if (trial.violation) return trial.mutation + ": " + *trial.violation;
+  }
+  return std::nullopt;
+}
+
+Trial MutatedWikis::run(Choices& choices) {
+  if (state_->answers_of_read[0] == 0) {
+    if (std::optional<std::string> broken = check_unchanged()) {
+      return Trial{"no change", broken, true};
+    }
+  }
+  int which = static_cast<int>(choices.below(READS));
+  long answer = static_cast<long>(choices.below(state_->answers_of_read[which]));
+  // The count of answers stays that of the read without changes.
+  long unchanged = state_->answers_of_read[which];
+  Trial trial = state_->read(which, answer, &choices);
+  state_->answers_of_read[which] = unchanged;
+  return trial;
+}
+
+}  // namespace vornik::testing
