@@ -124,32 +124,98 @@ Failure status_failure(const HttpClient& client, std::string_view address,
   return Failure{std::move(text)};
 }
 
-// Everything after the pacing wait: the request and the reading of its answer.
-Result<JsonAnswer> fetch_json(HttpClient& client, std::string_view address) {
-  Clock::time_point deadline = Clock::now() + client.timings().time_limit;
-  Result<TransportAnswer> answer = client.transport().get(address, deadline);
-  if (!answer.ok()) return request_failure(client, address, answer.error());
-  if (answer->redirected_to && client.authorization()) {
+// One try of a request: its outcome as it would be without asking again,
+// and what the answer asked.
+struct Attempt {
+  Result<JsonAnswer> result;
+  // Set when asking again may bring a better outcome.
+  std::optional<Passing> passing;
+  std::optional<std::string> retry_after_header;
+  std::optional<std::string> date_header;
+};
+
+// A credential never goes out after a redirect, so an answer that came
+// after one is not the answer a credentialed run asked for.
+bool is_refused_redirect(const HttpClient& client, const TransportAnswer& answer) {
+  return answer.redirected_to && client.authorization();
+}
+
+// The answer as JSON, or the failure it is.
+Result<JsonAnswer> read_answer(const HttpClient& client, std::string_view address,
+                               const TransportAnswer& answer) {
+  if (is_refused_redirect(client, answer)) {
     return request_failure(
         client, address,
-        escape_for_print(redact_secrets(describe_credentialed_redirect(*answer->redirected_to),
+        escape_for_print(redact_secrets(describe_credentialed_redirect(*answer.redirected_to),
                                         client.secret_forms())));
   }
-  const std::string& body = answer->body;
+  const std::string& body = answer.body;
   if (!is_valid_utf8(body)) return not_utf8_failure(client, address);
-  if (answer->status < 200 || answer->status > 299) {
-    return status_failure(client, address, *answer);
+  if (answer.status < 200 || answer.status > 299) {
+    return status_failure(client, address, answer);
   }
   Result<JsonValue> json = parse_json(body);
   if (json.ok()) {
-    return JsonAnswer{std::move(json).value(), std::move(answer->redirected_to),
-                      std::move(answer->date_header)};
+    return JsonAnswer{std::move(json).value(), answer.redirected_to, answer.date_header,
+                      answer.retry_after_header};
   }
   if (trim_white_space_start(body).starts_with('<')) {
     return Failure{shown_address(client, address) + " answered with a page rather than JSON: " +
                    describe_page_answer(client.authorization().has_value())};
   }
   return request_failure(client, address, json.error());
+}
+
+// Everything after the pacing wait: the request and the reading of its answer.
+// The reader's check sees every answer with an error status, and every 2xx
+// answer that reads as JSON; a 2xx answer that does not is lasting.
+Attempt fetch_json(HttpClient& client, std::string_view address) {
+  Clock::time_point deadline = Clock::now() + client.timings().time_limit;
+  Result<TransportAnswer> answer = client.transport().get(address, deadline);
+  if (!answer.ok()) {
+    std::optional<Passing> passing;
+    if (client.transport().last_failure_may_pass()) passing = Passing{answer.error()};
+    return Attempt{request_failure(client, address, answer.error()), std::move(passing), {}, {}};
+  }
+  Attempt attempt{read_answer(client, address, *answer), std::nullopt,
+                  answer->retry_after_header, answer->date_header};
+  bool error_status = answer->status < 200 || answer->status > 299;
+  const PassingCheck& check = client.rules().passing;
+  if (check && !is_refused_redirect(client, *answer) && (error_status || attempt.result.ok())) {
+    attempt.passing = check(*answer, attempt.result.ok() ? &attempt.result->json : nullptr);
+  }
+  return attempt;
+}
+
+// The note of one wait before asking again.
+FailureText describe_wait(const HttpClient& client, std::string_view address,
+                          const Passing& passing, std::chrono::seconds wait, int retry,
+                          std::chrono::seconds lag) {
+  std::string text = shown_address(client, address) + ": " +
+                     escape_for_print(redact_secrets(passing.what, client.secret_forms())) +
+                     "; asking again in " + std::to_string(wait.count()) + " s (";
+  if (passing.lag) {
+    text += "the wiki's replicas lag: " + std::to_string(lag.count()) + " s of at most " +
+            std::to_string(LONGEST_LAG.count()) + " s waited";
+  } else {
+    text += "retry " + std::to_string(retry) + " of " + std::to_string(client.retries());
+  }
+  return text + ")";
+}
+
+// A wiki that asks to be left alone longer than a run waits: the run ends,
+// and says when the wiki will take requests again.
+Failure come_back_later(const HttpClient& client, std::string_view address, Attempt& attempt,
+                        const AskedWait& asked) {
+  std::string text =
+      attempt.result.ok()
+          ? shown_address(client, address) + ": " +
+                escape_for_print(redact_secrets(attempt.passing->what, client.secret_forms()))
+          : attempt.result.error();
+  return Failure{text + " \xE2\x80\x94 the wiki asks to be asked again in " +
+                 std::to_string(asked.wait.count()) + " s, at " + utc_time_text(asked.at) +
+                 ", later than vornik waits (" + std::to_string(LONGEST_RETRY_WAIT.count()) +
+                 " s): run again after that time"};
 }
 
 }  // namespace
@@ -159,6 +225,8 @@ HttpClient::HttpClient(HttpClientConfig config)
       authorization_(authorization_for_token(config.token)),
       secret_forms_(vornik::secret_forms(config.token, config.proxy)),
       timings_(std::move(config.timings)),
+      retries_(config.retries),
+      notes_(std::move(config.notes)),
       transport_(
           std::make_unique<HttpTransport>(config.root_certificates, std::move(config.proxy),
                                           RequestHeaders{user_agent_for_setting(config.user_agent),
@@ -175,7 +243,13 @@ HttpClient build_http_client(const ClientSettings& settings) {
     roots += settings.extra_certificates;
   }
   return HttpClient(HttpClientConfig{settings.token, settings.user_agent, roots, settings.proxy,
-                                     ClientTimings{}});
+                                     ClientTimings{}, settings.retries, settings.notes});
+}
+
+void sleep_for_seconds(std::chrono::seconds wait) { std::this_thread::sleep_for(wait); }
+
+void HttpClient::note(std::string_view text) const {
+  if (notes_) notes_(text);
 }
 
 void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_request_at_); }
@@ -183,10 +257,36 @@ void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_requ
 void HttpClient::end_turn() { next_request_at_ = Clock::now() + timings_.request_gap; }
 
 Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address) {
-  client.wait_for_turn();
-  Result<JsonAnswer> result = fetch_json(client, address);
-  client.end_turn();
-  return result;
+  std::string sent(address);
+  if (!client.rules().added_parameters.empty()) {
+    sent += sent.find('?') == std::string::npos ? '?' : '&';
+    sent += client.rules().added_parameters;
+  }
+  int retries = 0;
+  std::chrono::seconds lag{0};
+  for (;;) {
+    client.wait_for_turn();
+    Attempt attempt = fetch_json(client, sent);
+    client.end_turn();
+    if (!attempt.passing || client.retries() == 0) return std::move(attempt.result);
+    const Passing& passing = *attempt.passing;
+    if (!passing.lag && retries == client.retries()) return std::move(attempt.result);
+    std::optional<AskedWait> asked = asked_wait(attempt.retry_after_header, attempt.date_header,
+                                                client.timings().machine_clock());
+    if (asked && asked->wait > LONGEST_RETRY_WAIT) {
+      return come_back_later(client, sent, attempt, *asked);
+    }
+    std::chrono::seconds wait =
+        asked ? asked->wait : passing.wait_without_header.value_or(doubling_wait(retries + 1));
+    if (passing.lag) {
+      if (lag + wait > LONGEST_LAG) return std::move(attempt.result);
+      lag += wait;
+    } else {
+      ++retries;
+    }
+    client.note(describe_wait(client, sent, passing, wait, retries, lag));
+    client.timings().pause(wait);
+  }
 }
 
 Result<JsonAnswer> get_json_object(HttpClient& client, std::string_view address) {

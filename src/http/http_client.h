@@ -23,6 +23,7 @@
 #include "protocol/json/json_value.h"
 #include "protocol/result.h"
 #include "src/http/proxy_settings.h"
+#include "src/http/retry.h"
 
 namespace vornik {
 
@@ -34,6 +35,9 @@ inline constexpr std::chrono::milliseconds REQUEST_GAP{200};
 // How much of an error answer a failure text quotes.
 inline constexpr std::size_t ERROR_BODY_CHARS = 200;
 
+// Sleeps for the time given: how the program waits before asking again.
+void sleep_for_seconds(std::chrono::seconds wait);
+
 // Timing of a client. The program always uses the defaults; tests and
 // benchmarks shorten them through the configuration (never through a
 // setting).
@@ -41,9 +45,29 @@ struct ClientTimings {
   std::chrono::milliseconds request_gap = REQUEST_GAP;
   std::chrono::milliseconds time_limit = REQUEST_TIME_LIMIT;
   // The machine's own clock, against which a reader checks the clock a wiki
-  // tells before trusting it; tests set the machine's time of their fakes.
+  // tells before trusting it, and a Retry-After is read when its answer has
+  // no Date; tests set the machine's time of their fakes.
   std::function<std::chrono::system_clock::time_point()> machine_clock =
       &std::chrono::system_clock::now;
+  // How the client waits before asking a request again: tests pass their
+  // own, so that an outage of minutes takes none.
+  std::function<void(std::chrono::seconds)> pause = sleep_for_seconds;
+};
+
+// Where the client's notes go: one line of text each, without the program's
+// prefix, already redacted as failure texts are. The main flow prints them.
+using NoteSink = std::function<void(std::string_view note)>;
+
+// What a reader tells the client about its wiki, for every request it makes
+// from then on.
+struct RequestRules {
+  // Which answers are failures that may pass by themselves (retry.h); null
+  // for none (a transfer failure still may pass).
+  PassingCheck passing{};
+  // Query parameters added to every address sent ("name=value&…", already
+  // encoded; "" for none). Neither failure texts nor the walks' repeat check
+  // see them: they are the same on every request.
+  std::string added_parameters{};
 };
 
 // Everything a client is set up from. A plain value: the program builds it
@@ -63,6 +87,11 @@ struct HttpClientConfig {
   // Direct connections unless set.
   ProxySettings proxy;
   ClientTimings timings;
+  // Extra tries of a request after a failure that may pass (retry.h): 0
+  // asks nothing again.
+  int retries = 0;
+  // Where the note of each wait goes; null drops them.
+  NoteSink notes{};
 };
 
 class HttpTransport;  // libcurl state; defined in src/http/http_transport.h
@@ -98,11 +127,21 @@ class HttpClient {
   // Owned by the client; valid as long as it lives.
   HttpTransport& transport() { return *transport_; }
 
+  int retries() const { return retries_; }
+  const RequestRules& rules() const { return rules_; }
+  // A reader sets its rules before its first request.
+  void set_rules(RequestRules rules) { rules_ = std::move(rules); }
+  // Passes a note to the sink, if there is one.
+  void note(std::string_view text) const;
+
  private:
   std::chrono::steady_clock::time_point next_request_at_;
   std::optional<std::string> authorization_;
   std::vector<std::string> secret_forms_;
   ClientTimings timings_;
+  int retries_ = 0;
+  NoteSink notes_;
+  RequestRules rules_;
   std::unique_ptr<HttpTransport> transport_;
 };
 
@@ -116,6 +155,8 @@ struct ClientSettings {
   // roots; "" for none.
   std::string extra_certificates{};
   ProxySettings proxy{};
+  int retries = DEFAULT_RETRIES;
+  NoteSink notes{};
 };
 
 // The client of a run: the built-in root certificates (and the extra ones
@@ -124,16 +165,29 @@ struct ClientSettings {
 HttpClient build_http_client(const ClientSettings& settings);
 
 // A JSON answer, where the request's redirects led when it was redirected
-// (no credential went there), and the answer's Date header as sent.
+// (no credential went there), the answer's Date header as sent, and its
+// Retry-After.
 struct JsonAnswer {
   JsonValue json;
   std::optional<std::string> redirected_to;
   std::optional<std::string> date_header;
+  std::optional<std::string> retry_after_header{};
 };
 
-// GET `address` (its query already encoded) and read the answer as JSON.
-// Waits for the client's turn first and ends it afterwards, also after a
-// failure. Failure texts name the address cut before its first "?"; they
+// GET `address` (its query already encoded, the rules' parameters added)
+// and read the answer as JSON. Waits for the client's turn first and ends
+// it afterwards, also after a failure. A failure that may pass (a transfer
+// failure the transport says may, an answer the rules' check names) is
+// asked again up to the client's `retries` times, after the wait the answer
+// asks with Retry-After or else the doubling wait, each wait noted ("{address}:
+// {what}; asking again in {N} s (retry {k} of {retries})"); a lag answer
+// is asked again without counting, for at most LONGEST_LAG of waiting. When
+// the tries or the lag run out, the last answer is the outcome as it would
+// have been without asking again (a passing answer that read as JSON is
+// returned as it is, for the reader to judge). A Retry-After longer than
+// LONGEST_RETRY_WAIT ends the request at once, with the failure text and
+// when the wiki asked to be asked again. Failure texts name the address cut
+// before its first "?"; they
 // never show the token (see credentials.h), and what they quote from the
 // address or an error answer has its control characters escaped, so each
 // is one line. Where the status or a web page alone would mislead, they add

@@ -62,11 +62,12 @@ TEST(HttpClientTest, SendsExactlyTheRequestHeaders) {
     EXPECT_EQ(request.target, "/api.php?x=1");
     std::vector<std::string> names;
     for (const auto& header : request.headers) names.push_back(header.first);
-    std::vector<std::string> expected = {"Host", "User-Agent", "Accept"};
+    std::vector<std::string> expected = {"Host", "Accept-Encoding", "User-Agent", "Accept"};
     if (c.authorization) expected.push_back("Authorization");
     EXPECT_EQ(names, expected) << c.token.value_or("(no token)");
     EXPECT_EQ(request.header("User-Agent"), c.sent_user_agent);
     EXPECT_EQ(request.header("Accept"), "application/json");
+    EXPECT_EQ(request.header("Accept-Encoding"), "gzip");
     // The test server strips leading blanks from values, so compare the
     // client's own value for the token with blanks.
     if (c.authorization) {

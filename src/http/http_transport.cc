@@ -106,6 +106,8 @@ struct Hop {
   std::string body;
   // The answer's Date header: the wiki's clock when it answered.
   std::optional<std::string> date_header;
+  // The answer's Retry-After header: when the wiki asks to be asked again.
+  std::optional<std::string> retry_after_header;
   std::size_t head_bytes = 0;
   bool head_too_big = false;
   bool head_complete = false;
@@ -121,8 +123,14 @@ struct Hop {
     std::string_view line(data, n);
     // An interim answer (100 Continue) comes before the real one: only the
     // last head's headers count.
-    if (line.starts_with("HTTP/")) hop.date_header.reset();
+    if (line.starts_with("HTTP/")) {
+      hop.date_header.reset();
+      hop.retry_after_header.reset();
+    }
     if (std::optional<std::string> date = header_value(line, "Date")) hop.date_header = date;
+    if (std::optional<std::string> wait = header_value(line, "Retry-After")) {
+      hop.retry_after_header = wait;
+    }
     if (hop.head_bytes > MAX_HEAD_BYTES) {
       hop.head_too_big = true;
       // Keep counting to the end of the head so the failure can tell its
@@ -355,6 +363,25 @@ std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
   return std::nullopt;
 }
 
+// Whether a failed hop may succeed when asked again: the connection or the
+// wiki behind a proxy failed for the moment, not the request or the answer.
+// The limits come first, as in classify_failure.
+bool may_pass(const Hop& hop, CURLcode code, const TransferInfos& infos) {
+  if (hop.head_too_big || hop.body_too_big) return false;
+  if (infos.connect_status >= 300) {
+    return infos.connect_status >= 502 && infos.connect_status <= 504;
+  }
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR: return true;
+    default: return false;
+  }
+}
+
 // The checked address a redirect answer points to.
 Result<CheckedUrl> redirect_target(CURL* curl) {
   char* location = nullptr;
@@ -415,6 +442,11 @@ HttpTransport::HttpTransport(std::string_view root_certificates, ProxySettings p
   curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
   curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
 
+  // Answers come compressed when the wiki can (libcurl decodes them before
+  // the body callback, so the body limit counts decoded bytes); "gzip"
+  // alone, since "" would also offer encodings not every build decodes.
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip");
+
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Hop::on_header);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Hop::on_body);
 }
@@ -424,6 +456,7 @@ HttpTransport::~HttpTransport() {
 }
 
 Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time_point deadline) {
+  last_failure_may_pass_ = false;
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
   Result<CheckedUrl> url = checked_url(address);
@@ -447,7 +480,10 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
   CURL* curl = handle_of(curl_);
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   // libcurl reads a time limit of 0 as none at all.
-  if (remaining.count() <= 0) return Failure{"timeout: global"};
+  if (remaining.count() <= 0) {
+    last_failure_may_pass_ = true;
+    return Failure{"timeout: global"};
+  }
   // Authorization goes out on the first request only; no Cookie is ever sent
   // since the cookie engine stays off.
   curl_slist* headers = first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
@@ -462,10 +498,12 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
   connections_opened_ += infos.connects;
   if (std::optional<std::string> failure = classify_failure(
           hop, code, infos, url.size(), header_bytes_, through_proxy ? &proxy_ : nullptr)) {
+    last_failure_may_pass_ = may_pass(hop, code, infos);
     return Failure{std::move(*failure)};
   }
   HopResult result{TransportAnswer{static_cast<int>(infos.status), std::move(hop.body),
-                                   std::nullopt, std::move(hop.date_header)},
+                                   std::nullopt, std::move(hop.date_header),
+                                   std::move(hop.retry_after_header)},
                    std::nullopt, ""};
   if (is_redirect_status(infos.status)) {
     Result<CheckedUrl> next = redirect_target(curl);

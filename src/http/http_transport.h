@@ -38,6 +38,9 @@ struct TransportAnswer {
   // The answer's Date header as sent (e.g. "Tue, 15 Nov 1994 08:12:31 GMT"),
   // when it has one: the wiki's clock.
   std::optional<std::string> date_header;
+  // The answer's Retry-After header as sent, when it has one: when the wiki
+  // asks to be asked again.
+  std::optional<std::string> retry_after_header{};
 };
 
 // The header values every request of a transport carries.
@@ -71,9 +74,18 @@ class HttpTransport {
   // (N bytes)"). A failure of a request the proxy carried names the proxy.
   // Nothing is sent when a header value or the address is unusable. The
   // transport stays usable after any failure. `address` is borrowed for the
-  // call only.
+  // call only. Every request asks for gzip; the body limit counts the
+  // decoded bytes, and a body that does not decode fails ("protocol: ").
   Result<TransportAnswer> get(std::string_view address,
                               std::chrono::steady_clock::time_point deadline);
+
+  // Whether the last failure of get() may pass by itself, so that the same
+  // request asked again later may succeed: a connection refused, reset or
+  // cut off, an empty reply, the time limit, a proxy whose tunnel its wiki
+  // could not reach (502 to 504). A name that does not resolve, TLS, a
+  // refused tunnel, redirects, the limits and an answer that does not decode
+  // are lasting. Meaningless after a get() that succeeded.
+  bool last_failure_may_pass() const { return last_failure_may_pass_; }
 
   // Connections opened so far (for measuring keep-alive).
   long connections_opened() const { return connections_opened_; }
@@ -109,6 +121,7 @@ class HttpTransport {
   // long to send.
   std::size_t header_bytes_ = 0;
   long connections_opened_ = 0;
+  bool last_failure_may_pass_ = false;
 };
 
 }  // namespace vornik

@@ -1,0 +1,77 @@
+#include "src/http/retry.h"
+
+#include <curl/curl.h>
+
+#include <ctime>
+
+namespace vornik {
+namespace {
+
+using SystemClock = std::chrono::system_clock;
+
+// Delta-seconds: digits only. A value too long to count is as good as
+// endless.
+std::optional<std::chrono::seconds> delta_seconds(std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  long long seconds = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    if (seconds < 1000000000) seconds = seconds * 10 + (c - '0');
+  }
+  return std::chrono::seconds(seconds);
+}
+
+// An HTTP date in any of its three forms (libcurl reads them all).
+std::optional<SystemClock::time_point> http_date(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::time_t at = curl_getdate(text->c_str(), nullptr);
+  if (at == -1) return std::nullopt;
+  return SystemClock::from_time_t(at);
+}
+
+FailureText describe_status(int status) { return "status " + std::to_string(status); }
+
+}  // namespace
+
+std::optional<Passing> passing_status(const TransportAnswer& answer, const JsonValue*) {
+  switch (answer.status) {
+    case 408:
+    case 429:
+    case 500:
+    case 502:
+    case 503:
+    case 504: return Passing{describe_status(answer.status)};
+    default: return std::nullopt;
+  }
+}
+
+std::chrono::seconds doubling_wait(int retry) {
+  std::chrono::seconds wait = FIRST_RETRY_WAIT;
+  for (int i = 1; i < retry && wait < LONGEST_RETRY_WAIT; ++i) wait *= 2;
+  return std::min(wait, LONGEST_RETRY_WAIT);
+}
+
+std::optional<AskedWait> asked_wait(const std::optional<std::string>& retry_after,
+                                    const std::optional<std::string>& date,
+                                    SystemClock::time_point now) {
+  if (!retry_after) return std::nullopt;
+  SystemClock::time_point from = http_date(date).value_or(now);
+  if (std::optional<std::chrono::seconds> seconds = delta_seconds(*retry_after)) {
+    return AskedWait{from + *seconds, *seconds};
+  }
+  std::optional<SystemClock::time_point> at = http_date(retry_after);
+  if (!at) return std::nullopt;
+  auto wait = std::chrono::ceil<std::chrono::seconds>(*at - from);
+  return AskedWait{*at, std::max(wait, std::chrono::seconds(0))};
+}
+
+std::string utc_time_text(SystemClock::time_point at) {
+  std::time_t seconds = SystemClock::to_time_t(at);
+  std::tm fields{};
+  gmtime_r(&seconds, &fields);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &fields);
+  return text;
+}
+
+}  // namespace vornik
