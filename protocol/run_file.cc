@@ -159,8 +159,10 @@ Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, st
     return std::optional<std::string_view>(text->get());
   }
   std::string fix(example);
-  // A namespace written as a number: the fix is the same number in quotes.
-  if (const auto* number = key == "space" ? node->as_integer() : nullptr) {
+  // A namespace or a count written as a number: the fix is the same number
+  // in quotes.
+  bool numeric = key == "space" || key == "retries" || key == "maxlag";
+  if (const auto* number = numeric ? node->as_integer() : nullptr) {
     fix = "\"" + std::to_string(number->get()) + "\"";
   }
   return Failure{"`" + std::string(key) + "` is " + std::string(toml_type_name(node->type())) +

@@ -61,7 +61,8 @@ std::optional<std::string_view> optional_setting(const RunFile& run_file, std::s
 // The text of a top-level setting, or nothing when it is absent. A value of
 // another TOML type fails, naming the key and the fix: "`{key}` is an
 // integer in the run file, and must be text in quotes: write `{key} =
-// {example}`" (for an integer `space` the example is that number in quotes).
+// {example}`" (for an integer `space`, `retries` or `maxlag` the example is that
+// number in quotes).
 // Taken as absent, `space = 4` would read namespace 0 and `token = 1` would
 // read without a credential, each ending as a finished read of the wrong
 // thing. The view borrows from the RunFile.

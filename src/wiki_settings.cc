@@ -95,10 +95,34 @@ Status read_corpus_options(const RunFile& run_file, WikiSettings& settings) {
   std::abort();  // not reached: every kind has its case above
 }
 
+// Digits alone, as a number no larger than `most`.
+std::optional<int> small_number(std::string_view text, int most) {
+  if (text.empty() || text.size() > 9) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > most) return std::nullopt;
+  return value;
+}
+
 bool valid_variable_name(std::string_view name) {
   // A name with "=" or NUL cannot be an environment variable; getenv would
   // look up a different one.
   return name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+Result<int> read_retries(const RunFile& run_file) {
+  Result<std::optional<std::string_view>> retries = text_setting(run_file, "retries", "\"8\"");
+  if (!retries.ok()) return std::move(retries).failure();
+  if (!*retries) return DEFAULT_RETRIES;
+  std::optional<int> count = small_number(**retries, MOST_RETRIES);
+  if (!count) {
+    return Failure{"`retries` is " + quote_for_print(**retries) +
+                   ", and is a number of tries from \"0\" to \"10\""};
+  }
+  return *count;
 }
 
 }  // namespace
@@ -190,6 +214,9 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
       text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
   if (!user_agent.ok()) return std::move(user_agent).failure();
   if (*user_agent) settings.user_agent = std::string(**user_agent);
+  Result<int> retries = read_retries(run_file);
+  if (!retries.ok()) return std::move(retries).failure();
+  settings.retries = *retries;
 
   Result<std::optional<std::string_view>> ca_file =
       text_setting(run_file, "ca_file", "\"company-ca.pem\"");

@@ -12,6 +12,7 @@
 #include "protocol/result.h"
 #include "protocol/run_file.h"
 #include "src/confluence/confluence_settings.h"
+#include "src/http/retry.h"
 #include "src/mediawiki/mediawiki_settings.h"
 
 namespace vornik {
@@ -25,7 +26,7 @@ enum class WikiKind { confluence, mediawiki };
 // setting. Each kind declares its own beside its reader
 // (MEDIAWIKI_SETTING_KEYS, CONFLUENCE_SETTING_KEYS).
 inline constexpr std::string_view COMMON_SETTING_KEYS[] = {
-    "kind", "url", "token", "user_agent", "ca_file",
+    "kind", "url", "token", "user_agent", "retries", "ca_file",
 };
 
 // The settings of the corpus's own kind: the alternative `kind` names.
@@ -39,6 +40,8 @@ struct WikiSettings {
   std::optional<std::string> user_agent;
   // The PEM text of `ca_file`, checked; "" without the setting.
   std::string extra_certificates;
+  // Extra tries of a request after a failure that may pass.
+  int retries = DEFAULT_RETRIES;
 };
 
 // Every key vornik reads in a run file: the protocol's (RUN_FILE_KEYS), the
@@ -48,11 +51,13 @@ std::vector<std::string_view> run_file_keys();
 // Refuses first a key that is taken for one of run_file_keys() but is not
 // it (protocol/misspelt_keys.h). Then checks `kind` present, `url` present, the url's form (a web
 // address without user information), the kind's value, `space` (the kind's own rules:
-// mediawiki_settings.h, confluence_settings.h), then the token, the kind's options (`rerenders`,
-// MediaWiki only), the user agent and last `ca_file`; the first failure is the only one reported.
-// `space`, `token`, `rerenders`, `user_agent` and `ca_file` of a TOML type other than text fail,
-// naming the key. Reads the environment for the token, and the file `ca_file` names (a relative
-// path is taken from the run file's folder): it must be a small regular file of PEM certificates
+// mediawiki_settings.h, confluence_settings.h), then the token, the kind's options (`rerenders`
+// and `maxlag`, MediaWiki only), the user agent, `retries` (digits, 0 to MOST_RETRIES:
+// "`retries` is {quoted}, and is a number of tries from \"0\" to \"10\"") and last `ca_file`;
+// the first failure is the only one reported. `space`, `token`, `rerenders`, `maxlag`,
+// `user_agent`, `retries` and `ca_file` of a TOML type other than text fail, naming the key.
+// Reads the environment for the token, and the file `ca_file` names (a relative path is taken
+// from the run file's folder): it must be a small regular file of PEM certificates
 // (certificate_file.h), or the run fails with "`ca_file` {quoted path}: {reason}".
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 

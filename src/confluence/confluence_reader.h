@@ -24,8 +24,9 @@
 namespace vornik {
 
 // The space `settings` names, at `settings.url`. `client` is borrowed for the
-// call and used for one request at a time; the other arguments are read
-// during the call only.
+// call and used for one request at a time; it keeps the reader's rules
+// (the statuses that pass, passing_status) for asking again. The other
+// arguments are read during the call only.
 //
 // Fails with the first failure of a request (get_json_object's text, which
 // includes an answer that is not an object), with check_shape's text for an

@@ -32,8 +32,9 @@ struct ConfluenceSettings {
 // file's text for a value of another TOML type.
 Status read_confluence_space(const RunFile& run_file, ConfluenceSettings& settings);
 
-// A Confluence corpus has no options of its own: `rerenders`, a MediaWiki
-// setting, fails naming the key.
+// A Confluence corpus has no options of its own: `rerenders` or `maxlag`,
+// settings of MediaWiki corpora, fail naming the key ("`{key}` is a setting
+// of MediaWiki corpora; remove it from this Confluence corpus").
 Status read_confluence_options(const RunFile& run_file, ConfluenceSettings& settings);
 
 }  // namespace vornik

@@ -9,6 +9,7 @@
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
+#include "src/mediawiki/mediawiki_passing.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -77,6 +78,7 @@ std::string change_list_start(const MediaWikiCursor& last) {
 
 Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor, const Emit& emit) {
+  client.set_rules(mediawiki_request_rules(settings));
   std::string_view wiki = settings.url;
   std::string_view name_space = settings.name_space;
   bool scan = settings.rerenders == Rerenders::read;

@@ -24,8 +24,11 @@
 // before stay handed, but no mark is handed, so the next run repeats the work
 // from the same cursor.
 //
+// Passing failures (mediawiki_passing.h) are asked again by the client, which
+// the reader gives its rules (and `maxlag`) before its first request.
+//
 // Borrowed: `client` and `emit` for the duration of the call only; nothing is
-// kept after it returns.
+// kept after it returns, but the client keeps the reader's rules.
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_READER_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_READER_H_
 

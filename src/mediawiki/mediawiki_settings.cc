@@ -17,6 +17,34 @@ bool is_namespace_number(std::string_view space) {
   return true;
 }
 
+// The most lag a run may ask the wiki to allow: beyond a minute, asking
+// again does not spare the wiki's replicas.
+constexpr int MOST_MAXLAG = 60;
+
+std::optional<int> maxlag_seconds(std::string_view text) {
+  if (text.empty() || text.size() > 2) return std::nullopt;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value < 1 || value > MOST_MAXLAG) return std::nullopt;
+  return value;
+}
+
+Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
+  Result<std::optional<std::string_view>> maxlag = text_setting(run_file, "maxlag", "\"5\"");
+  if (!maxlag.ok()) return std::move(maxlag).failure();
+  if (!*maxlag) return {};
+  settings.maxlag = maxlag_seconds(**maxlag);
+  if (!settings.maxlag) {
+    return Failure{"`maxlag` is " + quote_for_print(**maxlag) +
+                   ", and is a number of seconds from \"1\" to \"60\", such as \"5\" "
+                   "for a wiki on replicated databases"};
+  }
+  return {};
+}
+
 }  // namespace
 
 Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings) {
@@ -39,13 +67,13 @@ Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settin
   Result<std::optional<std::string_view>> rerenders =
       text_setting(run_file, "rerenders", off ? "\"ignore\"" : "\"read\"");
   if (!rerenders.ok()) return std::move(rerenders).failure();
-  if (!*rerenders || **rerenders == "read") return {};
-  if (**rerenders != "ignore") {
+  if (*rerenders && **rerenders == "ignore") {
+    settings.rerenders = Rerenders::ignore;
+  } else if (*rerenders && **rerenders != "read") {
     return Failure{"`rerenders` is " + quote_for_print(**rerenders) +
                    ", and is `read` or `ignore`"};
   }
-  settings.rerenders = Rerenders::ignore;
-  return {};
+  return read_maxlag(run_file, settings);
 }
 
 }  // namespace vornik

@@ -6,6 +6,7 @@
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,7 @@ namespace vornik {
 inline constexpr std::string_view MEDIAWIKI_SETTING_KEYS[] = {
     "space",
     "rerenders",
+    "maxlag",
 };
 
 // Whether an incremental read looks for pages re-rendered without a change
@@ -33,6 +35,10 @@ struct MediaWikiSettings {
   // The namespace number, used unencoded in the requests.
   std::string name_space = "0";
   Rerenders rerenders = Rerenders::read;
+  // Seconds of replica lag beyond which the wiki should refuse a request
+  // and ask to be asked again (`&maxlag=N` on every request); none when
+  // unset.
+  std::optional<int> maxlag;
 };
 
 // `space`: a namespace number (digits, no sign, no leading zero), "0" when
@@ -44,7 +50,9 @@ struct MediaWikiSettings {
 Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings);
 
 // `rerenders`: "read" (the default) or "ignore"; any other value fails with
-// "`rerenders` is {quoted}, and is `read` or `ignore`".
+// "`rerenders` is {quoted}, and is `read` or `ignore`". Then `maxlag`,
+// optional: digits, 1 to 60; any other value fails with "`maxlag` is
+// {quoted}, and is a number of seconds from \"1\" to \"60\", …".
 Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settings);
 
 }  // namespace vornik
