@@ -38,6 +38,11 @@ struct TestClientOptions {
   std::chrono::milliseconds request_gap{0};
   // Empty: machine_clock_at(TEST_MACHINE_TIME).
   MachineClock machine_clock{};
+  // Nothing is asked again unless a test asks for it, and then a test
+  // passes a pause of its own (FakePause) rather than sleep.
+  int retries = 0;
+  std::function<void(std::chrono::seconds)> pause = sleep_for_seconds;
+  NoteSink notes{};
 };
 
 // Cannot fail (see HttpClient).

@@ -1,0 +1,353 @@
+// Asking again: which failures are asked again, how long the client waits,
+// what it notes, and that it gives up with the text it would have given at
+// once.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "src/http/http_client.h"
+#include "src/http/http_transport.h"
+#include "src/http/retry.h"
+#include "tests/support/passing_faults.h"
+#include "tests/support/test_client.h"
+#include "tests/support/test_server.h"
+
+namespace vornik {
+namespace {
+
+using testing::FakePause;
+using testing::Fault;
+using testing::HttpRequest;
+using testing::HttpResponse;
+using testing::json_response;
+using testing::TestServer;
+
+// A client as the program has one (the statuses that pass, `retries`),
+// with a pause that sleeps not, and its notes kept.
+struct RetryingClient {
+  FakePause pause;
+  std::vector<std::string> notes;
+  HttpClient client;
+
+  explicit RetryingClient(int retries = DEFAULT_RETRIES,
+                          std::chrono::milliseconds time_limit = std::chrono::milliseconds(5000))
+      : client(testing::test_client({.time_limit = time_limit,
+                                     .retries = retries,
+                                     .pause = pause.pause(),
+                                     .notes = [this](std::string_view note) {
+                                       notes.emplace_back(note);
+                                     }})) {
+    client.set_rules(RequestRules{passing_status, ""});
+  }
+};
+
+// Fails the first `failures` requests with `fault`, then answers {}.
+testing::Handler failing_first(int failures, std::function<HttpResponse()> fault) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  return [=](const HttpRequest&) {
+    if (count->fetch_add(1) < failures) return fault();
+    return json_response("{\"ok\":true}");
+  };
+}
+
+TEST(HttpClientRetry, AsksAgainAfterEachFailureThatPasses) {
+  for (Fault fault : testing::http_faults()) {
+    SCOPED_TRACE(testing::fault_name(fault));
+    TestServer server(failing_first(2, [=] { return testing::fault_response(fault); }));
+    RetryingClient retrying;
+    Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php?q=1");
+    ASSERT_TRUE(answer.ok()) << answer.error();
+    EXPECT_EQ(server.requests().size(), 3u);
+    EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4}));
+    ASSERT_EQ(retrying.notes.size(), 2u);
+    EXPECT_TRUE(retrying.notes[1].starts_with(server.base_url() + "/api.php: "))
+        << retrying.notes[1];
+    EXPECT_TRUE(retrying.notes[1].ends_with("; asking again in 4 s (retry 2 of 8)"))
+        << retrying.notes[1];
+  }
+}
+
+TEST(HttpClientRetry, NotesTheAddressWhatFailedAndTheWait) {
+  TestServer server(failing_first(1, [] { return testing::fault_response(Fault::status_503); }));
+  RetryingClient retrying;
+  ASSERT_TRUE(get_json(retrying.client, server.base_url() + "/api.php?secret=1").ok());
+  EXPECT_EQ(retrying.notes, std::vector<std::string>{server.base_url() +
+                                                     "/api.php: status 503; asking again in 2 s "
+                                                     "(retry 1 of 8)"});
+
+  TestServer cut(failing_first(1, [] { return testing::fault_response(Fault::reset); }));
+  RetryingClient again;
+  ASSERT_TRUE(get_json(again.client, cut.base_url() + "/api.php?secret=1").ok());
+  EXPECT_EQ(again.notes,
+            std::vector<std::string>{cut.base_url() +
+                                     "/api.php: io: Connection reset by peer (os error 104); "
+                                     "asking again in 2 s (retry 1 of 8)"});
+}
+
+// Connections refused and time limits pass too.
+TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
+  std::string closed;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    closed = gone.base_url();
+  }
+  TestServer stalling([](const HttpRequest&) {
+    HttpResponse stall;
+    stall.raw = [](int fd) {
+      testing::write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
+      char buffer[64];
+      while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+      }
+      return false;
+    };
+    return stall;
+  });
+  RetryingClient retrying(2, std::chrono::milliseconds(300));
+  Result<JsonValue> refused = get_json(retrying.client, closed + "/api.php");
+  EXPECT_EQ(refused.error(), closed + "/api.php: connection failed");
+  Result<JsonValue> stalled = get_json(retrying.client, stalling.base_url() + "/api.php");
+  EXPECT_EQ(stalled.error(), stalling.base_url() + "/api.php: timeout: global");
+  EXPECT_EQ(stalling.requests().size(), 3u);
+  EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4, 2, 4}));
+}
+
+// Everything that will not pass by waiting is never asked again, and fails
+// as it always did.
+TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
+  const std::string over(MAX_BODY_BYTES + 1, 'x');
+  struct Case {
+    const char* name;
+    testing::Handler handler;
+    std::string failure;  // after "{address}: "
+  };
+  const std::vector<Case> cases = {
+      {"400", [](const HttpRequest&) { return json_response("bad", 400); }, "400 bad"},
+      {"401", [](const HttpRequest&) { return json_response("", 401); }, "401"},
+      {"404", [](const HttpRequest&) { return json_response("gone", 404); }, "404 gone"},
+      {"410", [](const HttpRequest&) { return json_response("", 410); }, "410"},
+      {"501", [](const HttpRequest&) { return json_response("", 501); }, "501"},
+      {"a page", [](const HttpRequest&) { return json_response("<html>login</html>"); },
+       "answered"},
+      {"JSON that does not read", [](const HttpRequest&) { return json_response("{\"a\":"); },
+       "EOF while parsing"},
+      {"not UTF-8", [](const HttpRequest&) { return json_response("\"\xff\""); },
+       "io: stream did not contain valid UTF-8"},
+      {"too large", [&](const HttpRequest&) { return json_response(over); },
+       "the response body is larger than request limit: 8388608"},
+      {"redirects without end",
+       [](const HttpRequest&) {
+         HttpResponse moved = json_response("", 302);
+         moved.headers.emplace_back("Location", "/again");
+         return moved;
+       },
+       "too many redirects"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(c.handler);
+    RetryingClient retrying;
+    Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php");
+    ASSERT_FALSE(answer.ok());
+    std::string address = server.base_url() + "/api.php";
+    EXPECT_TRUE(answer.error().starts_with(address + ": " + c.failure) ||
+                answer.error().starts_with(address + " " + c.failure))
+        << answer.error();
+    EXPECT_EQ(retrying.pause.waits(), std::vector<long>{});
+    EXPECT_EQ(retrying.notes, std::vector<std::string>{});
+  }
+  RetryingClient retrying;
+  EXPECT_EQ(get_json(retrying.client, "http://no-such-host.invalid/api.php").error(),
+            "http://no-such-host.invalid/api.php: host not found");
+  EXPECT_EQ(retrying.pause.waits(), std::vector<long>{});
+}
+
+// `retries` bounds the extra tries; the failure is then the text of the
+// last answer, exactly as without asking again. "0" asks nothing again.
+TEST(HttpClientRetry, GivesUpAfterItsRetriesWithTheSameText) {
+  TestServer server([](const HttpRequest&) { return json_response("<html>down</html>", 503); });
+  const std::string failure = server.base_url() + "/api.php: 503 <html>down</html>";
+  for (int retries : {0, 1, 3, 10}) {
+    SCOPED_TRACE(retries);
+    std::size_t before = server.requests().size();
+    RetryingClient retrying(retries);
+    EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php").error(), failure);
+    EXPECT_EQ(server.requests().size() - before, static_cast<std::size_t>(retries + 1));
+    EXPECT_EQ(retrying.notes.size(), static_cast<std::size_t>(retries));
+  }
+  RetryingClient ten(10);
+  ASSERT_FALSE(get_json(ten.client, server.base_url() + "/api.php").ok());
+  EXPECT_EQ(ten.pause.waits(), (std::vector<long>{2, 4, 8, 16, 32, 64, 120, 120, 120, 120}));
+}
+
+// A wiki down for three minutes (refusing, then answering 503 while it
+// starts): the defaults wait 2+4+…+120 s and the request goes through.
+TEST(HttpClientRetry, TheDefaultsRideOutAnOutageOfThreeMinutes) {
+  FakePause pause;
+  std::vector<std::string> notes;
+  HttpClient client = testing::test_client(
+      {.retries = DEFAULT_RETRIES,
+       .pause = pause.pause(),
+       .notes = [&](std::string_view note) { notes.emplace_back(note); }});
+  client.set_rules(RequestRules{passing_status, ""});
+  TestServer server([&](const HttpRequest&) {
+    std::chrono::seconds now = pause.passed();
+    if (now < std::chrono::seconds(100)) return testing::fault_response(Fault::reset);
+    if (now < std::chrono::seconds(180)) return testing::fault_response(Fault::status_503);
+    return json_response("{}");
+  });
+  Result<JsonValue> answer = get_json(client, server.base_url() + "/api.php");
+  ASSERT_TRUE(answer.ok()) << answer.error();
+  EXPECT_EQ(pause.waits(), (std::vector<long>{2, 4, 8, 16, 32, 64, 120}));
+  EXPECT_EQ(notes.size(), 7u);
+}
+
+TEST(HttpClientRetry, WaitsAsRetryAfterSays) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> headers;
+    long wait;
+  };
+  const std::vector<Case> cases = {
+      {"seconds", {{"Retry-After", "17"}}, 17},
+      {"an HTTP date, from the answer's Date",
+       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"}, {"Retry-After", "Thu, 17 Dec 2026 21:01:30 GMT"}},
+       90},
+      {"the longest wait", {{"Retry-After", "120"}}, 120},
+      {"unreadable: the doubling wait", {{"Retry-After", "later"}}, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(failing_first(1, [&] {
+      HttpResponse busy = json_response("", 429);
+      for (const auto& header : c.headers) busy.headers.push_back(header);
+      return busy;
+    }));
+    RetryingClient retrying;
+    ASSERT_TRUE(get_json(retrying.client, server.base_url() + "/api.php").ok());
+    EXPECT_EQ(retrying.pause.waits(), std::vector<long>{c.wait});
+  }
+}
+
+// Longer than the client waits: the run ends at once, saying when the wiki
+// asked to be asked again.
+TEST(HttpClientRetry, EndsWhenTheWikiAsksForALongerWait) {
+  for (const char* retry_after : {"121", "Thu, 17 Dec 2026 21:02:01 GMT"}) {
+    SCOPED_TRACE(retry_after);
+    TestServer server([&](const HttpRequest&) {
+      HttpResponse busy = json_response("Slow down", 429);
+      busy.headers.emplace_back("Date", "Thu, 17 Dec 2026 21:00:00 GMT");
+      busy.headers.emplace_back("Retry-After", retry_after);
+      return busy;
+    });
+    RetryingClient retrying;
+    EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php?x").error(),
+              server.base_url() +
+                  "/api.php: 429 Slow down \xE2\x80\x94 the wiki asks to be asked again in 121 "
+                  "s, at 2026-12-17T21:02:01Z, later than vornik waits (120 s): run again "
+                  "after that time");
+    EXPECT_EQ(server.requests().size(), 1u);
+  }
+}
+
+// A lag answer is waited for as it asks, without counting against
+// `retries`, for at most LONGEST_LAG; then the answer is the outcome.
+TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
+  auto lagging = [](int answers) {
+    return failing_first(answers, [] {
+      HttpResponse lag = json_response(R"({"error":{"code":"maxlag"}})");
+      lag.headers.emplace_back("Retry-After", "60");
+      return lag;
+    });
+  };
+  auto lag_check = [](const TransportAnswer&, const JsonValue* json) -> std::optional<Passing> {
+    if (json != nullptr && json->is_object() && json->if_object()->size() == 1) {
+      return Passing{"lag", true, std::chrono::seconds(5)};
+    }
+    return std::nullopt;
+  };
+  TestServer server(lagging(15));
+  RetryingClient retrying(1);
+  retrying.client.set_rules(RequestRules{lag_check, ""});
+  Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php");
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(answer->if_object()->size(), 1u);  // {"ok":true}
+  EXPECT_EQ(retrying.pause.waits(), std::vector<long>(15, 60));
+  EXPECT_EQ(retrying.notes.back(),
+            server.base_url() +
+                "/api.php: lag; asking again in 60 s (the wiki's replicas lag: 900 s of at most "
+                "900 s waited)");
+
+  TestServer longer(lagging(16));
+  RetryingClient patient(1);
+  patient.client.set_rules(RequestRules{lag_check, ""});
+  Result<JsonValue> lagged = get_json(patient.client, longer.base_url() + "/api.php");
+  ASSERT_TRUE(lagged.ok());
+  EXPECT_EQ(lagged->if_object()->front().name, "error");  // the 16th lag answer itself
+  EXPECT_EQ(patient.pause.waits().size(), 15u);
+}
+
+// Every request asks for gzip; the limit and the UTF-8 check apply to the
+// decoded body; a stream that does not decode is lasting.
+TEST(HttpClientRetry, ReadsCompressedAnswers) {
+  auto compressed = [](std::string body) {
+    HttpResponse response = json_response(testing::gzip(body));
+    response.headers.emplace_back("Content-Encoding", "gzip");
+    return response;
+  };
+  const std::string large = "\"" + std::string(MAX_BODY_BYTES, 'a') + "\"";
+  std::string broken = testing::gzip("{\"a\":1}");
+  broken[broken.size() / 2] ^= 0x55;
+  struct Case {
+    const char* name;
+    HttpResponse response;
+    std::string outcome;  // "" for {"a":1}, else the failure after the address
+  };
+  const std::vector<Case> cases = {
+      {"compressed", compressed("{\"a\":1}"), ""},
+      {"past the limit once decoded", compressed(large),
+       ": the response body is larger than request limit: 8388608"},
+      {"not UTF-8 once decoded", compressed("\"\xff\""),
+       ": io: stream did not contain valid UTF-8"},
+      {"a stream that does not decode",
+       [&] {
+         HttpResponse response = json_response(broken);
+         response.headers.emplace_back("Content-Encoding", "gzip");
+         return response;
+       }(),
+       ": protocol: "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server([&](const HttpRequest&) { return c.response; });
+    RetryingClient retrying;
+    Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php");
+    EXPECT_EQ(server.requests().at(0).header("Accept-Encoding"), "gzip");
+    EXPECT_EQ(server.requests().size(), 1u);
+    if (c.outcome.empty()) {
+      ASSERT_TRUE(answer.ok()) << answer.error();
+      EXPECT_EQ(answer->if_object()->size(), 1u);
+    } else {
+      ASSERT_FALSE(answer.ok());
+      EXPECT_TRUE(answer.error().starts_with(server.base_url() + "/api.php" + c.outcome))
+          << answer.error();
+    }
+  }
+}
+
+// The rules' parameters go on every request, and nowhere a text shows.
+TEST(HttpClientRetry, AddsTheRulesParametersToEveryRequest) {
+  TestServer server([](const HttpRequest&) { return json_response("[]", 410); });
+  RetryingClient retrying;
+  retrying.client.set_rules(RequestRules{nullptr, "maxlag=5"});
+  EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php?a=1").error(),
+            server.base_url() + "/api.php: 410 []");
+  EXPECT_EQ(get_json(retrying.client, server.base_url() + "/x").error(),
+            server.base_url() + "/x: 410 []");
+  EXPECT_EQ(server.targets(), (std::vector<std::string>{"/api.php?a=1&maxlag=5", "/x?maxlag=5"}));
+}
+
+}  // namespace
+}  // namespace vornik
