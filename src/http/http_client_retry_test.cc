@@ -114,6 +114,27 @@ TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
   EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4, 2, 4}));
 }
 
+// A proxy whose tunnel to the wiki fails for the moment (502 to 504) passes;
+// a proxy that refuses the tunnel does not.
+TEST(HttpClientRetry, AsksAgainWhenTheProxyCannotReachTheWikiForNow) {
+  for (int status : {502, 503, 504, 403}) {
+    SCOPED_TRACE(status);
+    TestServer proxy(failing_first(2, [=] { return json_response("", status); }));
+    FakePause pause;
+    HttpClient client = testing::test_client(
+        {.proxy = ProxySettings{proxy.base_url(), "", ""}, .retries = 1, .pause = pause.pause()});
+    Result<JsonValue> answer = get_json(client, "https://wiki.invalid/api.php");
+    ASSERT_FALSE(answer.ok());
+    EXPECT_TRUE(answer.error().starts_with("https://wiki.invalid/api.php: CONNECT proxy failed: "
+                                           "the proxy answered with status " +
+                                           std::to_string(status)))
+        << answer.error();
+    ASSERT_GE(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
+    EXPECT_EQ(proxy.requests().size(), status == 403 ? 1u : 2u);
+  }
+}
+
 // Everything that will not pass by waiting is never asked again, and fails
 // as it always did.
 TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {

@@ -38,7 +38,7 @@ struct MediaWikiSettings {
   // Seconds of replica lag beyond which the wiki should refuse a request
   // and ask to be asked again (`&maxlag=N` on every request); none when
   // unset.
-  std::optional<int> maxlag;
+  std::optional<int> maxlag{};
 };
 
 // `space`: a namespace number (digits, no sign, no leading zero), "0" when

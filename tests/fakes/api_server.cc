@@ -19,7 +19,21 @@ HttpResponse ApiServer::answer(const HttpRequest& request) const {
     moved.headers.emplace_back("Location", "/w/" + request.target.substr(6));
     return moved;
   }
-  return answer_(parse_request_target(request.target));
+  RequestTarget target = parse_request_target(request.target);
+  ApiFaults faults;
+  {
+    std::lock_guard<std::mutex> lock(faults_mutex_);
+    faults = faults_;
+  }
+  if (faults) {
+    if (std::optional<HttpResponse> failure = faults(target)) return std::move(*failure);
+  }
+  return answer_(target);
+}
+
+void ApiServer::set_faults(ApiFaults faults) {
+  std::lock_guard<std::mutex> lock(faults_mutex_);
+  faults_ = std::move(faults);
 }
 
 }  // namespace vornik::testing

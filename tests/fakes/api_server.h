@@ -11,6 +11,8 @@
 #define VORNIK_TESTS_FAKES_API_SERVER_H_
 
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,9 @@
 namespace vornik::testing {
 
 using ApiAnswerer = std::function<HttpResponse(const RequestTarget& request)>;
+// Fails a request on demand: the failure to answer with instead of the
+// fake's answer, or nothing. Called on the server's threads.
+using ApiFaults = std::function<std::optional<HttpResponse>(const RequestTarget& request)>;
 
 class ApiServer {
  public:
@@ -34,11 +39,15 @@ class ApiServer {
   std::string moved_wiki() const;
   // Every request so far (redirected ones too), in arrival order, as sent.
   std::vector<HttpRequest> requests() const { return server_.requests(); }
+  // From now on, every request goes to `faults` first (null: none).
+  void set_faults(ApiFaults faults);
 
  private:
   HttpResponse answer(const HttpRequest& request) const;
 
   ApiAnswerer answer_;
+  mutable std::mutex faults_mutex_;
+  ApiFaults faults_;
   TestServer server_;  // last: stops before the answerer goes
 };
 

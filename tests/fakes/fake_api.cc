@@ -9,6 +9,12 @@ void FakeApi::on(const ApiAsk& ask, std::string json, int status) {
   answers_[describe(ask)] = {std::move(json), status};
 }
 
+void FakeApi::fail(const ApiAsk& ask, std::vector<HttpResponse> failures) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::deque<HttpResponse>& queue = failures_[describe(ask)];
+  for (HttpResponse& failure : failures) queue.push_back(std::move(failure));
+}
+
 std::vector<ApiAsk> FakeApi::asks() const {
   std::vector<ApiAsk> asks;
   for (const HttpRequest& request : server_.requests()) {
@@ -27,6 +33,11 @@ HttpResponse FakeApi::answer(const RequestTarget& request) {
   ApiAsk ask = ask_of(request);
   std::string key = describe(ask);
   std::lock_guard<std::mutex> lock(mutex_);
+  if (auto failing = failures_.find(key); failing != failures_.end() && !failing->second.empty()) {
+    HttpResponse failure = std::move(failing->second.front());
+    failing->second.pop_front();
+    return failure;
+  }
   auto found = answers_.find(key);
   if (found != answers_.end()) return json_response(found->second.first, found->second.second);
   if (ask.kind == AskKind::newest_change && ask.continuation.empty()) {

@@ -11,6 +11,7 @@
 #ifndef VORNIK_TESTS_FAKES_FAKE_API_H_
 #define VORNIK_TESTS_FAKES_FAKE_API_H_
 
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -30,6 +31,9 @@ class FakeApi {
   // Answers `ask` with `json` and `status` from now on, in place of any
   // answer set before.
   void on(const ApiAsk& ask, std::string json, int status = 200);
+  // The next asks of `ask` get `failures`, one each, in order; then its
+  // answer again.
+  void fail(const ApiAsk& ask, std::vector<HttpResponse> failures);
   std::string wiki() const { return server_.wiki(); }
   std::string moved_wiki() const { return server_.moved_wiki(); }
   // What every request so far asked, in arrival order; a redirected request
@@ -44,6 +48,7 @@ class FakeApi {
 
   std::mutex mutex_;
   std::map<std::string, std::pair<std::string, int>> answers_;  // by describe(ask)
+  std::map<std::string, std::deque<HttpResponse>> failures_;     // by describe(ask)
   ApiServer server_;                                            // last: stops before the answers go
 };
 

@@ -33,6 +33,9 @@ class GeneratedWiki {
   long requests() const { return requests_.load(); }
   long parses() const { return parses_.load(); }
   void reset_counts();
+  // Fails requests on demand (see ApiServer); requests failed so are not
+  // counted.
+  void set_faults(ApiFaults faults) { server_.set_faults(std::move(faults)); }
 
  private:
   HttpResponse answer(const RequestTarget& request);
