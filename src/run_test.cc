@@ -440,6 +440,23 @@ TEST(Program, NoteGoesToStandardErrorBeforeDone) {
   EXPECT_EQ(lines.back(), R"({"t":"done","complete":true})");
 }
 
+// A request that fails for the moment is asked again after the wait the
+// wiki asks for; the wait is noted, and the run goes on to its end.
+TEST(Program, NotesEachWaitAndGoesOn) {
+  testing::FakeApi api;
+  api.on(testing::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
+  HttpResponse busy = json_response("<html>busy</html>", 503);
+  busy.headers.emplace_back("Retry-After", "1");
+  api.fail(testing::ask::listing(), {busy});
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() + "\"\n");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.err, "vornik: " + api.wiki() +
+                            "/api.php: status 503; asking again in 1 s (retry 1 of 8)\n");
+  EXPECT_EQ(lines_of(result.out),
+            (std::vector<std::string>{kHello, R"({"t":"done","complete":true})"}));
+}
+
 // A wiki behind a private authority: trusted with `ca_file` (a path taken
 // from the run file's folder, not the working directory), refused without it
 // whatever the environment says, and a bad `ca_file` stops the run before
@@ -596,7 +613,7 @@ TEST(Program, FailureTextsLeadToTheFix) {
        "wiki's kind and `url` the address of its API (MediaWiki: the folder that holds "
        "api.php; Confluence: the address before /rest)"},
       {"a proxy that is down",
-       "kind = \"mediawiki\"\nurl = \"{base}/w\"\n",
+       "kind = \"mediawiki\"\nurl = \"{base}/w\"\nretries = \"0\"\n",
        {{"ALL_PROXY", "http://127.0.0.1:" + closed}},
        [&](const HttpRequest&) { return json_response("{}"); },
        "/w/api.php: connection to the proxy failed: http://127.0.0.1:" + closed +

@@ -122,6 +122,30 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
        "`rerenders = \"read\"`"},
       {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nrerenders = \"read\"",
        "`rerenders` is a setting of MediaWiki corpora; remove it from this Confluence corpus"},
+      // `maxlag` after `rerenders`; `retries` after the user agent.
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \"0\"\nretries = \"x\"",
+       "`maxlag` is \"0\", and is a number of seconds from \"1\" to \"60\", such as \"5\" for a "
+       "wiki on replicated databases"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \"61\"",
+       "`maxlag` is \"61\", and is a number of seconds from \"1\" to \"60\", such as \"5\" for a "
+       "wiki on replicated databases"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \" 5\"",
+       "`maxlag` is \" 5\", and is a number of seconds from \"1\" to \"60\", such as \"5\" for a "
+       "wiki on replicated databases"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = 5",
+       "`maxlag` is an integer in the run file, and must be text in quotes: write `maxlag = "
+       "\"5\"`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nmaxlag = \"5\"",
+       "`maxlag` is a setting of MediaWiki corpora; remove it from this Confluence corpus"},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nretries = \"11\"\nca_file = 1",
+       "`retries` is \"11\", and is a number of tries from \"0\" to \"10\""},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nretries = \"-1\"",
+       "`retries` is \"-1\", and is a number of tries from \"0\" to \"10\""},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nretries = \"\"",
+       "`retries` is \"\", and is a number of tries from \"0\" to \"10\""},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nretries = 3",
+       "`retries` is an integer in the run file, and must be text in quotes: write `retries = "
+       "\"3\"`"},
       // `ca_file` comes last; its path is taken from the run file's folder
       // (the run file here is "f", in the working directory).
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = 1\nuser_agent = 2",
@@ -228,6 +252,24 @@ TEST(WikiSettings, AcceptedSettings) {
   EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).space, "K");
   EXPECT_EQ(confluence->token, "secret");
   EXPECT_EQ(confluence->extra_certificates, "");
+
+  // Asking again: 8 extra tries and no maxlag unless set.
+  EXPECT_EQ(mediawiki->retries, 8);
+  EXPECT_EQ(wiki.maxlag, std::nullopt);
+  EXPECT_EQ(confluence->retries, 8);
+  for (int value : {0, 1, 10}) {
+    Result<WikiSettings> tries = settings_of(
+        "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\nretries = \"" +
+        std::to_string(value) + "\"");
+    ASSERT_TRUE(tries.ok()) << tries.error();
+    EXPECT_EQ(tries->retries, value);
+  }
+  for (int value : {1, 5, 60}) {
+    Result<WikiSettings> lag = settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \"" +
+                                           std::to_string(value) + "\"");
+    ASSERT_TRUE(lag.ok()) << lag.error();
+    EXPECT_EQ(std::get<MediaWikiSettings>(lag->corpus).maxlag, value);
+  }
 }
 
 // The keys the check of misspelt keys knows are every key some part of
@@ -235,7 +277,7 @@ TEST(WikiSettings, AcceptedSettings) {
 TEST(WikiSettings, KnowsEveryKeyItReads) {
   std::vector<std::string_view> keys = run_file_keys();
   for (std::string_view key : {"corpus", "cursor", "kind", "url", "space", "token", "user_agent",
-                               "ca_file", "rerenders"}) {
+                               "ca_file", "rerenders", "retries", "maxlag"}) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
   }
   EXPECT_EQ(error_of("kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nid = 1\nui = 2\n"
