@@ -10,6 +10,7 @@
 #include "protocol/json/json_path.h"
 #include "protocol/json/json_reader.h"
 #include "tests/fakes/fake_confluence.h"
+#include "tests/support/passing_faults.h"
 #include "tests/support/recorder.h"
 #include "tests/support/request_target.h"
 #include "tests/support/test_client.h"
@@ -608,6 +609,40 @@ TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
     EXPECT_EQ(calls, c.failing_call);
     EXPECT_EQ(server.targets().size(), 1u);
   }
+}
+
+// The same answer asked again after each failure that passes: the walk's
+// repeat check does not take it for a repeated next link, and every page is
+// handed once.
+TEST(ReadConfluence, AsksAgainAfterFailuresThatPass) {
+  FakeSite site;
+  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
+  FakeConfluence fake(std::move(site));
+  std::atomic<int> requests{0};
+  TestServer server([&](const HttpRequest& r) {
+    int n = ++requests;
+    if (n == 2) return testing::fault_response(testing::Fault::status_429);
+    if (n == 3) return testing::fault_response(testing::Fault::reset);
+    // A Confluence answer is never a MediaWiki error, whatever its body.
+    if (n == 5) return testing::fault_response(testing::Fault::maxlag);
+    return fake.answer(r);
+  });
+  testing::FakePause pause;
+  HttpClient client = test_client({.retries = 2, .pause = pause.pause()});
+  Recorder recorder;
+  Result<ReadOutcome> outcome =
+      read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt,
+                      recorder.emit());
+  ASSERT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome.error(), "the wiki's answer has no `results`");
+  EXPECT_EQ(pause.waits(), (std::vector<long>{2, 4}));
+  EXPECT_EQ(recorder.of_kind("page").size(), 100u);
+
+  requests = 100;
+  Recorder complete;
+  ASSERT_TRUE(read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"},
+                              std::nullopt, complete.emit()));
+  EXPECT_EQ(complete.of_kind("page").size(), 250u);
 }
 
 }  // namespace
