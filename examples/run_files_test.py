@@ -1,14 +1,17 @@
 """Every example run file is one vornik accepts: it reads it, checks the
 settings, resolves the token variable, writes the hello and fails only at
-the first request, which goes to a proxy on 127.0.0.1 that refuses it.
+the first request, which goes to a proxy on 127.0.0.1 that refuses its
+tunnel (a refusal is never asked again, so the run fails at once).
 
 Usage: run_files_test.py VORNIK"""
 
+import http.server
 import os
 import pathlib
 import re
 import subprocess
 import sys
+import threading
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -18,7 +21,24 @@ HELLO = ('{"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisi
          '"catalog_version":"wiki-1"}\n')
 
 
+class RefusingProxy(http.server.BaseHTTPRequestHandler):
+    """Refuses every tunnel, as a proxy that may not reach the host does."""
+    def do_CONNECT(self):
+        self.send_response(403)
+        self.send_header("Content-Length", "0")
+        self.end_headers()
+
+    def log_message(self, *_args):
+        pass
+
+
 class RunFilesTest(unittest.TestCase):
+    def setUp(self):
+        self.proxy = http.server.HTTPServer(("127.0.0.1", 0), RefusingProxy)
+        threading.Thread(target=self.proxy.serve_forever, daemon=True).start()
+        self.addCleanup(self.proxy.server_close)
+        self.addCleanup(self.proxy.shutdown)
+
     def test_every_example_is_accepted(self):
         run_files = sorted(HERE.glob("*.toml"))
         self.assertGreaterEqual(len(run_files), 5)
@@ -27,8 +47,8 @@ class RunFilesTest(unittest.TestCase):
                 text = run_file.read_text(encoding="utf-8")
                 env = {k: v for k, v in os.environ.items()
                        if not k.lower().endswith("_proxy")}
-                # A port nothing listens on: the connection is refused.
-                env["ALL_PROXY"] = "http://127.0.0.1:9"
+                port = self.proxy.server_address[1]
+                env["ALL_PROXY"] = f"http://127.0.0.1:{port}"
                 for name in re.findall(r'^token = "env:(\w+)"', text, re.MULTILINE):
                     env[name] = "user@example.com:example-token" if "CLOUD" in name \
                         else "example-token"
@@ -37,8 +57,9 @@ class RunFilesTest(unittest.TestCase):
                     capture_output=True, text=True, env=env, timeout=120)
                 self.assertEqual(result.stdout, HELLO, result.stderr)
                 self.assertRegex(result.stderr,
-                                 r"^vornik: https://[^ ?]+: connection to the proxy failed: "
-                                 r"http://127\.0\.0\.1:9 \(from ALL_PROXY\)\n$")
+                                 r"^vornik: https://[^ ?]+: CONNECT proxy failed: the proxy "
+                                 r"answered with status 403 \(through the proxy "
+                                 rf"http://127\.0\.0\.1:{port} \(from ALL_PROXY\)\)\n$")
                 self.assertEqual(result.returncode, 1)
 
     def test_quoted_texts_are_texts_vornik_prints(self):

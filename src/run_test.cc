@@ -451,8 +451,8 @@ TEST(Program, NotesEachWaitAndGoesOn) {
   ChildResult result =
       run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() + "\"\n");
   EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.err, "vornik: " + api.wiki() +
-                            "/api.php: status 503; asking again in 1 s (retry 1 of 8)\n");
+  EXPECT_EQ(result.err,
+            "vornik: " + api.wiki() + "/api.php: status 503; asking again in 1 s (retry 1 of 8)\n");
   EXPECT_EQ(lines_of(result.out),
             (std::vector<std::string>{kHello, R"({"t":"done","complete":true})"}));
 }

@@ -258,9 +258,9 @@ TEST(WikiSettings, AcceptedSettings) {
   EXPECT_EQ(wiki.maxlag, std::nullopt);
   EXPECT_EQ(confluence->retries, 8);
   for (int value : {0, 1, 10}) {
-    Result<WikiSettings> tries = settings_of(
-        "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\nretries = \"" +
-        std::to_string(value) + "\"");
+    Result<WikiSettings> tries =
+        settings_of("kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\nretries = \"" +
+                    std::to_string(value) + "\"");
     ASSERT_TRUE(tries.ok()) << tries.error();
     EXPECT_EQ(tries->retries, value);
   }

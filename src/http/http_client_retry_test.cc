@@ -34,12 +34,11 @@ struct RetryingClient {
 
   explicit RetryingClient(int retries = DEFAULT_RETRIES,
                           std::chrono::milliseconds time_limit = std::chrono::milliseconds(5000))
-      : client(testing::test_client({.time_limit = time_limit,
-                                     .retries = retries,
-                                     .pause = pause.pause(),
-                                     .notes = [this](std::string_view note) {
-                                       notes.emplace_back(note);
-                                     }})) {
+      : client(testing::test_client(
+            {.time_limit = time_limit,
+             .retries = retries,
+             .pause = pause.pause(),
+             .notes = [this](std::string_view note) { notes.emplace_back(note); }})) {
     client.set_rules(RequestRules{passing_status, ""});
   }
 };
@@ -125,9 +124,10 @@ TEST(HttpClientRetry, AsksAgainWhenTheProxyCannotReachTheWikiForNow) {
         {.proxy = ProxySettings{proxy.base_url(), "", ""}, .retries = 1, .pause = pause.pause()});
     Result<JsonValue> answer = get_json(client, "https://wiki.invalid/api.php");
     ASSERT_FALSE(answer.ok());
-    EXPECT_TRUE(answer.error().starts_with("https://wiki.invalid/api.php: CONNECT proxy failed: "
-                                           "the proxy answered with status " +
-                                           std::to_string(status)))
+    EXPECT_TRUE(
+        answer.error().starts_with("https://wiki.invalid/api.php: CONNECT proxy failed: "
+                                   "the proxy answered with status " +
+                                   std::to_string(status)))
         << answer.error();
     ASSERT_GE(proxy.requests().size(), 1u);
     EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
@@ -209,9 +209,9 @@ TEST(HttpClientRetry, TheDefaultsRideOutAnOutageOfThreeMinutes) {
   FakePause pause;
   std::vector<std::string> notes;
   HttpClient client = testing::test_client(
-      {.retries = DEFAULT_RETRIES,
-       .pause = pause.pause(),
-       .notes = [&](std::string_view note) { notes.emplace_back(note); }});
+      {.retries = DEFAULT_RETRIES, .pause = pause.pause(), .notes = [&](std::string_view note) {
+         notes.emplace_back(note);
+       }});
   client.set_rules(RequestRules{passing_status, ""});
   TestServer server([&](const HttpRequest&) {
     std::chrono::seconds now = pause.passed();
@@ -234,7 +234,8 @@ TEST(HttpClientRetry, WaitsAsRetryAfterSays) {
   const std::vector<Case> cases = {
       {"seconds", {{"Retry-After", "17"}}, 17},
       {"an HTTP date, from the answer's Date",
-       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"}, {"Retry-After", "Thu, 17 Dec 2026 21:01:30 GMT"}},
+       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"},
+        {"Retry-After", "Thu, 17 Dec 2026 21:01:30 GMT"}},
        90},
       {"the longest wait", {{"Retry-After", "120"}}, 120},
       {"unreadable: the doubling wait", {{"Retry-After", "later"}}, 2},

@@ -32,8 +32,7 @@ TEST(Retry, ReadsRetryAfterInSecondsOrAsADate) {
       {"seconds from the answer's date", "30", "Thu, 17 Dec 2026 20:59:00 GMT", 30,
        "2026-12-17T20:59:30Z"},
       {"no wait", "0", std::nullopt, 0, "2026-12-17T21:00:00Z"},
-      {"an HTTP date", "Thu, 17 Dec 2026 21:05:00 GMT", std::nullopt, 300,
-       "2026-12-17T21:05:00Z"},
+      {"an HTTP date", "Thu, 17 Dec 2026 21:05:00 GMT", std::nullopt, 300, "2026-12-17T21:05:00Z"},
       // The wiki's clock is 10 minutes behind this machine's: its own Date
       // is what the wait is measured from.
       {"an HTTP date against the answer's Date", "Thu, 17 Dec 2026 20:51:00 GMT",
@@ -65,7 +64,8 @@ TEST(Retry, StatusesThatPass) {
     EXPECT_FALSE(passing_status(TransportAnswer{status, "", {}, {}, {}}, nullptr)) << status;
   }
   for (int status : {408, 429, 500, 502, 503, 504}) {
-    std::optional<Passing> passing = passing_status(TransportAnswer{status, "", {}, {}, {}}, nullptr);
+    std::optional<Passing> passing =
+        passing_status(TransportAnswer{status, "", {}, {}, {}}, nullptr);
     ASSERT_TRUE(passing) << status;
     EXPECT_EQ(passing->what, "status " + std::to_string(status));
     EXPECT_FALSE(passing->lag);

@@ -19,11 +19,8 @@
 namespace vornik::testing {
 namespace {
 
-const std::string PAGE_1 = listed_page({.id = 1,
-                                        .title = "One",
-                                        .revision_time = "2026-01-01T00:00:00Z",
-                                        .touched = "",
-                                        .url = ""});
+const std::string PAGE_1 = listed_page(
+    {.id = 1, .title = "One", .revision_time = "2026-01-01T00:00:00Z", .touched = "", .url = ""});
 
 // A wiki of one page, whose parse is failed as a test asks.
 struct OnePageWiki {
@@ -43,10 +40,10 @@ struct FullRead {
   Result<ReadOutcome> outcome = Failure{"not run"};
 
   FullRead(const std::string& wiki, int retries, std::optional<int> maxlag = std::nullopt) {
-    HttpClient client =
-        test_client({.retries = retries,
-                     .pause = pause.pause(),
-                     .notes = [this](std::string_view note) { notes.emplace_back(note); }});
+    HttpClient client = test_client(
+        {.retries = retries, .pause = pause.pause(), .notes = [this](std::string_view note) {
+           notes.emplace_back(note);
+         }});
     MediaWikiSettings settings{.url = wiki};
     settings.maxlag = maxlag;
     outcome = read_mediawiki(client, settings, std::nullopt, recorder.emit());

@@ -48,7 +48,7 @@ class FakeApi {
 
   std::mutex mutex_;
   std::map<std::string, std::pair<std::string, int>> answers_;  // by describe(ask)
-  std::map<std::string, std::deque<HttpResponse>> failures_;     // by describe(ask)
+  std::map<std::string, std::deque<HttpResponse>> failures_;    // by describe(ask)
   ApiServer server_;                                            // last: stops before the answers go
 };
 

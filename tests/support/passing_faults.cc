@@ -21,9 +21,10 @@ HttpResponse api_error(const std::string& code, const std::string& info) {
 
 const std::vector<Fault>& all_faults() {
   static const std::vector<Fault> faults = {
-      Fault::status_408, Fault::status_429,    Fault::status_500,        Fault::status_502,
-      Fault::status_503, Fault::status_504,    Fault::reset,             Fault::cut_off,
-      Fault::empty_reply, Fault::maxlag,       Fault::concurrency_limit, Fault::database_error};
+      Fault::status_408, Fault::status_429,        Fault::status_500,
+      Fault::status_502, Fault::status_503,        Fault::status_504,
+      Fault::reset,      Fault::cut_off,           Fault::empty_reply,
+      Fault::maxlag,     Fault::concurrency_limit, Fault::database_error};
   return faults;
 }
 
