@@ -87,7 +87,8 @@ TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
   for (const char* expected :
        {"usage: vornik --tarvik-interface\n", "vornik --tarvik-interface 1 --config FILE\n",
         "vornik --version | --help", "  corpus ", "  kind ", "  url ", "  space ", "  rerenders ",
-        "  token ", "  user_agent ", "  ca_file ", "  cursor ", "man 1 vornik", "messages.md"}) {
+        "  maxlag ", "  retries ", "  token ", "  user_agent ", "  ca_file ", "  cursor ",
+        "man 1 vornik", "messages.md"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
   // A short help: it fits a terminal's width.
