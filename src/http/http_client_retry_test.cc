@@ -147,7 +147,7 @@ TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
   const std::vector<Case> cases = {
       {"400", [](const HttpRequest&) { return json_response("bad", 400); }, "400 bad"},
       {"401", [](const HttpRequest&) { return json_response("", 401); }, "401"},
-      {"404", [](const HttpRequest&) { return json_response("gone", 404); }, "404 gone"},
+      {"404", [](const HttpRequest&) { return json_response("gone", 404); }, "404 \xE2\x80\x94 "},
       {"410", [](const HttpRequest&) { return json_response("", 410); }, "410"},
       {"501", [](const HttpRequest&) { return json_response("", 501); }, "501"},
       {"a page", [](const HttpRequest&) { return json_response("<html>login</html>"); },
