@@ -359,6 +359,28 @@ TEST(HttpClientRetry, ReadsCompressedAnswers) {
   }
 }
 
+// A note quotes the wiki's words, never the credential they may echo.
+TEST(HttpClientRetry, NotesNeverShowTheToken) {
+  TestServer server(failing_first(1, [] { return json_response(R"({"echo":true})"); }));
+  FakePause pause;
+  std::vector<std::string> notes;
+  HttpClient client =
+      testing::test_client({.token = "s3cret-value",
+                            .retries = 1,
+                            .pause = pause.pause(),
+                            .notes = [&](std::string_view note) { notes.emplace_back(note); }});
+  client.set_rules(
+      RequestRules{[](const TransportAnswer& answer, const JsonValue*) -> std::optional<Passing> {
+                     if (answer.body.find("echo") == std::string::npos) return std::nullopt;
+                     return Passing{"busy: Bearer s3cret-value\nvornik: forged"};
+                   },
+                   ""});
+  ASSERT_TRUE(get_json(client, server.base_url() + "/api.php").ok());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0].find("s3cret"), std::string::npos) << notes[0];
+  EXPECT_EQ(notes[0].find('\n'), std::string::npos) << notes[0];
+}
+
 // The rules' parameters go on every request, and nowhere a text shows.
 TEST(HttpClientRetry, AddsTheRulesParametersToEveryRequest) {
   TestServer server([](const HttpRequest&) { return json_response("[]", 410); });
