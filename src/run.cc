@@ -88,9 +88,9 @@ int run_corpus(const RunFile& run_file) {
   // Each wait before asking a request again is noted, printed as every text
   // is; the run goes on.
   NoteSink notes = [&secrets](std::string_view note) { print_run_diagnostic(note, secrets); };
-  HttpClient client = build_http_client(
-      ClientSettings{settings->token, settings->user_agent, settings->extra_certificates,
-                     std::move(proxy), settings->retries, notes});
+  HttpClient client = build_http_client(ClientSettings{settings->token, settings->user_agent,
+                                                       settings->extra_certificates,
+                                                       std::move(proxy), settings->retries, notes});
   Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 
