@@ -191,8 +191,11 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
 FailureText describe_wait(const HttpClient& client, std::string_view address,
                           const Passing& passing, std::chrono::seconds wait, int retry,
                           std::chrono::seconds lag) {
+  // Redacted before it is cut, so that no part of a credential is left at
+  // the cut.
+  std::string what = redact_secrets(passing.what, client.secret_forms());
   std::string text = shown_address(client, address) + ": " +
-                     escape_for_print(redact_secrets(passing.what, client.secret_forms())) +
+                     escape_for_print(first_characters(what, NOTE_WHAT_CHARS)) +
                      "; asking again in " + std::to_string(wait.count()) + " s (";
   if (passing.lag) {
     text += "the wiki's replicas lag: " + std::to_string(lag.count()) + " s of at most " +
@@ -210,7 +213,8 @@ Failure come_back_later(const HttpClient& client, std::string_view address, Atte
   std::string text =
       attempt.result.ok()
           ? shown_address(client, address) + ": " +
-                escape_for_print(redact_secrets(attempt.passing->what, client.secret_forms()))
+                escape_for_print(first_characters(
+                    redact_secrets(attempt.passing->what, client.secret_forms()), NOTE_WHAT_CHARS))
           : attempt.result.error();
   return Failure{text + " \xE2\x80\x94 the wiki asks to be asked again in " +
                  std::to_string(asked.wait.count()) + " s, at " + utc_time_text(asked.at) +

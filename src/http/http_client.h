@@ -34,6 +34,9 @@ inline constexpr std::chrono::milliseconds REQUEST_TIME_LIMIT{60000};
 inline constexpr std::chrono::milliseconds REQUEST_GAP{200};
 // How much of an error answer a failure text quotes.
 inline constexpr std::size_t ERROR_BODY_CHARS = 200;
+// How much of what failed the note of a wait quotes (a wiki's own words
+// can be long).
+inline constexpr std::size_t NOTE_WHAT_CHARS = 300;
 
 // Sleeps for the time given: how the program waits before asking again.
 void sleep_for_seconds(std::chrono::seconds wait);

@@ -2,21 +2,17 @@
 
 #include <string>
 
-#include "protocol/text/utf8.h"
 #include "src/mediawiki/mediawiki_answer.h"
 
 namespace vornik {
 namespace {
-
-// How much of the wiki's own sentence a note quotes.
-constexpr std::size_t NOTE_INFO_CHARS = 200;
 
 // "the wiki answered {code} — {info}": what failed, for the note of a wait.
 FailureText describe_api_error(const ApiError& error) {
   std::string text = "the wiki answered " + error.code;
   if (!error.info.empty()) {
     text += " \xE2\x80\x94 ";
-    text += first_characters(error.info, NOTE_INFO_CHARS);
+    text += error.info;
   }
   return text;
 }
