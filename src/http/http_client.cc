@@ -177,8 +177,8 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
     if (client.transport().last_failure_may_pass()) passing = Passing{answer.error()};
     return Attempt{request_failure(client, address, answer.error()), std::move(passing), {}, {}};
   }
-  Attempt attempt{read_answer(client, address, *answer), std::nullopt,
-                  answer->retry_after_header, answer->date_header};
+  Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
+                  answer->date_header};
   bool error_status = answer->status < 200 || answer->status > 299;
   const PassingCheck& check = client.rules().passing;
   if (check && !is_refused_redirect(client, *answer) && (error_status || attempt.result.ok())) {

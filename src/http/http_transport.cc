@@ -501,10 +501,10 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
     last_failure_may_pass_ = may_pass(hop, code, infos);
     return Failure{std::move(*failure)};
   }
-  HopResult result{TransportAnswer{static_cast<int>(infos.status), std::move(hop.body),
-                                   std::nullopt, std::move(hop.date_header),
-                                   std::move(hop.retry_after_header)},
-                   std::nullopt, ""};
+  HopResult result{
+      TransportAnswer{static_cast<int>(infos.status), std::move(hop.body), std::nullopt,
+                      std::move(hop.date_header), std::move(hop.retry_after_header)},
+      std::nullopt, ""};
   if (is_redirect_status(infos.status)) {
     Result<CheckedUrl> next = redirect_target(curl);
     if (!next.ok()) return std::move(next).failure();
