@@ -634,7 +634,8 @@ TEST(ReadConfluence, AsksAgainAfterFailuresThatPass) {
       read_confluence(client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, std::nullopt,
                       recorder.emit());
   ASSERT_FALSE(outcome.ok());
-  EXPECT_EQ(outcome.error(), "the wiki's answer has no `results`");
+  EXPECT_EQ(outcome.error(),
+            server.base_url() + "/wiki/rest/api/content: the wiki's answer has no `results`");
   EXPECT_EQ(pause.waits(), (std::vector<long>{2, 4}));
   EXPECT_EQ(recorder.of_kind("page").size(), 100u);
 
