@@ -272,7 +272,7 @@ Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address)
     client.wait_for_turn();
     Attempt attempt = fetch_json(client, sent);
     client.end_turn();
-    if (!attempt.passing || client.retries() == 0) return std::move(attempt.result);
+    if (!attempt.passing) return std::move(attempt.result);
     const Passing& passing = *attempt.passing;
     if (!passing.lag && retries == client.retries()) return std::move(attempt.result);
     std::optional<AskedWait> asked = asked_wait(attempt.retry_after_header, attempt.date_header,

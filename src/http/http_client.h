@@ -184,7 +184,8 @@ struct JsonAnswer {
 // asked again up to the client's `retries` times, after the wait the answer
 // asks with Retry-After or else the doubling wait, each wait noted ("{address}:
 // {what}; asking again in {N} s (retry {k} of {retries})"); a lag answer
-// is asked again without counting, for at most LONGEST_LAG of waiting. When
+// is asked again without counting (also when `retries` is 0: the wiki was
+// asked to say when it lags), for at most LONGEST_LAG of waiting. When
 // the tries or the lag run out, the last answer is the outcome as it would
 // have been without asking again (a passing answer that read as JSON is
 // returned as it is, for the reader to judge). A Retry-After longer than

@@ -309,6 +309,22 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   ASSERT_TRUE(lagged.ok());
   EXPECT_EQ(lagged->if_object()->front().name, "error");  // the 16th lag answer itself
   EXPECT_EQ(patient.pause.waits().size(), 15u);
+
+  // Lag is waited for even when nothing else is asked again.
+  TestServer briefly(lagging(2));
+  RetryingClient no_retries(0);
+  no_retries.client.set_rules(
+      RequestRules{[](const TransportAnswer&, const JsonValue* json) -> std::optional<Passing> {
+                     if (json != nullptr && json->find("error") != nullptr) {
+                       return Passing{"lag", true, std::chrono::seconds(5)};
+                     }
+                     return std::nullopt;
+                   },
+                   ""});
+  Result<JsonValue> waited = get_json(no_retries.client, briefly.base_url() + "/api.php");
+  ASSERT_TRUE(waited.ok());
+  EXPECT_EQ(waited->if_object()->size(), 1u);  // {"ok":true}
+  EXPECT_EQ(no_retries.pause.waits(), std::vector<long>(2, 60));
 }
 
 // Every request asks for gzip; the limit and the UTF-8 check apply to the
