@@ -20,7 +20,7 @@ constexpr std::string_view WIKIS[] = {"https://acme.atlassian.net/wiki",
                                       "https://intra.example.org", "http://h:8080/wiki/"};
 
 void check_next(std::string_view wiki, std::string_view link) {
-  vornik::Result<std::string> next = vornik::next_page_address(wiki, link);
+  vornik::Result<std::string> next = vornik::next_page_address(wiki, link, {});
   if (!next.ok()) {
     for (char c : next.error()) {
       unsigned char b = static_cast<unsigned char>(c);
