@@ -2,12 +2,20 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace vornik {
 namespace {
 
 using SystemClock = std::chrono::system_clock;
+
+// The longest span and the latest time a wiki's answer is taken at its
+// word for: far past any wait vornik makes, and well inside what the
+// system clock's nanoseconds can hold (until the year 2262), so that adding
+// one to the other cannot overflow.
+constexpr long long LONGEST_COUNTED_SECONDS = 100000000;  // about three years
+constexpr std::time_t LATEST_COUNTED_TIME = 7258118400;   // 2200-01-01T00:00:00Z
 
 // Delta-seconds: digits only. A value too long to count is as good as
 // endless.
@@ -16,17 +24,18 @@ std::optional<std::chrono::seconds> delta_seconds(std::string_view text) {
   long long seconds = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
-    if (seconds < 1000000000) seconds = seconds * 10 + (c - '0');
+    seconds = std::min(seconds * 10 + (c - '0'), LONGEST_COUNTED_SECONDS);
   }
   return std::chrono::seconds(seconds);
 }
 
-// An HTTP date in any of its three forms (libcurl reads them all).
+// An HTTP date in any of its three forms (libcurl reads them all); a date
+// past LATEST_COUNTED_TIME counts as that time.
 std::optional<SystemClock::time_point> http_date(const std::optional<std::string>& text) {
   if (!text) return std::nullopt;
   std::time_t at = curl_getdate(text->c_str(), nullptr);
   if (at == -1) return std::nullopt;
-  return SystemClock::from_time_t(at);
+  return SystemClock::from_time_t(std::min(at, LATEST_COUNTED_TIME));
 }
 
 FailureText describe_status(int status) { return "status " + std::to_string(status); }

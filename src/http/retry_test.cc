@@ -57,6 +57,9 @@ TEST(Retry, ReadsRetryAfterInSecondsOrAsADate) {
   }
   // A number too large to count is a very long wait, not a short one.
   EXPECT_GT(asked_wait("99999999999999999999999", std::nullopt, NOW)->wait, seconds(120));
+  // So is a date centuries ahead, from an answer dated as far ahead or not.
+  EXPECT_GT(asked_wait("Fri, 31 Dec 9999 23:59:59 GMT", std::nullopt, NOW)->wait, seconds(120));
+  EXPECT_GT(asked_wait("99999999999", "Fri, 31 Dec 9999 23:59:59 GMT", NOW)->wait, seconds(120));
 }
 
 TEST(Retry, StatusesThatPass) {
