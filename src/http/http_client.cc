@@ -1,12 +1,13 @@
 #include "src/http/http_client.h"
 
+#include <algorithm>
 #include <thread>
 
 #include "protocol/json/json_reader.h"
-#include "protocol/text/ascii.h"
 #include "protocol/text/printable.h"
 #include "protocol/text/redaction.h"
 #include "protocol/text/utf8.h"
+#include "src/html/html_to_text.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/remedies.h"
@@ -42,50 +43,11 @@ std::optional<FailureText> status_remedy(const HttpClient& client, std::string_v
   return std::nullopt;
 }
 
-bool is_html_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// Whether the text at `at` opens the element `name` ("<style", "<STYLE ").
-bool opens_element(std::string_view text, std::size_t at, std::string_view name) {
-  if (at + 1 + name.size() > text.size() || text[at] != '<') return false;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (to_ascii_lower(text[at + 1 + i]) != name[i]) return false;
-  }
-  std::size_t after = at + 1 + name.size();
-  return after == text.size() || text[after] == '>' || is_html_space(text[after]);
-}
-
-// The words of an HTML page without its markup: tags, style sheets and
-// scripts are dropped and white space runs become one blank, so that an
-// error page's excerpt shows its message rather than its CSS.
+// The words of an HTML page, on one line: an error page's excerpt shows its
+// message rather than its markup and style sheets.
 std::string page_words(std::string_view page) {
-  std::string words;
-  std::size_t i = 0;
-  auto blank = [&words] {
-    if (!words.empty() && words.back() != ' ') words += ' ';
-  };
-  while (i < page.size()) {
-    if (page[i] != '<') {
-      if (is_html_space(page[i])) {
-        blank();
-      } else {
-        words += page[i];
-      }
-      ++i;
-      continue;
-    }
-    for (std::string_view hidden : {std::string_view("style"), std::string_view("script")}) {
-      if (!opens_element(page, i, hidden)) continue;
-      std::string closing = "</" + std::string(hidden);
-      std::string rest = ascii_lower(page.substr(i));
-      std::size_t end = rest.find(closing);
-      i = end == std::string::npos ? page.size() : i + end;
-      break;
-    }
-    std::size_t close = page.find('>', i);
-    i = close == std::string_view::npos ? page.size() : close + 1;
-    blank();
-  }
-  while (!words.empty() && words.back() == ' ') words.pop_back();
+  std::string words = html_to_text(page);
+  std::replace(words.begin(), words.end(), '\n', ' ');
   return words;
 }
 
