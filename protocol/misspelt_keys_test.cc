@@ -55,7 +55,7 @@ TEST(MisspeltKeys, TakesAKeyForASettingByCaseSeparatorsOrOneEdit) {
       {"uid", std::nullopt},
       {"urls", std::nullopt},
       {"kinds", std::nullopt},
-      {"spec", std::nullopt},
+      {"scope", std::nullopt},
       {"entries", std::nullopt},
       {"maxage", std::nullopt},
       {"webhook", std::nullopt},
@@ -98,7 +98,7 @@ TEST(MisspeltKeys, RefusesTopLevelKeysAndTablesHoldingAMissingSetting) {
       {"aaa = { space = \"4\" }\nspcae = \"4\"",
        "`spcae` is not a setting of vornik; did you mean `space`?"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"4\"\nid = 7\nui = \"dark\"\nttl = 60\n"
-       "uid = 1000\nspec = \"v2\"\nentries = 3\nmaxage = 30\n"
+       "uid = 1000\nscope = \"v2\"\nentries = 3\nmaxage = 30\n"
        "[webhook]\nurl = \"http://hook\"\nspace = \"x\"\nid = 1\n[host]\ncorpus = \"other\"",
        "<ok>"},
       {"cursor = \"c\"\n[host]\ncursor = \"saved\"", "<ok>"},
