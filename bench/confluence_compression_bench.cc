@@ -25,8 +25,8 @@
 namespace vornik {
 namespace {
 
-using testing::HttpRequest;
-using testing::HttpResponse;
+using test::HttpRequest;
+using test::HttpResponse;
 
 constexpr int ANSWERS = 40;
 constexpr int PAGES_PER_ANSWER = 50;
@@ -92,7 +92,7 @@ const Site& site() {
     Site s;
     for (int n = 0; n < ANSWERS; ++n) {
       s.plain.push_back(answer(n, random, words));
-      s.compressed.push_back(testing::gzip(s.plain.back()));
+      s.compressed.push_back(test::gzip(s.plain.back()));
     }
     return s;
   }();
@@ -106,11 +106,11 @@ HttpResponse slow_answer(const std::string& body, bool compressed) {
     std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
                        std::to_string(body.size()) + "\r\n";
     if (compressed) head += "Content-Encoding: gzip\r\n";
-    if (!testing::write_all(fd, head + "\r\n")) return false;
+    if (!test::write_all(fd, head + "\r\n")) return false;
     auto start = std::chrono::steady_clock::now();
     for (std::size_t sent = 0; sent < body.size();) {
       std::size_t piece = std::min<std::size_t>(16384, body.size() - sent);
-      if (!testing::write_all(fd, std::string_view(body).substr(sent, piece))) return false;
+      if (!test::write_all(fd, std::string_view(body).substr(sent, piece))) return false;
       sent += piece;
       std::this_thread::sleep_until(start +
                                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -124,8 +124,8 @@ HttpResponse slow_answer(const std::string& body, bool compressed) {
 void BM_ConfluenceFullRead(benchmark::State& state) {
   const bool compress = state.range(0) == 1;
   const Site& answers = site();
-  testing::TestServer server([&](const HttpRequest& request) {
-    testing::RequestTarget target = testing::parse_request_target(request.target);
+  test::TestServer server([&](const HttpRequest& request) {
+    test::RequestTarget target = test::parse_request_target(request.target);
     int n = std::stoi(target.value("start", "0")) / PAGES_PER_ANSWER;
     bool gzip = compress && request.header("Accept-Encoding") == "gzip";
     return slow_answer(gzip ? answers.compressed[n] : answers.plain[n], gzip);
@@ -133,7 +133,7 @@ void BM_ConfluenceFullRead(benchmark::State& state) {
   std::size_t pages = 0;
   for (auto _ : state) {
     HttpClient client =
-        testing::test_client({.time_limit = REQUEST_TIME_LIMIT, .request_gap = REQUEST_GAP});
+        test::test_client({.time_limit = REQUEST_TIME_LIMIT, .request_gap = REQUEST_GAP});
     pages = 0;
     Emit emit = [&](ReadItem item) -> Status {
       if (std::holds_alternative<PageItem>(item)) ++pages;

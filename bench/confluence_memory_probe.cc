@@ -17,17 +17,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s PAGES\n", argv[0]);
     return 2;
   }
-  using vornik::testing::FakeConfluence;
-  using vornik::testing::FakeSite;
-  using vornik::testing::HttpRequest;
+  using vornik::test::FakeConfluence;
+  using vornik::test::FakeSite;
+  using vornik::test::HttpRequest;
 
   FakeSite site;
   site.generated = std::strtoul(argv[1], nullptr, 10);
   site.filler_bytes = 4000;  // a page of a few paragraphs
   FakeConfluence fake(std::move(site));
-  vornik::testing::TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+  vornik::test::TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
   vornik::HttpClient client =
-      vornik::testing::test_client({.time_limit = std::chrono::milliseconds(60000)});
+      vornik::test::test_client({.time_limit = std::chrono::milliseconds(60000)});
   std::size_t pages = 0;
   std::size_t body_bytes = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {

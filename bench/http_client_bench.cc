@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 class LoopbackServer {
  public:
   explicit LoopbackServer(std::string body)
-      : answer_(vornik::testing::json_answer_text(body)),
+      : answer_(vornik::test::json_answer_text(body)),
         listener_([this](int fd, int) { serve(fd); }) {}
   std::string url() const {
     return "http://127.0.0.1:" + std::to_string(listener_.port()) + "/w/api.php?action=query";
@@ -35,7 +35,7 @@ class LoopbackServer {
 
  private:
   void serve(int fd) {
-    vornik::testing::answer_requests(fd, [this](const std::string&) {
+    vornik::test::answer_requests(fd, [this](const std::string&) {
       std::lock_guard<std::mutex> lock(mutex_);
       arrivals_.push_back(Clock::now());
       return answer_;
@@ -45,7 +45,7 @@ class LoopbackServer {
   std::string answer_;
   std::mutex mutex_;
   std::vector<Clock::time_point> arrivals_;
-  vornik::testing::LoopbackListener listener_;  // last: stops first
+  vornik::test::LoopbackListener listener_;  // last: stops first
 };
 
 // An allpages-style listing with `pages` entries.
@@ -66,7 +66,7 @@ void BM_GetJsonKeepAlive(benchmark::State& state) {
   std::string body = listing(static_cast<int>(state.range(0)));
   LoopbackServer server(body);
   vornik::HttpClient client =
-      vornik::testing::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
+      vornik::test::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
   for (auto _ : state) {
     vornik::Result<vornik::JsonValue> result = vornik::get_json(client, server.url());
     if (!result.ok()) {
@@ -86,7 +86,7 @@ BENCHMARK(BM_GetJsonKeepAlive)->Arg(500)->Arg(20000)->UseRealTime()->Unit(benchm
 // next request? The gap must be at least REQUEST_GAP.
 void BM_PacedRequests(benchmark::State& state) {
   LoopbackServer server("{}");
-  vornik::HttpClient client = vornik::testing::test_client(
+  vornik::HttpClient client = vornik::test::test_client(
       {.time_limit = vornik::REQUEST_TIME_LIMIT, .request_gap = vornik::REQUEST_GAP});
   std::vector<Clock::time_point> returned;
   for (auto _ : state) {

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json/json_path.h"
-#include "protocol/json/json_reader.h"
-#include "protocol/json/json_writer.h"
+#include "base/json/json_path.h"
+#include "base/json/json_reader.h"
+#include "base/json/json_writer.h"
 
 namespace vornik {
 namespace {

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string>
 
-#include "protocol/json/json_reader.h"
+#include "base/json/json_reader.h"
 #include "src/http/http_transport.h"
 
 namespace {

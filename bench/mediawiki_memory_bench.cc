@@ -19,9 +19,9 @@ namespace {
 
 void BM_MediaWikiFullRead(benchmark::State& state) {
   const long pages = state.range(0);
-  vornik::testing::GeneratedWiki fake(pages);
+  vornik::test::GeneratedWiki fake(pages);
   vornik::HttpClient client =
-      vornik::testing::test_client({.time_limit = std::chrono::milliseconds(60000)});
+      vornik::test::test_client({.time_limit = std::chrono::milliseconds(60000)});
   long handed = 0;
   std::size_t body_bytes = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {

@@ -31,15 +31,15 @@ void BM_MediaWikiIncrementalRead(benchmark::State& state) {
   const vornik::Rerenders rerenders =
       state.range(2) != 0 ? vornik::Rerenders::read : vornik::Rerenders::ignore;
   const std::chrono::milliseconds gap(state.range(3));
-  vornik::testing::GeneratedWiki fake(pages, rerendered);
-  vornik::HttpClient client = vornik::testing::test_client(
+  vornik::test::GeneratedWiki fake(pages, rerendered);
+  vornik::HttpClient client = vornik::test::test_client(
       {.time_limit = std::chrono::milliseconds(60000), .request_gap = gap});
   long handed = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {
     if (std::holds_alternative<vornik::PageItem>(item)) ++handed;
     return {};
   };
-  const std::optional<std::string> cursor = vornik::testing::QUIET_CURSOR;
+  const std::optional<std::string> cursor = vornik::test::QUIET_CURSOR;
   long requests = 0;
   long parses = 0;
   for (auto _ : state) {

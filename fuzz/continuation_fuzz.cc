@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "protocol/text/utf8.h"
+#include "base/text/utf8.h"
 #include "src/http/http_client.h"
 #include "src/reader/requested_addresses.h"
 

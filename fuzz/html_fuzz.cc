@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 #include "src/html/html_to_text.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"

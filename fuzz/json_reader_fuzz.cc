@@ -8,14 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/json/json_reader.h"
-#include "protocol/json/json_writer.h"
+#include "base/json/json_reader.h"
+#include "base/json/json_writer.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace {
 
 bool is_known_description(std::string_view d) {
-  return vornik::testing::is_json_failure_description(d);
+  return vornik::test::is_json_failure_description(d);
 }
 
 [[noreturn]] void fail(const char* what, const std::string& detail) {

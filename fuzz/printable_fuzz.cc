@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "base/text/printable.h"
+#include "base/text/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);

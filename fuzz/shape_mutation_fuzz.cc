@@ -14,9 +14,9 @@
 
 namespace {
 
-vornik::testing::MutatedWikis& wikis() {
-  static vornik::testing::MutatedWikis* shared = [] {
-    auto* made = new vornik::testing::MutatedWikis();
+vornik::test::MutatedWikis& wikis() {
+  static vornik::test::MutatedWikis* shared = [] {
+    auto* made = new vornik::test::MutatedWikis();
     std::optional<std::string> broken = made->check_unchanged();
     if (broken) std::fprintf(stderr, "%s\n", broken->c_str());
     FUZZ_CHECK(!broken);
@@ -28,8 +28,8 @@ vornik::testing::MutatedWikis& wikis() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  vornik::testing::ByteChoices choices(std::string_view(reinterpret_cast<const char*>(data), size));
-  vornik::testing::Trial trial = wikis().run(choices);
+  vornik::test::ByteChoices choices(std::string_view(reinterpret_cast<const char*>(data), size));
+  vornik::test::Trial trial = wikis().run(choices);
   if (trial.violation) {
     std::fprintf(stderr, "%s: %s\n", trial.mutation.c_str(), trial.violation->c_str());
   }

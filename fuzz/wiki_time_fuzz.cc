@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
-#include "protocol/json/json_value.h"
+#include "base/json/json_value.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 

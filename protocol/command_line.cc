@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <optional>
 
-#include "protocol/os_error.h"
-#include "protocol/text/utf8.h"
+#include "base/os/os_error.h"
+#include "base/text/utf8.h"
 
 #ifndef VORNIK_VERSION
 #error "the build defines VORNIK_VERSION from the project's version"

@@ -13,7 +13,7 @@
 #include <variant>
 #include <vector>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {

@@ -21,7 +21,7 @@ struct Parsed {
 
 Parsed parse(std::vector<const char*> argv, const VersionLines& lines = {}) {
   std::optional<CommandLineOutcome> outcome;
-  std::string output = testing::captured_output([&](std::FILE* out) {
+  std::string output = test::captured_output([&](std::FILE* out) {
     outcome = parse_command_line(static_cast<int>(argv.size()), argv.data(), out, lines);
   });
   return Parsed{std::move(*outcome), std::move(output)};
@@ -43,7 +43,7 @@ TEST(ParseCommandLine, InterfaceQuestionPrintsTheProtocol) {
 TEST(ParseCommandLine, VersionPrintsTheProjectVersion) {
   Parsed parsed = parse({"/usr/bin/vornik", "--version"});
   EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome)) << failure_of(parsed);
-  std::vector<std::string> lines = testing::lines_of(parsed.output);
+  std::vector<std::string> lines = test::lines_of(parsed.output);
   ASSERT_EQ(lines.size(), 2u) << parsed.output;
   EXPECT_EQ(lines[0], std::string("vornik ") + VORNIK_VERSION);
   EXPECT_EQ(program_version(), VORNIK_VERSION);
@@ -66,7 +66,7 @@ TEST(ParseCommandLine, VersionListsTheLibrariesAfterTheProgram) {
     return std::vector<std::string>{"libcurl 9.9.9", "built-in roots: x"};
   };
   Parsed parsed = parse({"vornik", "--version"}, lines);
-  std::vector<std::string> printed = testing::lines_of(parsed.output);
+  std::vector<std::string> printed = test::lines_of(parsed.output);
   ASSERT_EQ(printed.size(), 4u) << parsed.output;
   EXPECT_EQ(printed[0], std::string("vornik ") + VORNIK_VERSION);
   EXPECT_TRUE(printed[1].starts_with("toml++ 3.")) << printed[1];

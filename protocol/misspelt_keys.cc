@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <string>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/printable.h"
+#include "base/text/ascii.h"
+#include "base/text/printable.h"
 
 namespace vornik {
 namespace {

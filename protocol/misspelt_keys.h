@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {

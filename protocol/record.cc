@@ -4,8 +4,8 @@
 
 #include <cerrno>
 
-#include "protocol/json/json_writer.h"
-#include "protocol/os_error.h"
+#include "base/json/json_writer.h"
+#include "base/os/os_error.h"
 
 namespace vornik {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <variant>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 
 namespace vornik {
 

@@ -17,7 +17,7 @@ namespace {
 std::string line_of(const Record& record) {
   Status status;
   std::string text =
-      testing::captured_output([&](std::FILE* out) { status = write_record(record, out); });
+      test::captured_output([&](std::FILE* out) { status = write_record(record, out); });
   EXPECT_TRUE(status.ok()) << status.error();
   return text;
 }

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "protocol/regular_file.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "base/os/regular_file.h"
+#include "base/text/printable.h"
+#include "base/text/utf8.h"
 #include "protocol/toml_nesting.h"
 
 namespace vornik {

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "protocol/record.h"
-#include "protocol/result.h"
+#include "base/result.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {

@@ -13,7 +13,7 @@ namespace {
 std::string line_of(ReadItem item) {
   Status status;
   std::string text =
-      testing::captured_output([&](std::FILE* out) { status = emit(std::move(item), out); });
+      test::captured_output([&](std::FILE* out) { status = emit(std::move(item), out); });
   EXPECT_TRUE(status.ok());
   return text;
 }

@@ -1,6 +1,6 @@
 #include "src/page_doc.h"
 
-#include "protocol/text/utf8.h"
+#include "base/text/utf8.h"
 #include "src/date/timestamp.h"
 #include "src/html/html_to_text.h"
 

@@ -9,8 +9,8 @@
 
 #include "protocol/command_line.h"
 #include "protocol/record.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/redaction.h"
+#include "base/text/printable.h"
+#include "base/text/redaction.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/emit.h"
 #include "src/http/credentials.h"

@@ -27,16 +27,16 @@
 namespace vornik {
 namespace {
 
-using testing::ChildResult;
-using testing::ChildRun;
-using testing::HttpRequest;
-using testing::HttpResponse;
-using testing::json_response;
-using testing::lines_of;
-using testing::OutputMonitor;
-using testing::run_child;
-using testing::run_program;
-using testing::TestServer;
+using test::ChildResult;
+using test::ChildRun;
+using test::HttpRequest;
+using test::HttpResponse;
+using test::json_response;
+using test::lines_of;
+using test::OutputMonitor;
+using test::run_child;
+using test::run_program;
+using test::TestServer;
 
 const std::string kHello =
     R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
@@ -109,7 +109,7 @@ TEST(Program, UsageNamesTheProgramFromArgumentZero) {
   };
   for (const auto& c : cases) {
     ChildRun options;
-    options.program = testing::program_path();
+    options.program = test::program_path();
     options.argv = c.argv;
     ChildResult result = run_child(options);
     EXPECT_EQ(result.exit_status, 1);
@@ -339,29 +339,29 @@ class FakeWiki {
   std::vector<std::size_t> lines_at_request;
   std::vector<std::size_t> lines_expected = {1, 1, 1, 2};
 
-  HttpResponse answer(const testing::RequestTarget& request) {
+  HttpResponse answer(const test::RequestTarget& request) {
     if (output != nullptr) {
       std::lock_guard<std::mutex> lock(mutex);
       std::size_t index = lines_at_request.size();
       std::size_t expected = index < lines_expected.size() ? lines_expected[index] : 0;
       lines_at_request.push_back(output->lines_once_there(expected));
     }
-    testing::ApiAsk ask = testing::ask_of(request);
-    if (ask == testing::ask::newest_change()) {
+    test::ApiAsk ask = test::ask_of(request);
+    if (ask == test::ask::newest_change()) {
       return json_response(R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
     }
-    if (ask == testing::ask::listing()) {
+    if (ask == test::ask::listing()) {
       return json_response(R"({"batchcomplete":true,"query":{"pages":[
         {"pageid":1,"title":"Main Page","revisions":[{"timestamp":"2024-01-02T00:00:00Z"}],
          "fullurl":"http://w/wiki/Main_Page"},
         {"pageid":2,"title":"   ","revisions":[{"timestamp":"2024-03-01T10:00:00Z"}]}]}})");
     }
-    if (ask == testing::ask::parse(1)) {
+    if (ask == test::ask::parse(1)) {
       return json_response(R"({"parse":{"title":"Main Page","pageid":1,
         "text":"<div class=\"mw-parser-output\"><p>Hello <b>world</b></p>)"
                            R"(<p>Second&nbsp;line</p></div>"}})");
     }
-    if (ask == testing::ask::parse(2)) {
+    if (ask == test::ask::parse(2)) {
       if (fail_second_parse) return json_response("Unauthorized", 401);
       return json_response(R"({"parse":{"text":"<p>Two</p>"}})");
     }
@@ -373,7 +373,7 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   FakeWiki wiki;
   OutputMonitor output;
   wiki.output = &output;
-  testing::ApiServer server([&](const testing::RequestTarget& r) { return wiki.answer(r); });
+  test::ApiServer server([&](const test::RequestTarget& r) { return wiki.answer(r); });
   ChildRun options;
   std::string path =
       write_run_file("stream.toml", "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" +
@@ -397,8 +397,8 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   // Each doc was on standard output before the next request was made.
   EXPECT_EQ(wiki.lines_at_request, (std::vector<std::size_t>{1, 1, 1, 2}));
   std::vector<HttpRequest> requests = server.requests();
-  EXPECT_EQ(testing::ask_of(testing::parse_request_target(requests[1].target)),
-            testing::ask::listing());
+  EXPECT_EQ(test::ask_of(test::parse_request_target(requests[1].target)),
+            test::ask::listing());
   EXPECT_EQ(requests[1].header("Authorization"), "Bearer s3cret-token");
   EXPECT_EQ(requests[1].header("User-Agent"), "Tarvik");
 }
@@ -406,7 +406,7 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
 TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {
   FakeWiki wiki;
   wiki.fail_second_parse = true;
-  testing::ApiServer server([&](const testing::RequestTarget& r) { return wiki.answer(r); });
+  test::ApiServer server([&](const test::RequestTarget& r) { return wiki.answer(r); });
   ChildRun options;
   options.set_env = {{"VORNIK_E2E_TOKEN", "s3cret-token"}};
   ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + server.wiki() +
@@ -422,12 +422,12 @@ TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {
 }
 
 TEST(Program, NoteGoesToStandardErrorBeforeDone) {
-  testing::FakeApi api;
+  test::FakeApi api;
   const std::string one_change =
       R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-05-01T00:00:00Z"}]}})";
-  api.on(testing::ask::oldest_change().with_wiki_time(), one_change);
-  api.on(testing::ask::newest_change(), one_change);
-  api.on(testing::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
+  api.on(test::ask::oldest_change().with_wiki_time(), one_change);
+  api.on(test::ask::newest_change(), one_change);
+  api.on(test::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
   ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() +
                                 "\"\ncursor = \"2024-01-01T00:00:00Z\"\n");
   EXPECT_EQ(result.exit_status, 0);
@@ -443,11 +443,11 @@ TEST(Program, NoteGoesToStandardErrorBeforeDone) {
 // A request that fails for the moment is asked again after the wait the
 // wiki asks for; the wait is noted, and the run goes on to its end.
 TEST(Program, NotesEachWaitAndGoesOn) {
-  testing::FakeApi api;
-  api.on(testing::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
+  test::FakeApi api;
+  api.on(test::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
   HttpResponse busy = json_response("<html>busy</html>", 503);
   busy.headers.emplace_back("Retry-After", "1");
-  api.fail(testing::ask::listing(), {busy});
+  api.fail(test::ask::listing(), {busy});
   ChildResult result =
       run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() + "\"\n");
   EXPECT_EQ(result.exit_status, 0);
@@ -466,10 +466,10 @@ TEST(Program, TrustsTheAuthorityOfCaFile) {
   ASSERT_NE(::mkdtemp(pattern), nullptr);
   const std::string dir = pattern;
   std::string why;
-  std::optional<testing::TestCertificates> certificates =
-      testing::make_test_certificates(dir + "/made", &why);
+  std::optional<test::TestCertificates> certificates =
+      test::make_test_certificates(dir + "/made", &why);
   if (!certificates) GTEST_SKIP() << "no test certificates: " << why;
-  testing::TlsTestServer wiki(certificates->signed_certificate, certificates->signed_key,
+  test::TlsTestServer wiki(certificates->signed_certificate, certificates->signed_key,
                               R"({"batchcomplete":true,"query":{"recentchanges":[],"pages":[]}})");
   std::ofstream(dir + "/company-ca.pem") << certificates->ca_pem;
   ASSERT_EQ(::symlink("company-ca.pem", (dir + "/linked-ca.pem").c_str()), 0);
@@ -555,10 +555,10 @@ TEST(Program, FailureTextsLeadToTheFix) {
     closed = std::to_string(gone.port());
   }
   // A port that speaks plain HTTP, as nginx does, to a TLS handshake.
-  testing::LoopbackListener plain([](int fd, int) {
+  test::LoopbackListener plain([](int fd, int) {
     char hello[4096];
     if (::recv(fd, hello, sizeof hello, 0) > 0) {
-      testing::write_all(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+      test::write_all(fd, "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
     }
   });
   const std::string denied =
@@ -568,7 +568,7 @@ TEST(Program, FailureTextsLeadToTheFix) {
     const char* name;
     std::string settings;  // after corpus; {base} stands for the server
     std::map<std::string, std::string> environment;
-    testing::Handler handler;
+    test::Handler handler;
     std::string err;  // after "vornik: {base}"
   } cases[] = {
       // With a credential, no answer after a redirect is read, whatever it is.

@@ -7,9 +7,9 @@
 #include <utility>
 
 #include "protocol/misspelt_keys.h"
-#include "protocol/text/ascii.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/printable.h"
+#include "base/text/utf8.h"
 #include "src/http/address_parts.h"
 #include "src/http/certificate_file.h"
 

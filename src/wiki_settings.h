@@ -9,7 +9,7 @@
 #include <variant>
 #include <vector>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "protocol/run_file.h"
 #include "src/confluence/confluence_settings.h"
 #include "src/http/retry.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <optional>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/redaction.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/printable.h"
+#include "base/text/redaction.h"
+#include "base/text/utf8.h"
 #include "src/date/timestamp.h"
 #include "src/http/address_parts.h"
 #include "src/http/http_client.h"

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "protocol/json/json_path.h"
-#include "protocol/text/printable.h"
+#include "base/json/json_path.h"
+#include "base/text/printable.h"
 #include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "src/confluence/confluence_address.h"
 #include "src/confluence/confluence_settings.h"
 #include "src/http/http_client.h"

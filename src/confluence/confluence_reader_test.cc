@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "protocol/json/json_path.h"
-#include "protocol/json/json_reader.h"
+#include "base/json/json_path.h"
+#include "base/json/json_reader.h"
 #include "tests/fakes/fake_confluence.h"
 #include "tests/support/passing_faults.h"
 #include "tests/support/recorder.h"
@@ -19,26 +19,26 @@
 namespace vornik {
 namespace {
 
-using testing::ConfluenceFlavor;
-using testing::FakeConfluence;
-using testing::FakeContent;
-using testing::FakeSite;
-using testing::HttpRequest;
-using testing::HttpResponse;
-using testing::parse_request_target;
-using testing::Recorder;
-using testing::RequestTarget;
-using testing::test_client;
-using testing::TestServer;
+using test::ConfluenceFlavor;
+using test::FakeConfluence;
+using test::FakeContent;
+using test::FakeSite;
+using test::HttpRequest;
+using test::HttpResponse;
+using test::parse_request_target;
+using test::Recorder;
+using test::RequestTarget;
+using test::test_client;
+using test::TestServer;
 
 std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
                                const std::string& key, std::size_t n) {
-  std::string id = testing::generated_id(n);
+  std::string id = test::generated_id(n);
   std::string slug = "Page+" + std::to_string(n);
   std::string webui = flavor == ConfluenceFlavor::cloud
                           ? "/spaces/" + key + "/pages/" + id + "/" + slug
                           : "/display/" + key + "/" + slug;
-  return id + "|Page " + std::to_string(n) + "|" + testing::generated_canonical_time(n) + "|" +
+  return id + "|Page " + std::to_string(n) + "|" + test::generated_canonical_time(n) + "|" +
          wiki + webui + "|<p>Body of page " + std::to_string(n) + ".</p>";
 }
 
@@ -107,7 +107,7 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     site.context = c.context;
     site.space_key = c.key;
     site.host_relative_next = c.host_relative_next;
-    site.contents = testing::generated_pages(c.flavor, c.key, 120);
+    site.contents = test::generated_pages(c.flavor, c.key, 120);
     NotingSite noting(std::move(site));
     std::string wiki = noting.server.base_url() + c.context;
     HttpClient client = test_client();
@@ -134,7 +134,7 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     }
     EXPECT_EQ(recorder.of_kind("page"), expected);
     EXPECT_EQ(recorder.of_kind("mark"),
-              std::vector<std::string>{testing::generated_canonical_time(120)});
+              std::vector<std::string>{test::generated_canonical_time(120)});
     EXPECT_TRUE(recorder.of_kind("delete").empty());
   }
 }
@@ -175,12 +175,12 @@ TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
   std::vector<std::string> expected_ids;
   for (std::size_t k = 0; k < kPages / 50; ++k) expected_handed.push_back(50 * k);
   for (std::size_t n = 1; n <= kPages; ++n) {
-    expected_ids.push_back(testing::generated_id(n));
+    expected_ids.push_back(test::generated_id(n));
   }
   std::lock_guard<std::mutex> lock(mutex);
   EXPECT_EQ(handed_at_request, expected_handed);
   EXPECT_EQ(ids, expected_ids);
-  EXPECT_EQ(marks, std::vector<std::string>{testing::generated_canonical_time(kPages)});
+  EXPECT_EQ(marks, std::vector<std::string>{test::generated_canonical_time(kPages)});
 }
 
 TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
@@ -232,8 +232,8 @@ TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
     std::vector<std::string> ids;
     std::vector<std::string> marks;
   };
-  const auto three = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
-  const std::string newest = testing::generated_canonical_time(3);
+  const auto three = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
+  const std::string newest = test::generated_canonical_time(3);
   const Case cases[] = {
       // Pages of the day before the cursor are found and handed again.
       {"2024-01-15T10:32:30Z", three, "2024-01-14 10:32", {"100001", "100002", "100003"}, {newest}},
@@ -297,7 +297,7 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
     site.flavor = c.flavor;
     site.context = c.context;
     site.space_key = "DOC";
-    site.contents = testing::generated_pages(c.flavor, "DOC", 120);
+    site.contents = test::generated_pages(c.flavor, "DOC", 120);
     NotingSite noting(std::move(site));
     HttpClient client = test_client();
     Recorder recorder;
@@ -358,7 +358,7 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
        "{wiki}/rest/api/content: the wiki's `_links` is a string, where an object stands"},
   };
   for (const Case& c : cases) {
-    TestServer server([&](const HttpRequest&) { return testing::json_response(c.body); });
+    TestServer server([&](const HttpRequest&) { return test::json_response(c.body); });
     HttpClient client = test_client();
     Recorder recorder;
 
@@ -402,7 +402,7 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
         if (n == 0) first_target = request.target;
         if (link == first) link = first_target;
       }
-      return testing::json_response(
+      return test::json_response(
           R"({"results":[{"id":")" + std::to_string(n + 1) +
           R"(","body":{"view":{"value":"x"}},"version":{"when":"2024-01-01T00:00:00Z"}}],)"
           R"("_links":{"next":")" +
@@ -426,12 +426,12 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
 
 TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   FakeSite site;
-  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
+  site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
   FakeConfluence fake(std::move(site));
   std::atomic<int> requests{0};
   TestServer server([&](const HttpRequest& r) {
     if (++requests == 3) {
-      return testing::json_response(R"({"statusCode":500,"message":"Internal Server Error"})", 500);
+      return test::json_response(R"({"statusCode":500,"message":"Internal Server Error"})", 500);
     }
     return fake.answer(r);
   });
@@ -469,7 +469,7 @@ TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cursor);
     FakeSite site;
-    site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
+    site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
     FakeConfluence fake(std::move(site));
     TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
     HttpClient client = test_client();
@@ -486,7 +486,7 @@ TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
     EXPECT_EQ(server.targets().at(0).find("/wiki/rest/api/content?type=page"), 0u);
     EXPECT_EQ(recorder.of_kind("page").size(), 3u);
     EXPECT_EQ(recorder.of_kind("mark"),
-              std::vector<std::string>{testing::generated_canonical_time(3)});
+              std::vector<std::string>{test::generated_canonical_time(3)});
   }
 }
 
@@ -495,7 +495,7 @@ TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
 // than an hour ahead of it is not this wiki's (the whole space is read, with
 // a note). A time of a year past 9999 never becomes the mark.
 TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
-  const std::string now = std::string(testing::TEST_MACHINE_TIME);  // 2026-12-15T12:00:00Z
+  const std::string now = std::string(test::TEST_MACHINE_TIME);  // 2026-12-15T12:00:00Z
   const std::string date = "Tue, 15 Dec 2026 12:00:00 GMT";
   auto element = [](const std::string& id, const std::string& when) {
     return FakeContent{R"({"id":")" + id + R"(","title":"T","body":{"view":{"value":"x"}},)" +
@@ -616,18 +616,18 @@ TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
 // handed once.
 TEST(ReadConfluence, AsksAgainAfterFailuresThatPass) {
   FakeSite site;
-  site.contents = testing::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
+  site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
   FakeConfluence fake(std::move(site));
   std::atomic<int> requests{0};
   TestServer server([&](const HttpRequest& r) {
     int n = ++requests;
-    if (n == 2) return testing::fault_response(testing::Fault::status_429);
-    if (n == 3) return testing::fault_response(testing::Fault::reset);
+    if (n == 2) return test::fault_response(test::Fault::status_429);
+    if (n == 3) return test::fault_response(test::Fault::reset);
     // A Confluence answer is never a MediaWiki error, whatever its body.
-    if (n == 5) return testing::fault_response(testing::Fault::maxlag);
+    if (n == 5) return test::fault_response(test::Fault::maxlag);
     return fake.answer(r);
   });
-  testing::FakePause pause;
+  test::FakePause pause;
   HttpClient client = test_client({.retries = 2, .pause = pause.pause()});
   Recorder recorder;
   Result<ReadOutcome> outcome =

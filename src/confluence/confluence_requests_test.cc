@@ -44,16 +44,16 @@ const std::string SEARCH_FROM_50 =
 
 // The targets a read of a generated space of `pages` pages on a site of
 // `flavor` under `context` asks, from `cursor` when there is one.
-Targets targets_of_read(testing::ConfluenceFlavor flavor, const std::string& context,
+Targets targets_of_read(test::ConfluenceFlavor flavor, const std::string& context,
                         std::size_t pages, std::optional<std::string> cursor) {
-  testing::FakeSite site;
+  test::FakeSite site;
   site.flavor = flavor;
   site.context = context;
-  site.contents = testing::generated_pages(flavor, "DOC", pages);
-  testing::FakeConfluence fake(std::move(site));
-  testing::TestServer server([&](const testing::HttpRequest& r) { return fake.answer(r); });
-  HttpClient client = testing::test_client();
-  testing::Recorder recorder;
+  site.contents = test::generated_pages(flavor, "DOC", pages);
+  test::FakeConfluence fake(std::move(site));
+  test::TestServer server([&](const test::HttpRequest& r) { return fake.answer(r); });
+  HttpClient client = test::test_client();
+  test::Recorder recorder;
   Result<ReadOutcome> outcome = read_confluence(
       client, ConfluenceSettings{server.base_url() + context, "DOC"}, cursor, recorder.emit());
   EXPECT_TRUE(outcome.ok()) << outcome.error();
@@ -61,12 +61,12 @@ Targets targets_of_read(testing::ConfluenceFlavor flavor, const std::string& con
 }
 
 TEST(ConfluenceRequests, AFullReadAsksTheseAddressesInOrder) {
-  EXPECT_EQ(targets_of_read(testing::ConfluenceFlavor::cloud, "/wiki", 120, std::nullopt),
+  EXPECT_EQ(targets_of_read(test::ConfluenceFlavor::cloud, "/wiki", 120, std::nullopt),
             (Targets{"/wiki" + LISTING, "/wiki" + LISTING_FROM_50, "/wiki" + LISTING_FROM_100}));
 }
 
 TEST(ConfluenceRequests, AnIncrementalReadAsksTheseAddressesInOrder) {
-  EXPECT_EQ(targets_of_read(testing::ConfluenceFlavor::data_center, "/confluence", 60,
+  EXPECT_EQ(targets_of_read(test::ConfluenceFlavor::data_center, "/confluence", 60,
                             "2024-01-16T10:30:00Z"),
             (Targets{"/confluence" + SEARCH, "/confluence" + SEARCH_FROM_50}));
 }

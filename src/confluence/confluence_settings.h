@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {

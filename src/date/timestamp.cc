@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 #include "src/date/civil.h"
 #include "src/date/timestamp_fields.h"
 

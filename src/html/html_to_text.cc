@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "protocol/text/ascii.h"
+#include "base/text/ascii.h"
 #include "src/html/converter.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

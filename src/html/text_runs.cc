@@ -1,6 +1,6 @@
 #include "src/html/text_runs.h"
 
-#include "protocol/text/utf8.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 

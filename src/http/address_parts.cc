@@ -1,6 +1,6 @@
 #include "src/http/address_parts.h"
 
-#include "protocol/text/ascii.h"
+#include "base/text/ascii.h"
 #include "src/http/curl_global.h"
 #include "src/http/curl_url.h"
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
-#include "protocol/regular_file.h"
-#include "protocol/text/printable.h"
+#include "base/os/regular_file.h"
+#include "base/text/printable.h"
 #include "src/http/credentials.h"
 #include "src/http/curl_global.h"
 

@@ -45,7 +45,7 @@ class CertificateFileTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
     std::string why;
-    certificates_ = testing::make_test_certificates(dir_, &why);
+    certificates_ = test::make_test_certificates(dir_, &why);
     if (!certificates_) GTEST_SKIP() << "no test certificates: " << why;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -57,7 +57,7 @@ class CertificateFileTest : public ::testing::Test {
   }
 
   std::string dir_;
-  std::optional<testing::TestCertificates> certificates_;
+  std::optional<test::TestCertificates> certificates_;
 };
 
 // The Base64 between a PEM text's first BEGIN and END lines.

@@ -1,8 +1,8 @@
 #include "src/http/credentials.h"
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/printable.h"
+#include "base/text/utf8.h"
 #include "src/http/http_client.h"
 
 namespace vornik {

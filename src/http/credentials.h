@@ -1,6 +1,6 @@
 // How a client presents itself: the Authorization value chosen from the
 // token and the User-Agent chosen from the setting; and the forms of the
-// token that no printed text may show (protocol/text/redaction.h replaces
+// token that no printed text may show (base/text/redaction.h replaces
 // them). Pure functions; they cannot fail (a value unfit for a header is
 // caught when the transport is built, and every request then fails before
 // anything is sent).

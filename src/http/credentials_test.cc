@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/text/redaction.h"
+#include "base/text/redaction.h"
 
 namespace vornik {
 namespace {

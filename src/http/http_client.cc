@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <thread>
 
-#include "protocol/json/json_reader.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/redaction.h"
-#include "protocol/text/utf8.h"
+#include "base/json/json_reader.h"
+#include "base/text/printable.h"
+#include "base/text/redaction.h"
+#include "base/text/utf8.h"
 #include "src/html/html_to_text.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"

@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 #include "src/http/proxy_settings.h"
 #include "src/http/retry.h"
 

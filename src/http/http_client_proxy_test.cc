@@ -17,10 +17,10 @@
 namespace vornik {
 namespace {
 
-using testing::HttpRequest;
-using testing::json_response;
-using testing::TestServer;
-using testing::Tinyproxy;
+using test::HttpRequest;
+using test::json_response;
+using test::TestServer;
+using test::Tinyproxy;
 
 // The proxy settings the program would choose from an environment holding
 // only these variables; the process environment stays untouched.
@@ -36,7 +36,7 @@ ProxySettings proxy_from(const char* variable, const std::string& proxy,
 }
 
 HttpClient make_client(ProxySettings proxy, std::string_view roots = "") {
-  return testing::test_client({.token = "tok",
+  return test::test_client({.token = "tok",
                                .root_certificates = roots,
                                .proxy = std::move(proxy),
                                .time_limit = std::chrono::milliseconds(10000)});
@@ -118,18 +118,18 @@ class HttpsProxyTest : public ::testing::Test {
     ASSERT_NE(::mkdtemp(pattern), nullptr);
     dir_ = pattern;
     std::string why;
-    certificates_ = testing::make_test_certificates(dir_, &why);
+    certificates_ = test::make_test_certificates(dir_, &why);
     if (!certificates_) GTEST_SKIP() << why;
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
   std::string dir_;
-  std::optional<testing::TestCertificates> certificates_;
+  std::optional<test::TestCertificates> certificates_;
 };
 
 TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
   START_PROXY(proxy, "");
-  testing::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
+  test::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
   HttpClient client =
       make_client(proxy_from("https_proxy", proxy.address()), certificates_->ca_pem);
   for (int i = 0; i < 3; ++i) {
@@ -144,7 +144,7 @@ TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
 
 TEST_F(HttpsProxyTest, ReportsARefusedConnect) {
   START_PROXY(proxy, "ConnectPort 443\n");
-  testing::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
+  test::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
   HttpClient client = make_client(proxy_from("ALL_PROXY", proxy.address()), certificates_->ca_pem);
   std::string error = error_of(get_json(client, server.base_url() + "/api.php?x"));
   EXPECT_TRUE(error.starts_with(server.base_url() + "/api.php: CONNECT proxy failed: ")) << error;

@@ -18,12 +18,12 @@
 namespace vornik {
 namespace {
 
-using testing::FakePause;
-using testing::Fault;
-using testing::HttpRequest;
-using testing::HttpResponse;
-using testing::json_response;
-using testing::TestServer;
+using test::FakePause;
+using test::Fault;
+using test::HttpRequest;
+using test::HttpResponse;
+using test::json_response;
+using test::TestServer;
 
 // A client as the program has one (the statuses that pass, `retries`),
 // with a pause that sleeps not, and its notes kept.
@@ -34,7 +34,7 @@ struct RetryingClient {
 
   explicit RetryingClient(int retries = DEFAULT_RETRIES,
                           std::chrono::milliseconds time_limit = std::chrono::milliseconds(5000))
-      : client(testing::test_client(
+      : client(test::test_client(
             {.time_limit = time_limit,
              .retries = retries,
              .pause = pause.pause(),
@@ -44,7 +44,7 @@ struct RetryingClient {
 };
 
 // Fails the first `failures` requests with `fault`, then answers {}.
-testing::Handler failing_first(int failures, std::function<HttpResponse()> fault) {
+test::Handler failing_first(int failures, std::function<HttpResponse()> fault) {
   auto count = std::make_shared<std::atomic<int>>(0);
   return [=](const HttpRequest&) {
     if (count->fetch_add(1) < failures) return fault();
@@ -53,9 +53,9 @@ testing::Handler failing_first(int failures, std::function<HttpResponse()> fault
 }
 
 TEST(HttpClientRetry, AsksAgainAfterEachFailureThatPasses) {
-  for (Fault fault : testing::http_faults()) {
-    SCOPED_TRACE(testing::fault_name(fault));
-    TestServer server(failing_first(2, [=] { return testing::fault_response(fault); }));
+  for (Fault fault : test::http_faults()) {
+    SCOPED_TRACE(test::fault_name(fault));
+    TestServer server(failing_first(2, [=] { return test::fault_response(fault); }));
     RetryingClient retrying;
     Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php?q=1");
     ASSERT_TRUE(answer.ok()) << answer.error();
@@ -70,14 +70,14 @@ TEST(HttpClientRetry, AsksAgainAfterEachFailureThatPasses) {
 }
 
 TEST(HttpClientRetry, NotesTheAddressWhatFailedAndTheWait) {
-  TestServer server(failing_first(1, [] { return testing::fault_response(Fault::status_503); }));
+  TestServer server(failing_first(1, [] { return test::fault_response(Fault::status_503); }));
   RetryingClient retrying;
   ASSERT_TRUE(get_json(retrying.client, server.base_url() + "/api.php?secret=1").ok());
   EXPECT_EQ(retrying.notes, std::vector<std::string>{server.base_url() +
                                                      "/api.php: status 503; asking again in 2 s "
                                                      "(retry 1 of 8)"});
 
-  TestServer cut(failing_first(1, [] { return testing::fault_response(Fault::reset); }));
+  TestServer cut(failing_first(1, [] { return test::fault_response(Fault::reset); }));
   RetryingClient again;
   ASSERT_TRUE(get_json(again.client, cut.base_url() + "/api.php?secret=1").ok());
   EXPECT_EQ(again.notes,
@@ -96,7 +96,7 @@ TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
   TestServer stalling([](const HttpRequest&) {
     HttpResponse stall;
     stall.raw = [](int fd) {
-      testing::write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
+      test::write_all(fd, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
       char buffer[64];
       while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
       }
@@ -120,7 +120,7 @@ TEST(HttpClientRetry, AsksAgainWhenTheProxyCannotReachTheWikiForNow) {
     SCOPED_TRACE(status);
     TestServer proxy(failing_first(2, [=] { return json_response("", status); }));
     FakePause pause;
-    HttpClient client = testing::test_client(
+    HttpClient client = test::test_client(
         {.proxy = ProxySettings{proxy.base_url(), "", ""}, .retries = 1, .pause = pause.pause()});
     Result<JsonValue> answer = get_json(client, "https://wiki.invalid/api.php");
     ASSERT_FALSE(answer.ok());
@@ -141,7 +141,7 @@ TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
   const std::string over(MAX_BODY_BYTES + 1, 'x');
   struct Case {
     const char* name;
-    testing::Handler handler;
+    test::Handler handler;
     std::string failure;  // after "{address}: "
   };
   const std::vector<Case> cases = {
@@ -208,15 +208,15 @@ TEST(HttpClientRetry, GivesUpAfterItsRetriesWithTheSameText) {
 TEST(HttpClientRetry, TheDefaultsRideOutAnOutageOfThreeMinutes) {
   FakePause pause;
   std::vector<std::string> notes;
-  HttpClient client = testing::test_client(
+  HttpClient client = test::test_client(
       {.retries = DEFAULT_RETRIES, .pause = pause.pause(), .notes = [&](std::string_view note) {
          notes.emplace_back(note);
        }});
   client.set_rules(RequestRules{passing_status, ""});
   TestServer server([&](const HttpRequest&) {
     std::chrono::seconds now = pause.passed();
-    if (now < std::chrono::seconds(100)) return testing::fault_response(Fault::reset);
-    if (now < std::chrono::seconds(180)) return testing::fault_response(Fault::status_503);
+    if (now < std::chrono::seconds(100)) return test::fault_response(Fault::reset);
+    if (now < std::chrono::seconds(180)) return test::fault_response(Fault::status_503);
     return json_response("{}");
   });
   Result<JsonValue> answer = get_json(client, server.base_url() + "/api.php");
@@ -331,12 +331,12 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
 // decoded body; a stream that does not decode is lasting.
 TEST(HttpClientRetry, ReadsCompressedAnswers) {
   auto compressed = [](std::string body) {
-    HttpResponse response = json_response(testing::gzip(body));
+    HttpResponse response = json_response(test::gzip(body));
     response.headers.emplace_back("Content-Encoding", "gzip");
     return response;
   };
   const std::string large = "\"" + std::string(MAX_BODY_BYTES, 'a') + "\"";
-  std::string broken = testing::gzip("{\"a\":1}");
+  std::string broken = test::gzip("{\"a\":1}");
   broken[broken.size() / 2] ^= 0x55;
   struct Case {
     const char* name;
@@ -381,7 +381,7 @@ TEST(HttpClientRetry, NotesNeverShowTheToken) {
   FakePause pause;
   std::vector<std::string> notes;
   HttpClient client =
-      testing::test_client({.token = "s3cret-value",
+      test::test_client({.token = "s3cret-value",
                             .retries = 1,
                             .pause = pause.pause(),
                             .notes = [&](std::string_view note) { notes.emplace_back(note); }});

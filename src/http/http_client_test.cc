@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "protocol/text/redaction.h"
+#include "base/text/redaction.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
 #include "tests/support/test_client.h"
@@ -15,10 +15,10 @@
 namespace vornik {
 namespace {
 
-using testing::HttpRequest;
-using testing::HttpResponse;
-using testing::json_response;
-using testing::TestServer;
+using test::HttpRequest;
+using test::HttpResponse;
+using test::json_response;
+using test::TestServer;
 
 // A short gap so that tests not about it stay fast.
 constexpr std::chrono::milliseconds kShortGap{5};
@@ -26,7 +26,7 @@ constexpr std::chrono::milliseconds kShortGap{5};
 HttpClient make_client(std::optional<std::string> token = std::nullopt,
                        std::optional<std::string> user_agent = std::nullopt,
                        std::chrono::milliseconds request_gap = kShortGap) {
-  return testing::test_client({.token = std::move(token),
+  return test::test_client({.token = std::move(token),
                                .user_agent = std::move(user_agent),
                                .root_certificates = builtin_root_certificates(),
                                .request_gap = request_gap});
@@ -288,7 +288,7 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     current = &c;
-    HttpClient client = testing::test_client({.token = c.token, .request_gap = kShortGap});
+    HttpClient client = test::test_client({.token = c.token, .request_gap = kShortGap});
     std::string expected = c.expected;
     for (std::size_t at; (at = expected.find("{base}")) != std::string::npos;) {
       expected.replace(at, 6, server.base_url());

@@ -21,8 +21,8 @@
 namespace vornik {
 namespace {
 
-using testing::TestCertificates;
-using testing::TlsTestServer;
+using test::TestCertificates;
+using test::TlsTestServer;
 
 class TlsTest : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class TlsTest : public ::testing::Test {
     if (::mkdtemp(pattern) == nullptr) return;
     dir_ = new std::string(pattern);
     certificates_ =
-        new std::optional<TestCertificates>(testing::make_test_certificates(*dir_, &why_));
+        new std::optional<TestCertificates>(test::make_test_certificates(*dir_, &why_));
   }
   static void TearDownTestSuite() {
     if (dir_ != nullptr) std::filesystem::remove_all(*dir_);
@@ -46,7 +46,7 @@ class TlsTest : public ::testing::Test {
   const TestCertificates& certificates() const { return **certificates_; }
 
   static HttpClient client_trusting(std::string_view roots) {
-    return testing::test_client({.root_certificates = roots,
+    return test::test_client({.root_certificates = roots,
                                  .time_limit = std::chrono::milliseconds(10000),
                                  .request_gap = std::chrono::milliseconds(1)});
   }
@@ -154,13 +154,13 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::LoopbackListener plain([&c](int fd, int) {
+    test::LoopbackListener plain([&c](int fd, int) {
       char hello[4096];
       if (::recv(fd, hello, sizeof hello, 0) > 0) {
-        testing::write_all(fd, c.answer);
+        test::write_all(fd, c.answer);
       }
     });
-    HttpClient client = testing::test_client({.root_certificates = builtin_root_certificates(),
+    HttpClient client = test::test_client({.root_certificates = builtin_root_certificates(),
                                               .time_limit = std::chrono::milliseconds(10000)});
     std::string address = "https://127.0.0.1:" + std::to_string(plain.port()) + "/w";
     Result<JsonValue> answer = get_json(client, address + "/api.php?action=query");

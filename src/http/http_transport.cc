@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "protocol/os_error.h"
-#include "protocol/text/ascii.h"
+#include "base/os/os_error.h"
+#include "base/text/ascii.h"
 #include "src/http/credentials.h"
 #include "src/http/curl_global.h"
 #include "src/http/curl_url.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "src/http/proxy_settings.h"
 
 struct curl_slist;  // libcurl's header list

@@ -17,15 +17,15 @@
 namespace vornik {
 namespace {
 
-using testing::HttpRequest;
-using testing::HttpResponse;
-using testing::json_response;
-using testing::TestServer;
-using testing::write_all;
+using test::HttpRequest;
+using test::HttpResponse;
+using test::json_response;
+using test::TestServer;
+using test::write_all;
 
 HttpClient make_client(std::optional<std::string> token = std::nullopt,
                        std::chrono::milliseconds time_limit = std::chrono::milliseconds(5000)) {
-  return testing::test_client({.token = std::move(token),
+  return test::test_client({.token = std::move(token),
                                .root_certificates = builtin_root_certificates(),
                                .time_limit = time_limit,
                                .request_gap = std::chrono::milliseconds(1)});

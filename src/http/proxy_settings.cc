@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 #include "src/http/curl_url.h"
 
 namespace vornik {

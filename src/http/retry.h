@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 #include "src/http/http_transport.h"
 
 namespace vornik {

@@ -2,10 +2,10 @@
 
 #include <utility>
 
-#include "protocol/json/json_path.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/redaction.h"
-#include "protocol/text/utf8.h"
+#include "base/json/json_path.h"
+#include "base/text/printable.h"
+#include "base/text/redaction.h"
+#include "base/text/utf8.h"
 #include "src/date/timestamp.h"
 #include "src/http/remedies.h"
 

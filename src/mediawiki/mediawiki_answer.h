@@ -16,8 +16,8 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 #include "src/http/http_client.h"
 #include "src/reader/answer_shape.h"
 

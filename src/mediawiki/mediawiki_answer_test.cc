@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "protocol/json/json_path.h"
-#include "protocol/json/json_reader.h"
+#include "base/json/json_path.h"
+#include "base/json/json_reader.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -415,4 +415,4 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "protocol/json/json_path.h"
+#include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"

@@ -11,7 +11,7 @@
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -216,9 +216,9 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 // The change list of namespace 0 does not tell of a page moved into it (its
@@ -318,4 +318,4 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "protocol/json/json_path.h"
-#include "protocol/text/redaction.h"
+#include "base/json/json_path.h"
+#include "base/text/redaction.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"

@@ -9,7 +9,7 @@
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -141,9 +141,9 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 // The mark of a full read is the wiki's newest change, asked before the
@@ -189,4 +189,4 @@ TEST(MediaWikiFullRead, EmptyNamespaceIsMarkedAtTheNewestChange) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -16,7 +16,7 @@
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 const std::string PAGE_1 = listed_page(
@@ -177,4 +177,4 @@ TEST(MediaWikiPassing, EveryRunOfAFlakyWikiEndsComplete) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

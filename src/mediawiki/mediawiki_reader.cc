@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "protocol/text/printable.h"
+#include "base/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"

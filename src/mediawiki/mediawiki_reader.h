@@ -35,7 +35,7 @@
 #include <optional>
 #include <string>
 
-#include "protocol/result.h"
+#include "base/result.h"
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/read_item.h"

@@ -9,7 +9,7 @@
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -285,4 +285,4 @@ TEST(MediaWikiReader, TheBoundarySecondIsReadAgainUntilItSettles) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

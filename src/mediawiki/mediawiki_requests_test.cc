@@ -18,7 +18,7 @@
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Targets = std::vector<std::string>;
@@ -170,4 +170,4 @@ TEST(MediaWikiRequests, TheFakesReadEachAddressAsTheAskItIs) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -4,7 +4,7 @@
 // when the wiki's job queue renders them again. The listing gives `touched`
 // for 500 pages a request, so one walk of it finds them.
 
-#include "protocol/json/json_path.h"
+#include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_steps.h"
 

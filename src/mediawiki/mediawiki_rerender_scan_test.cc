@@ -11,7 +11,7 @@
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -148,4 +148,4 @@ TEST(MediaWikiRerenderScan, AFullReadInsteadTakesTheDecisionsClock) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -3,7 +3,7 @@
 #include <string_view>
 #include <utility>
 
-#include "protocol/text/printable.h"
+#include "base/text/printable.h"
 
 namespace vornik {
 namespace {

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "protocol/json/json_reader.h"
+#include "base/json/json_reader.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using Items = std::vector<std::string>;
@@ -223,4 +223,4 @@ TEST(MediaWikiShapes, AnswersMustBeAboutTheAskedPage) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -15,8 +15,8 @@
 #include <string>
 #include <string_view>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 #include "src/http/http_client.h"
 #include "src/reader/read_item.h"
 

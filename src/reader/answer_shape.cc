@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "base/text/printable.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 

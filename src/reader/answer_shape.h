@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 
 namespace vornik {
 

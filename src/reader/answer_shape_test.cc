@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "protocol/json/json_reader.h"
+#include "base/json/json_reader.h"
 
 namespace vornik {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "protocol/result.h"
+#include "base/result.h"
 
 namespace vornik {
 

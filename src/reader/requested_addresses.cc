@@ -1,6 +1,6 @@
 #include "src/reader/requested_addresses.h"
 
-#include "protocol/text/redaction.h"
+#include "base/text/redaction.h"
 
 namespace vornik {
 

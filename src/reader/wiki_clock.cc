@@ -1,6 +1,6 @@
 #include "src/reader/wiki_clock.h"
 
-#include "protocol/text/printable.h"
+#include "base/text/printable.h"
 #include "src/date/timestamp.h"
 
 namespace vornik {

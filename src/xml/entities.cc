@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -1,7 +1,7 @@
 #include "src/xml/markup.h"
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -15,15 +15,15 @@
 namespace vornik {
 namespace {
 
-using testing::ChildResult;
-using testing::ChildRun;
-using testing::FakeConfluence;
-using testing::FakeSite;
-using testing::HttpRequest;
-using testing::lines_of;
-using testing::OutputMonitor;
-using testing::run_program;
-using testing::TestServer;
+using test::ChildResult;
+using test::ChildRun;
+using test::FakeConfluence;
+using test::FakeSite;
+using test::HttpRequest;
+using test::lines_of;
+using test::OutputMonitor;
+using test::run_program;
+using test::TestServer;
 
 bool is_doc(const std::string& line) { return line.rfind(R"({"t":"doc")", 0) == 0; }
 
@@ -102,7 +102,7 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
 // another host or port ends the run before that request; the other server,
 // listening on another loopback address, never hears from the program.
 TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
-  TestServer other([](const HttpRequest&) { return testing::json_response("{}"); }, "127.0.0.2");
+  TestServer other([](const HttpRequest&) { return test::json_response("{}"); }, "127.0.0.2");
   const std::string elsewhere = "127.0.0.2:" + std::to_string(other.port());
   const std::string links[] = {
       "@" + elsewhere + "/rest/api/content",
@@ -124,7 +124,7 @@ TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
         else
           body += c;
       }
-      return testing::json_response(body + "\"}}");
+      return test::json_response(body + "\"}}");
     });
     std::string path = ::testing::TempDir() + "/vornik-confluence-away.toml";
     std::ofstream(path) << "corpus = \"handbook\"\nkind = \"confluence\"\n"

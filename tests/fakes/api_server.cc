@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 ApiServer::ApiServer(ApiAnswerer answer, Keep keep)
     : answer_(std::move(answer)),
@@ -36,4 +36,4 @@ void ApiServer::set_faults(ApiFaults faults) {
   faults_ = std::move(faults);
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -19,7 +19,7 @@
 #include "tests/support/request_target.h"
 #include "tests/support/test_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 using ApiAnswerer = std::function<HttpResponse(const RequestTarget& request)>;
 // Fails a request on demand: the failure to answer with instead of the
@@ -51,6 +51,6 @@ class ApiServer {
   TestServer server_;  // last: stops before the answerer goes
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_FAKES_API_SERVER_H_

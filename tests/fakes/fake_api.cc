@@ -1,6 +1,6 @@
 #include "tests/fakes/fake_api.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 FakeApi::FakeApi() : server_([this](const RequestTarget& request) { return answer(request); }) {}
 
@@ -47,4 +47,4 @@ HttpResponse FakeApi::answer(const RequestTarget& request) {
   return json_response("no answer for " + key, 404);
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -22,7 +22,7 @@
 #include "tests/fakes/mediawiki_answers.h"
 #include "tests/fakes/mediawiki_asks.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 class FakeApi {
  public:
@@ -52,6 +52,6 @@ class FakeApi {
   ApiServer server_;                                            // last: stops before the answers go
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_FAKES_FAKE_API_H_

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <optional>
 
-#include "protocol/json/json_writer.h"
+#include "base/json/json_writer.h"
 #include "tests/support/request_target.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using std::chrono::sys_seconds;
@@ -277,4 +277,4 @@ HttpResponse FakeConfluence::answer(const HttpRequest& request) const {
   return json_response(std::move(body));
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -22,7 +22,7 @@
 
 #include "tests/support/test_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 enum class ConfluenceFlavor { cloud, data_center };
 
@@ -81,6 +81,6 @@ class FakeConfluence {
   FakeSite site_;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_FAKES_FAKE_CONFLUENCE_H_

@@ -6,7 +6,7 @@
 #include "tests/fakes/mediawiki_answers.h"
 #include "tests/fakes/mediawiki_asks.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 constexpr long BATCH = 500;
@@ -99,4 +99,4 @@ HttpResponse GeneratedWiki::answer(const RequestTarget& request) {
   return json_response(error_answer("badvalue", "not generated: " + describe(ask)));
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

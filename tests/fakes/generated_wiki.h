@@ -17,7 +17,7 @@
 
 #include "tests/fakes/api_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // A two-part cursor later than every change of the wiki and than every
 // `touched` but the re-rendered pages'.
@@ -47,6 +47,6 @@ class GeneratedWiki {
   ApiServer server_;  // last: stops first
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_FAKES_GENERATED_WIKI_H_

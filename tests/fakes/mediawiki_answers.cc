@@ -1,6 +1,6 @@
 #include "tests/fakes/mediawiki_answers.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
@@ -167,4 +167,4 @@ std::string no_such_page_answer(long id) {
   return error_answer("nosuchpageid", "There is no page with ID " + std::to_string(id) + ".");
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

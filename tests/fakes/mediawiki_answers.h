@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // A page as a listing or a page-information answer gives it
 // (prop=revisions|info, rvprop=timestamp, inprop=url).
@@ -99,6 +99,6 @@ std::string error_answer(const std::string& code, const std::string& info);
 // The parse of a page deleted or never made.
 std::string no_such_page_answer(long id);
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_FAKES_MEDIAWIKI_ANSWERS_H_

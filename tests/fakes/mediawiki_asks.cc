@@ -1,6 +1,6 @@
 #include "tests/fakes/mediawiki_asks.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 bool ends_with_continue(std::string_view name) { return name.ends_with("continue"); }
@@ -168,4 +168,4 @@ ApiAsk newest_change() { return of_kind(AskKind::newest_change).with_wiki_time()
 
 }  // namespace ask
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -17,7 +17,7 @@
 
 #include "tests/support/request_target.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 inline constexpr std::string_view API_PATH = "/w/api.php";
 
@@ -79,6 +79,6 @@ ApiAsk newest_change();
 
 }  // namespace ask
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_FAKES_MEDIAWIKI_ASKS_H_

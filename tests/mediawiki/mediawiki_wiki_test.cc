@@ -21,12 +21,12 @@
 #include <string>
 #include <vector>
 
-#include "protocol/json/json_path.h"
+#include "base/json/json_path.h"
 #include "src/http/http_client.h"
 #include "tests/support/child_process.h"
 #include "tests/support/test_client.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 using nlohmann::json;
@@ -786,4 +786,4 @@ TEST(MediaWikiWiki, EditsDuringALongFullReadAreReadNext) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

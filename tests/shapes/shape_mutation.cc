@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/json/json_reader.h"
-#include "protocol/json/json_writer.h"
+#include "base/json/json_reader.h"
+#include "base/json/json_writer.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/api_server.h"
@@ -19,7 +19,7 @@
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 // The incremental reads' cursors: the MediaWiki one before every change of
@@ -389,4 +389,4 @@ Trial MutatedWikis::run(Choices& choices) {
   return trial;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

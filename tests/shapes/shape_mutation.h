@@ -24,7 +24,7 @@
 #include <string>
 #include <string_view>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // Where the random decisions of a trial come from.
 class Choices {
@@ -91,6 +91,6 @@ class MutatedWikis {
   std::unique_ptr<State> state_;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SHAPES_SHAPE_MUTATION_H_

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 // Trials of one run; each has a seed of its own, so that a failure is
@@ -37,4 +37,4 @@ TEST(ShapeMutation, AChangedAnswerFailsTheReadOrLosesNoPage) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace vornik::testing {
+namespace vornik::test {
 
 ChildResult run_child(const ChildRun& run,
                       const std::function<void(const std::string&)>& on_output) {
@@ -89,4 +89,4 @@ std::vector<std::string> lines_of(const std::string& text) {
   return lines;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

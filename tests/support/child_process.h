@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 struct ChildRun {
   std::string program;                           // path executed
@@ -39,6 +39,6 @@ ChildResult run_child(const ChildRun& run,
 // The non-empty lines of a text.
 std::vector<std::string> lines_of(const std::string& text);
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_CHILD_PROCESS_H_

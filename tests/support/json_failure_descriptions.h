@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 inline constexpr std::string_view JSON_FAILURE_DESCRIPTIONS[] = {
     "EOF while parsing a list",
@@ -39,6 +39,6 @@ inline bool is_json_failure_description(std::string_view text) {
   return false;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_JSON_FAILURE_DESCRIPTIONS_H_

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <stdexcept>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 LoopbackListener::LoopbackListener(std::function<void(int, int)> serve, const char* host)
     : serve_(std::move(serve)) {
@@ -121,4 +121,4 @@ std::string json_answer_text(std::string_view body) {
          std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 class LoopbackListener {
  public:
@@ -64,6 +64,6 @@ void answer_requests(int fd, const std::function<std::string(const std::string& 
 // A whole "200 OK" HTTP/1.1 answer carrying `body` as JSON.
 std::string json_answer_text(std::string_view body);
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_LOOPBACK_LISTENER_H_

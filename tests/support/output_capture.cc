@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 std::string captured_output(const std::function<void(std::FILE*)>& write) {
   char* buffer = nullptr;
@@ -16,4 +16,4 @@ std::string captured_output(const std::function<void(std::FILE*)>& write) {
   return text;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

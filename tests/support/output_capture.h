@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // Calls `write` with a stream held in memory and returns all it wrote. The
 // stream is only valid during the call; `write` must not keep it.
 std::string captured_output(const std::function<void(std::FILE*)>& write);
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_OUTPUT_CAPTURE_H_

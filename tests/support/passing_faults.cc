@@ -3,7 +3,7 @@
 #include <sys/socket.h>
 #include <zlib.h>
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 HttpResponse raw(std::function<bool(int fd)> act) {
@@ -113,4 +113,4 @@ std::string gzip(std::string_view body) {
   return out;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

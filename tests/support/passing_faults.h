@@ -13,7 +13,7 @@
 
 #include "tests/support/test_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 enum class Fault {
   status_408,
@@ -56,6 +56,6 @@ class FakePause {
 // `body` compressed as a gzip stream.
 std::string gzip(std::string_view body);
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_PASSING_FAULTS_H_

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <utility>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 std::string program_path() { return VORNIK_PROGRAM_PATH; }
 
@@ -39,4 +39,4 @@ std::size_t OutputMonitor::counted(const std::function<bool(const std::string&)>
   return found;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

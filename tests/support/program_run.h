@@ -13,7 +13,7 @@
 
 #include "tests/support/child_process.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // The path of the program this build made.
 std::string program_path();
@@ -48,6 +48,6 @@ class OutputMonitor {
   std::string text_;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_PROGRAM_RUN_H_

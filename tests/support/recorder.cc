@@ -2,7 +2,7 @@
 
 #include <variant>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 std::string describe(const ReadItem& item) {
   auto field = [](const std::optional<std::string>& text) {
@@ -38,4 +38,4 @@ std::vector<std::string> Recorder::of_kind(std::string_view kind) const {
   return found;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

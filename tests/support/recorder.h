@@ -13,7 +13,7 @@
 
 #include "src/reader/read_item.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // "page ADDRESS|TITLE|TIMESTAMP|URL|BODY" ("-" for an absent field),
 // "delete ADDRESS", or "mark CURSOR".
@@ -32,6 +32,6 @@ struct Recorder {
   std::vector<std::string> of_kind(std::string_view kind) const;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_RECORDER_H_

@@ -1,6 +1,6 @@
 #include "tests/support/request_target.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 std::string percent_decode(std::string_view text) {
   auto hex = [](char c) -> int {
@@ -53,4 +53,4 @@ RequestTarget parse_request_target(std::string_view target) {
   return parsed;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // Names and decoded values, in the order sent.
 using Parameters = std::vector<std::pair<std::string, std::string>>;
@@ -34,6 +34,6 @@ RequestTarget parse_request_target(std::string_view target);
 // or value.
 std::string percent_decode(std::string_view text);
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_REQUEST_TARGET_H_

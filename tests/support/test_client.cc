@@ -4,7 +4,7 @@
 
 #include "src/date/timestamp.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 MachineClock machine_clock_at(std::string_view time) {
   std::chrono::system_clock::time_point at{
@@ -22,4 +22,4 @@ HttpClient test_client(TestClientOptions options) {
                                      options.retries, std::move(options.notes)});
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

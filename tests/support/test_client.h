@@ -16,7 +16,7 @@
 #include "src/http/http_client.h"
 #include "src/http/proxy_settings.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // The machine's time of a test client, unless the test sets another: the day
 // the fakes' times are of.
@@ -48,6 +48,6 @@ struct TestClientOptions {
 // Cannot fail (see HttpClient).
 HttpClient test_client(TestClientOptions options = {});
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_TEST_CLIENT_H_

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 bool iequals(std::string_view a, std::string_view b) {
@@ -162,4 +162,4 @@ void TestServer::serve(int fd, int connection) {
   }
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

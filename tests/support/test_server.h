@@ -16,7 +16,7 @@
 
 #include "tests/support/loopback_listener.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 struct HttpRequest {
   std::string method;
@@ -88,6 +88,6 @@ class TestServer {
   LoopbackListener listener_;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_TEST_SERVER_H_

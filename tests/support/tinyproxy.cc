@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 // A port that was free a moment ago (the kernel's choice for port 0).
@@ -133,4 +133,4 @@ std::string Tinyproxy::log() const {
   return text.str();
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

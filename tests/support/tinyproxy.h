@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // The tinyproxy program, or nullopt when it is not installed.
 std::optional<std::string> tinyproxy_binary();
@@ -40,6 +40,6 @@ class Tinyproxy {
   std::string why_;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_TINYPROXY_H_

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 bool run(const std::string& command, std::string* why) {
@@ -130,4 +130,4 @@ void TlsTestServer::serve(int fd) {
   ERR_clear_error();
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

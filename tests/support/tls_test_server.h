@@ -14,7 +14,7 @@
 
 #include "tests/support/loopback_listener.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // Files under `dir`: a test certificate authority, a server certificate it
 // signed for the name "localhost" only (no address), and a self-signed
@@ -66,6 +66,6 @@ class TlsTestServer {
   LoopbackListener listener_;
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_TLS_TEST_SERVER_H_

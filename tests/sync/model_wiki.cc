@@ -6,7 +6,7 @@
 
 #include "tests/fakes/mediawiki_asks.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 constexpr std::size_t BULK_PAGES = 520;
@@ -499,4 +499,4 @@ std::string ModelWiki::history(const std::string& page_id) const {
   return text;
 }
 
-}  // namespace vornik::testing
+}  // namespace vornik::test

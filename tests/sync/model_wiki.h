@@ -37,7 +37,7 @@
 #include "tests/support/request_target.h"
 #include "tests/support/test_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 
 // A page as the host should hold it.
 struct CorpusPage {
@@ -144,6 +144,6 @@ class ModelWiki {
   std::string newest_purged_;  // the newest timestamp a purge removed
 };
 
-}  // namespace vornik::testing
+}  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SYNC_MODEL_WIKI_H_

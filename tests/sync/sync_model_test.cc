@@ -37,7 +37,7 @@
 #include "tests/support/test_client.h"
 #include "tests/sync/model_wiki.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 std::size_t setting(const char* name, std::size_t fallback) {
@@ -310,4 +310,4 @@ TEST(SyncModel, WithoutTheRerenderScanOnlyTextsFallBehind) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

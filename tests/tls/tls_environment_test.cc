@@ -12,7 +12,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/tls_test_server.h"
 
-namespace vornik::testing {
+namespace vornik::test {
 namespace {
 
 class TlsEnvironmentTest : public ::testing::Test {
@@ -73,4 +73,4 @@ TEST_F(TlsEnvironmentTest, IgnoresOpenSslConfiguration) {
 }
 
 }  // namespace
-}  // namespace vornik::testing
+}  // namespace vornik::test

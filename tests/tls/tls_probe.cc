@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   std::stringstream roots;
   roots << in.rdbuf();
   std::string pem = roots.str();
-  vornik::HttpClient client = vornik::testing::test_client(
+  vornik::HttpClient client = vornik::test::test_client(
       {.root_certificates = pem, .time_limit = std::chrono::milliseconds(10000)});
   vornik::Result<vornik::JsonValue> result = vornik::get_json(client, argv[2]);
   std::printf("%s\n", result.ok() ? "ok" : result.error().c_str());

@@ -1,9 +1,9 @@
-#include "protocol/text/printable.h"
+#include "base/text/printable.h"
 
 #include <cstddef>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

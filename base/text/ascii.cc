@@ -1,4 +1,4 @@
-#include "protocol/text/ascii.h"
+#include "base/text/ascii.h"
 
 namespace vornik {
 

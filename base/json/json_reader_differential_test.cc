@@ -18,9 +18,9 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json/json_reader.h"
-#include "protocol/json/json_writer.h"
-#include "protocol/text/utf8.h"
+#include "base/json/json_reader.h"
+#include "base/json/json_writer.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

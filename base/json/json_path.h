@@ -1,14 +1,14 @@
 // Lookups inside a JSON answer. Returned pointers borrow from the value and
 // stay valid while it lives. Only require_path fails.
-#ifndef VORNIK_PROTOCOL_JSON_JSON_PATH_H_
-#define VORNIK_PROTOCOL_JSON_JSON_PATH_H_
+#ifndef VORNIK_BASE_JSON_JSON_PATH_H_
+#define VORNIK_BASE_JSON_JSON_PATH_H_
 
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 
 namespace vornik {
 
@@ -30,4 +30,4 @@ const JsonValue* pointer(const JsonValue& value, std::string_view pointer_text);
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_JSON_JSON_PATH_H_
+#endif  // VORNIK_BASE_JSON_JSON_PATH_H_

@@ -5,14 +5,14 @@
 //
 // A Sink is anything with `void append(std::string_view)`. Writing cannot fail
 // here; a sink that can fail (a stream) remembers its own error.
-#ifndef VORNIK_PROTOCOL_JSON_JSON_WRITER_H_
-#define VORNIK_PROTOCOL_JSON_JSON_WRITER_H_
+#ifndef VORNIK_BASE_JSON_JSON_WRITER_H_
+#define VORNIK_BASE_JSON_JSON_WRITER_H_
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "protocol/json/json_value.h"
+#include "base/json/json_value.h"
 
 namespace vornik {
 
@@ -95,4 +95,4 @@ inline std::string to_json_text(const JsonValue& value) {
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_JSON_JSON_WRITER_H_
+#endif  // VORNIK_BASE_JSON_JSON_WRITER_H_

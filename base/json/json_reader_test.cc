@@ -1,4 +1,4 @@
-#include "protocol/json/json_reader.h"
+#include "base/json/json_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "protocol/json/json_writer.h"
-#include "protocol/text/utf8.h"
+#include "base/json/json_writer.h"
+#include "base/text/utf8.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace vornik {
@@ -299,7 +299,7 @@ TEST(JsonReaderTest, JsonTestSuite) {
       ASSERT_FALSE(r.ok()) << name << " accepted";
       std::optional<std::string> description = description_of(r.error());
       ASSERT_TRUE(description.has_value()) << name << ": " << r.error();
-      EXPECT_TRUE(testing::is_json_failure_description(*description)) << name << ": " << r.error();
+      EXPECT_TRUE(test::is_json_failure_description(*description)) << name << ": " << r.error();
     } else {
       (void)parse_json(text);
     }

@@ -1,4 +1,4 @@
-#include "protocol/text/redaction.h"
+#include "base/text/redaction.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 // Hex digits are lower case. Everything else, backslashes included, is
 // copied unchanged, so escaping an escaped text changes nothing. Pure; cannot
 // fail.
-#ifndef VORNIK_PROTOCOL_TEXT_PRINTABLE_H_
-#define VORNIK_PROTOCOL_TEXT_PRINTABLE_H_
+#ifndef VORNIK_BASE_TEXT_PRINTABLE_H_
+#define VORNIK_BASE_TEXT_PRINTABLE_H_
 
 #include <string>
 #include <string_view>
@@ -41,4 +41,4 @@ std::string quote_for_print(std::string_view text);
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_TEXT_PRINTABLE_H_
+#endif  // VORNIK_BASE_TEXT_PRINTABLE_H_

@@ -1,4 +1,4 @@
-#include "protocol/json/json_writer.h"
+#include "base/json/json_writer.h"
 
 #include <charconv>
 #include <cmath>

@@ -25,13 +25,13 @@
 // filled in place, so no list is grown by reallocation or copied. The
 // densest answer, [0,0,...] at two bytes an element, costs 20 times its
 // size; scripts/bench-memory json measures the peak.
-#ifndef VORNIK_PROTOCOL_JSON_JSON_READER_H_
-#define VORNIK_PROTOCOL_JSON_JSON_READER_H_
+#ifndef VORNIK_BASE_JSON_JSON_READER_H_
+#define VORNIK_BASE_JSON_JSON_READER_H_
 
 #include <string_view>
 
-#include "protocol/json/json_value.h"
-#include "protocol/result.h"
+#include "base/json/json_value.h"
+#include "base/result.h"
 
 namespace vornik {
 
@@ -46,4 +46,4 @@ Result<JsonValue> parse_json(std::string_view text);
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_JSON_JSON_READER_H_
+#endif  // VORNIK_BASE_JSON_JSON_READER_H_

@@ -3,8 +3,8 @@
 // and lookup is a binary search. A value owns everything inside it; lookups
 // return pointers or references that stay valid while the value lives and is
 // not modified.
-#ifndef VORNIK_PROTOCOL_JSON_JSON_VALUE_H_
-#define VORNIK_PROTOCOL_JSON_JSON_VALUE_H_
+#ifndef VORNIK_BASE_JSON_JSON_VALUE_H_
+#define VORNIK_BASE_JSON_JSON_VALUE_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -93,4 +93,4 @@ inline JsonValue::JsonValue(JsonArray a) : storage_(std::move(a)) {}
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_JSON_JSON_VALUE_H_
+#endif  // VORNIK_BASE_JSON_JSON_VALUE_H_

@@ -1,4 +1,4 @@
-#include "protocol/json/json_reader.h"
+#include "base/json/json_reader.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

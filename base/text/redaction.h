@@ -3,8 +3,8 @@
 // that page; redaction replaces the credential there before the text is cut
 // or printed. What the credential looks like in a text (its forms) is the
 // caller's to say: src/http/credentials.h derives them from the token.
-#ifndef VORNIK_PROTOCOL_TEXT_REDACTION_H_
-#define VORNIK_PROTOCOL_TEXT_REDACTION_H_
+#ifndef VORNIK_BASE_TEXT_REDACTION_H_
+#define VORNIK_BASE_TEXT_REDACTION_H_
 
 #include <cstddef>
 #include <string>
@@ -40,4 +40,4 @@ std::string redacted_for_print(std::string_view text, const std::vector<std::str
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_TEXT_REDACTION_H_
+#endif  // VORNIK_BASE_TEXT_REDACTION_H_

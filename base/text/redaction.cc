@@ -1,10 +1,10 @@
-#include "protocol/text/redaction.h"
+#include "base/text/redaction.h"
 
 #include <algorithm>
 
-#include "protocol/text/ascii.h"
-#include "protocol/text/printable.h"
-#include "protocol/text/utf8.h"
+#include "base/text/ascii.h"
+#include "base/text/printable.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 namespace {

@@ -1,7 +1,7 @@
 // UTF-8 text primitives shared by every module: stepping and decoding code
 // points, writing them, cutting at a character boundary, white space and the
 // words between it. ASCII case folding and hex digits are in
-// protocol/text/ascii.h.
+// base/text/ascii.h.
 //
 // White space is the Unicode White_Space set: U+0009..U+000D, U+0020,
 // U+0085, U+00A0, U+1680, U+2000..U+200A, U+2028, U+2029, U+202F, U+205F,
@@ -12,8 +12,8 @@
 // Everything here is pure and cannot fail; an input that is not well-formed
 // UTF-8 is read as stated per function. Results that are string_views borrow
 // from the argument and live as long as it does.
-#ifndef VORNIK_PROTOCOL_TEXT_UTF8_H_
-#define VORNIK_PROTOCOL_TEXT_UTF8_H_
+#ifndef VORNIK_BASE_TEXT_UTF8_H_
+#define VORNIK_BASE_TEXT_UTF8_H_
 
 #include <cstddef>
 #include <string>
@@ -105,4 +105,4 @@ void for_each_word(std::string_view s, F&& f) {
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_TEXT_UTF8_H_
+#endif  // VORNIK_BASE_TEXT_UTF8_H_

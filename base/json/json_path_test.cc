@@ -1,12 +1,12 @@
-#include "protocol/json/json_path.h"
+#include "base/json/json_path.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "protocol/json/json_reader.h"
-#include "protocol/json/json_writer.h"
+#include "base/json/json_reader.h"
+#include "base/json/json_writer.h"
 
 namespace vornik {
 namespace {

@@ -1,12 +1,12 @@
 // Descriptions of operating-system failures, in the one form every message
 // uses: the system's text for the error number, then " (os error N)", e.g.
 // "Broken pipe (os error 32)".
-#ifndef VORNIK_PROTOCOL_OS_ERROR_H_
-#define VORNIK_PROTOCOL_OS_ERROR_H_
+#ifndef VORNIK_BASE_OS_OS_ERROR_H_
+#define VORNIK_BASE_OS_OS_ERROR_H_
 
 #include <string>
 
-#include "protocol/result.h"
+#include "base/result.h"
 
 namespace vornik {
 
@@ -14,4 +14,4 @@ FailureText describe_os_error(int errnum);
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_OS_ERROR_H_
+#endif  // VORNIK_BASE_OS_OS_ERROR_H_

@@ -4,8 +4,8 @@
 // without making the copy, and UTF-8 text passes through unchanged.
 // Everything here is pure and cannot fail; arguments are borrowed for the
 // call only.
-#ifndef VORNIK_PROTOCOL_TEXT_ASCII_H_
-#define VORNIK_PROTOCOL_TEXT_ASCII_H_
+#ifndef VORNIK_BASE_TEXT_ASCII_H_
+#define VORNIK_BASE_TEXT_ASCII_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -51,4 +51,4 @@ std::string lower_hex(std::uint32_t value);
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_TEXT_ASCII_H_
+#endif  // VORNIK_BASE_TEXT_ASCII_H_

@@ -1,4 +1,4 @@
-#include "protocol/text/utf8.h"
+#include "base/text/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/text/ascii.h"
+#include "base/text/ascii.h"
 
 namespace vornik {
 namespace {

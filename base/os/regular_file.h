@@ -2,14 +2,14 @@
 // the certificate file a run file may name. Anything else a path can lead to
 // (a directory, a FIFO, a device, a socket) is refused at once, without
 // waiting or reading.
-#ifndef VORNIK_PROTOCOL_REGULAR_FILE_H_
-#define VORNIK_PROTOCOL_REGULAR_FILE_H_
+#ifndef VORNIK_BASE_OS_REGULAR_FILE_H_
+#define VORNIK_BASE_OS_REGULAR_FILE_H_
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "protocol/result.h"
+#include "base/result.h"
 
 namespace vornik {
 
@@ -24,4 +24,4 @@ Result<std::string> read_regular_file(const std::string& path, std::size_t max_b
 
 }  // namespace vornik
 
-#endif  // VORNIK_PROTOCOL_REGULAR_FILE_H_
+#endif  // VORNIK_BASE_OS_REGULAR_FILE_H_

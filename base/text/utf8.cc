@@ -1,4 +1,4 @@
-#include "protocol/text/utf8.h"
+#include "base/text/utf8.h"
 
 namespace vornik {
 

@@ -1,4 +1,4 @@
-#include "protocol/text/printable.h"
+#include "base/text/printable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "protocol/json/json_path.h"
+#include "base/json/json_path.h"
 
 #include <cstdint>
 
-#include "protocol/json/json_writer.h"
+#include "base/json/json_writer.h"
 
 namespace vornik {
 namespace {

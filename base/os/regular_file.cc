@@ -1,4 +1,4 @@
-#include "protocol/regular_file.h"
+#include "base/os/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "protocol/os_error.h"
+#include "base/os/os_error.h"
 
 namespace vornik {
 namespace {

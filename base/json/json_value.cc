@@ -1,4 +1,4 @@
-#include "protocol/json/json_value.h"
+#include "base/json/json_value.h"
 
 #include <algorithm>
 
