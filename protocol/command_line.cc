@@ -1,5 +1,6 @@
 #include "protocol/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <optional>
 
@@ -18,46 +19,26 @@ FailureText usage_text(const char* argv0) {
          std::to_string(PROTOCOL) + " --config <file>] (see " + program_name(argv0) + " --help)";
 }
 
-// Both command lines, the run-file keys and where the full reference is.
-std::string help_page(const char* argv0) {
-  const std::string name = program_name(argv0);
-  const std::string flag(INTERFACE_FLAG);
-  const std::string protocol = std::to_string(PROTOCOL);
-  // One line of the page per line of source.
-  // clang-format off
-  return name +
-         " reads one wiki (a MediaWiki's api.php or a Confluence space) and\n"
-         "writes its pages on standard output as one-line JSON messages for a\n"
-         "content host.\n"
-         "\n"
-         "usage: " + name + " " + flag + "\n"
-         "         print the protocol number (" + protocol + ") and exit\n"
-         "       " + name + " " + flag + " " + protocol + " --config FILE\n"
-         "         read the corpus the run file FILE describes\n"
-         "       " + name + " --version | --help\n"
-         "\n"
-         "The run file is TOML; every key is a top-level string:\n"
-         "  corpus      the corpus name (required)\n"
-         "  kind        mediawiki or confluence (required)\n"
-         "  url         the wiki's http:// or https:// address (required)\n"
-         "  space       Confluence: the space key (required);\n"
-         "              MediaWiki: the namespace number (default 0)\n"
-         "  rerenders   MediaWiki: read (default) or ignore the pages a template\n"
-         "              edit re-rendered without a change of their own\n"
-         "  maxlag      MediaWiki: 1 to 60, the replica lag in seconds past which\n"
-         "              the wiki asks to be asked again (5 for replicated wikis)\n"
-         "  token       env:NAME, the credential is in the variable NAME\n"
-         "  user_agent  the User-Agent header (default Tarvik)\n"
-         "  retries     0 to 10: extra tries of a request after a failure that\n"
-         "              passes by itself (default 8)\n"
-         "  ca_file     a PEM file of authorities trusted besides the built-in\n"
-         "              roots (relative to the run file's folder)\n"
-         "  cursor      the cursor of the last mark of an earlier run\n"
-         "\n"
-         "Full reference: man 1 vornik. Every text on standard error, with its\n"
-         "cause and remedy: messages.md in vornik's documentation folder\n"
-         "(share/doc/vornik).\n";
-  // clang-format on
+// Where the meaning of a setting begins on the help page: after
+// "  user_agent  ".
+constexpr std::size_t MEANING_COLUMN = 14;
+
+// "  {key}  {meaning}", each further line of the meaning indented to the
+// same column.
+std::string setting_lines(std::string_view key, std::string_view meaning) {
+  std::string indent = "  " + std::string(key);
+  indent.resize(std::max(MEANING_COLUMN, indent.size() + 1), ' ');
+  std::string lines;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = meaning.find('\n', start);
+    lines += indent;
+    lines += meaning.substr(start, end - start);
+    lines += '\n';
+    if (end == std::string_view::npos) return lines;
+    start = end + 1;
+    indent.assign(MEANING_COLUMN, ' ');
+  }
 }
 
 // Writes the whole answer and flushes it, so that a failed write is seen.
@@ -97,8 +78,42 @@ std::string version_text(const VersionLines& program_lines) {
   return text;
 }
 
+std::string help_page(const char* argv0, const HelpParts& program_help) {
+  const ProgramHelp program = program_help ? program_help() : ProgramHelp{"one corpus", {}};
+  const std::string name = program_name(argv0);
+  const std::string flag(INTERFACE_FLAG);
+  const std::string protocol = std::to_string(PROTOCOL);
+  // One line of the page per line of source.
+  // clang-format off
+  std::string page = name + " reads " + program.reads + " and\n"
+         "writes its pages on standard output as one-line JSON messages for a\n"
+         "content host.\n"
+         "\n"
+         "usage: " + name + " " + flag + "\n"
+         "         print the protocol number (" + protocol + ") and exit\n"
+         "       " + name + " " + flag + " " + protocol + " --config FILE\n"
+         "         read the corpus the run file FILE describes\n"
+         "       " + name + " --version | --help\n"
+         "\n"
+         "The run file is TOML; every key is a top-level string:\n";
+  // clang-format on
+  page += setting_lines("corpus", "the corpus name (required)");
+  for (const SettingHelp& setting : program.settings) {
+    page += setting_lines(setting.key, setting.meaning);
+  }
+  page += setting_lines("cursor", "the cursor of the last mark of an earlier run");
+  // clang-format off
+  page += "\n"
+          "Full reference: man 1 vornik. Every text on standard error, with its\n"
+          "cause and remedy: messages.md in vornik's documentation folder\n"
+          "(share/doc/vornik).\n";
+  // clang-format on
+  return page;
+}
+
 CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FILE* out,
-                                      const VersionLines& program_lines) {
+                                      const VersionLines& program_lines,
+                                      const HelpParts& program_help) {
   const char* argv0 = argc > 0 ? argv[0] : nullptr;
   std::vector<std::string_view> args;
   for (int i = 1; i < argc; ++i) {
@@ -115,7 +130,8 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FI
     return InterfacePrinted{};
   }
   if (args.size() == 1 && (args[0] == "--version" || args[0] == "--help")) {
-    std::string answer = args[0] == "--version" ? version_text(program_lines) : help_page(argv0);
+    std::string answer =
+        args[0] == "--version" ? version_text(program_lines) : help_page(argv0, program_help);
     if (auto failed = print_answer(out, answer)) return *failed;
     return InformationPrinted{};
   }
@@ -124,9 +140,8 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FI
       return Failure{"asked for protocol " + std::string(args[1]) + "; this adapter speaks " +
                      std::to_string(PROTOCOL)};
     }
-    Result<RunFile> run_file = load_run_file(args[3]);
-    if (!run_file.ok()) return std::move(run_file).failure();
-    return std::move(run_file).value();
+    TRY_ASSIGN(RunFile run_file, load_run_file(args[3]));
+    return run_file;
   }
   return Failure{usage_text(argv0)};
 }

@@ -40,14 +40,41 @@ using VersionLines = std::function<std::vector<std::string>()>;
 // in a line feed.
 std::string version_text(const VersionLines& program_lines);
 
+// One setting of the run file as "--help" lists it: its key, and what it
+// means, whose lines (apart by line feeds) stand beside the key and under
+// it, indented to one column.
+struct SettingHelp {
+  std::string key;
+  std::string meaning;
+};
+
+// What "--help" says of the program's own part of a run, which this library
+// does not know: what it reads (the first sentence is "{program} reads
+// {reads} and writes its pages …"), and the settings it reads, listed
+// between `corpus` and `cursor` in their order.
+struct ProgramHelp {
+  std::string reads;
+  std::vector<SettingHelp> settings;
+};
+
+// Made by the program, and asked for only when "--help" is answered.
+using HelpParts = std::function<ProgramHelp()>;
+
+// The help page: both command lines, the run file's keys and where the full
+// reference is; each line ends in a line feed. `program_help` empty, the
+// page lists `corpus` and `cursor` alone and says it reads one corpus.
+std::string help_page(const char* argv0, const HelpParts& program_help);
+
 // Acts on the process's arguments (argv[0] may be missing: argc 0). For the
 // interface question, "--version" and "--help" it writes the answer on `out`
 // itself; a failed write is a Failure with the system's description.
 // A run file is loaded only once the protocol number has been accepted.
-// `program_lines` is borrowed for the call; empty, "--version" prints the
-// first two lines only.
+// `program_lines` and `program_help` are borrowed for the call; empty,
+// "--version" prints the first two lines only, and "--help" the page
+// help_page describes for an empty `program_help`.
 CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FILE* out = stdout,
-                                      const VersionLines& program_lines = {});
+                                      const VersionLines& program_lines = {},
+                                      const HelpParts& program_help = {});
 
 // The last component of argv[0], or "adapter" when there is none.
 std::string program_name(const char* argv0);

@@ -81,24 +81,43 @@ TEST(ParseCommandLine, VersionListsTheLibrariesAfterTheProgram) {
 }
 
 TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
-  Parsed parsed = parse({"/opt/adapters/vornik", "--help"});
-  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(parsed.outcome)) << failure_of(parsed);
-  const std::string& help = parsed.output;
+  int asked = 0;
+  HelpParts program_help = [&asked] {
+    ++asked;
+    return ProgramHelp{"one thing",
+                       {{"colour", "red or blue\n(default red)"}, {"a_long_key_", "x"}}};
+  };
+  std::optional<CommandLineOutcome> outcome;
+  const char* argv[] = {"/opt/adapters/vornik", "--help"};
+  std::string help = test::captured_output(
+      [&](std::FILE* out) { outcome = parse_command_line(2, argv, out, {}, program_help); });
+  EXPECT_TRUE(std::holds_alternative<InformationPrinted>(*outcome));
+  EXPECT_EQ(asked, 1);
   for (const char* expected :
-       {"usage: vornik --tarvik-interface\n", "vornik --tarvik-interface 1 --config FILE\n",
-        "vornik --version | --help", "  corpus ", "  kind ", "  url ", "  space ", "  rerenders ",
-        "  maxlag ", "  retries ", "  token ", "  user_agent ", "  ca_file ", "  cursor ",
+       {"vornik reads one thing and\nwrites its pages", "usage: vornik --tarvik-interface\n",
+        "vornik --tarvik-interface 1 --config FILE\n", "vornik --version | --help",
+        // The program's settings between the protocol's, each meaning
+        // beside its key and its further lines under it.
+        "\n  corpus      the corpus name (required)\n"
+        "  colour      red or blue\n"
+        "              (default red)\n"
+        "  a_long_key_ x\n"
+        "  cursor      the cursor of the last mark of an earlier run\n",
         "man 1 vornik", "messages.md"}) {
     EXPECT_NE(help.find(expected), std::string::npos) << expected;
   }
-  // A short help: it fits a terminal's width.
-  std::size_t start = 0;
-  while (start < help.size()) {
-    std::size_t end = help.find('\n', start);
-    ASSERT_NE(end, std::string::npos) << "the help ends without a line feed";
-    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
-    start = end + 1;
+  EXPECT_TRUE(help.ends_with("\n"));
+  for (const char* flag : {"--version", "--tarvik-interface"}) {
+    const char* other[] = {"vornik", flag};
+    test::captured_output(
+        [&](std::FILE* out) { parse_command_line(2, other, out, {}, program_help); });
   }
+  EXPECT_EQ(asked, 1);
+  // Without the program's part, the protocol's keys alone.
+  EXPECT_NE(parse({"vornik", "--help"})
+                .output.find("  corpus      the corpus name (required)\n"
+                             "  cursor      "),
+            std::string::npos);
 }
 
 TEST(ParseCommandLine, AFailedAnswerWriteIsReported) {

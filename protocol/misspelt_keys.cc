@@ -74,11 +74,7 @@ Status check_nested(const RunFile& run_file, const toml::node& node, const std::
     return check_table(run_file, *table, path, keys);
   }
   if (const toml::array* array = node.as_array()) {
-    for (const toml::node& element : *array) {
-      if (Status checked = check_nested(run_file, element, path, keys); !checked.ok()) {
-        return checked;
-      }
-    }
+    for (const toml::node& element : *array) TRY(check_nested(run_file, element, path, keys));
   }
   return {};
 }
@@ -89,9 +85,7 @@ Status check_table(const RunFile& run_file, const toml::table& table, const std:
     std::string key_path = path + "." + std::string(key.str());
     std::optional<std::string_view> setting = named_setting(key.str(), keys);
     if (setting && !present_at_top(run_file, *setting)) return not_a_setting(key_path, *setting);
-    if (Status checked = check_nested(run_file, value, key_path, keys); !checked.ok()) {
-      return checked;
-    }
+    TRY(check_nested(run_file, value, key_path, keys));
   }
   return {};
 }
@@ -122,10 +116,7 @@ Status refuse_misspelt_keys(const RunFile& run_file, std::span<const std::string
     }
   }
   for (const auto& [key, value] : run_file.settings) {
-    if (Status checked = check_nested(run_file, value, std::string(key.str()), keys);
-        !checked.ok()) {
-      return checked;
-    }
+    TRY(check_nested(run_file, value, std::string(key.str()), keys));
   }
   return {};
 }

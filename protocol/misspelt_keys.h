@@ -24,15 +24,15 @@ namespace vornik {
 std::optional<std::string_view> taken_for(std::string_view key,
                                           std::span<const std::string_view> keys);
 
-// Fails with "`{key}` is not a setting of vornik; did you mean `{setting}`?"
-// for the first top-level key of the run file that is not one of `keys` but
-// is taken_for one of them; then, for the first key inside a table (at any
-// depth, arrays of tables included) that is one of `keys` or taken for one,
-// when that key is absent at the top level: "`{table}.{key}` is not a
-// setting of vornik; …". A table's keys are otherwise the host's own: a
-// `[webhook]` table may hold its `url` beside the top-level one. `corpus`
-// and `cursor` count as present when the run file has them. Keys are shown
-// with their control characters escaped.
+// Fails for the first top-level key of the run file that is not one of
+// `keys` but is taken_for one of them, naming both; then for the first key
+// inside a table (at any depth, arrays of tables included) that is one of
+// `keys` or taken for one, when that setting is absent at the top level,
+// naming the key by its path from the top ("{table}.{key}") and the setting.
+// A table's keys are otherwise the host's own: a `[webhook]` table may hold
+// its `url` beside the top-level one. `corpus` and `cursor` count as present
+// when the run file has them. Keys are shown with their control characters
+// escaped.
 Status refuse_misspelt_keys(const RunFile& run_file, std::span<const std::string_view> keys);
 
 }  // namespace vornik

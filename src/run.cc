@@ -7,17 +7,17 @@
 #include <string_view>
 #include <vector>
 
-#include "protocol/command_line.h"
-#include "protocol/record.h"
 #include "base/text/printable.h"
 #include "base/text/redaction.h"
-#include "src/confluence/confluence_reader.h"
+#include "protocol/command_line.h"
+#include "protocol/record.h"
 #include "src/emit.h"
 #include "src/http/credentials.h"
 #include "src/http/http_client.h"
 #include "src/http/library_versions.h"
 #include "src/http/proxy_settings.h"
-#include "src/mediawiki/mediawiki_reader.h"
+#include "src/reader/read_item.h"
+#include "src/wiki_kinds.h"
 #include "src/wiki_settings.h"
 
 namespace vornik {
@@ -60,22 +60,6 @@ Hello adapter_hello() {
   return hello;
 }
 
-// The reader of the corpus's kind. Every reader takes the client, its
-// kind's settings, the cursor and the hand-over callback.
-Result<ReadOutcome> read_wiki(HttpClient& client, const WikiSettings& settings,
-                              const std::optional<std::string>& cursor) {
-  Emit emit_item = [](ReadItem item) { return emit(std::move(item)); };
-  switch (settings.kind) {
-    case WikiKind::confluence:
-      return read_confluence(client, std::get<ConfluenceSettings>(settings.corpus), cursor,
-                             emit_item);
-    case WikiKind::mediawiki:
-      return read_mediawiki(client, std::get<MediaWikiSettings>(settings.corpus), cursor,
-                            emit_item);
-  }
-  std::abort();  // not reached: every kind has its case above
-}
-
 int run_corpus(const RunFile& run_file) {
   Result<WikiSettings> settings = read_wiki_settings(run_file);
   if (!settings.ok()) return report_run_failure(settings.error(), {});
@@ -91,7 +75,9 @@ int run_corpus(const RunFile& run_file) {
   HttpClient client = build_http_client(ClientSettings{settings->token, settings->user_agent,
                                                        settings->extra_certificates,
                                                        std::move(proxy), settings->retries, notes});
-  Result<ReadOutcome> outcome = read_wiki(client, *settings, run_file.cursor);
+  Emit emit_item = [](ReadItem item) { return emit(std::move(item)); };
+  Result<ReadOutcome> outcome =
+      settings->kind->read(client, settings->corpus, run_file.cursor, emit_item);
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 
   if (outcome->note) print_run_diagnostic(*outcome->note, secrets);
@@ -111,7 +97,8 @@ int run(int argc, char** argv) {
   static char stdout_buffer[1 << 16];
   std::setvbuf(stdout, stdout_buffer, _IOLBF, sizeof stdout_buffer);
 
-  CommandLineOutcome outcome = parse_command_line(argc, argv, stdout, library_version_lines);
+  CommandLineOutcome outcome =
+      parse_command_line(argc, argv, stdout, library_version_lines, settings_help);
   if (std::holds_alternative<InterfacePrinted>(outcome) ||
       std::holds_alternative<InformationPrinted>(outcome)) {
     return EXIT_SUCCESS;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <span>
 #include <string>
 #include <utility>
 
-#include "protocol/misspelt_keys.h"
 #include "base/text/ascii.h"
 #include "base/text/printable.h"
 #include "base/text/utf8.h"
+#include "protocol/misspelt_keys.h"
 #include "src/http/address_parts.h"
 #include "src/http/certificate_file.h"
 
@@ -38,61 +37,8 @@ bool holds_control_character(std::string_view text) {
   return false;
 }
 
-// The kinds of wiki: the value of `kind` that names each, and the keys of
-// its own settings.
-struct KindEntry {
-  std::string_view name;
-  WikiKind kind;
-  std::span<const std::string_view> keys;
-};
-
-constexpr KindEntry KINDS[] = {
-    {"confluence", WikiKind::confluence, CONFLUENCE_SETTING_KEYS},
-    {"mediawiki", WikiKind::mediawiki, MEDIAWIKI_SETTING_KEYS},
-};
-
-std::optional<WikiKind> kind_named(std::string_view name) {
-  for (const KindEntry& entry : KINDS) {
-    if (entry.name == name) return entry.kind;
-  }
-  return std::nullopt;
-}
-
-void add_keys(std::vector<std::string_view>& all, std::span<const std::string_view> keys) {
-  for (std::string_view key : keys) {
-    if (std::find(all.begin(), all.end(), key) == all.end()) all.push_back(key);
-  }
-}
-
-// The kind's own settings that come before the token: where to read.
-Status read_corpus_space(const RunFile& run_file, std::string url, WikiSettings& settings) {
-  switch (settings.kind) {
-    case WikiKind::confluence: {
-      ConfluenceSettings confluence{std::move(url), {}};
-      Status read = read_confluence_space(run_file, confluence);
-      settings.corpus = std::move(confluence);
-      return read;
-    }
-    case WikiKind::mediawiki: {
-      MediaWikiSettings mediawiki;
-      mediawiki.url = std::move(url);
-      Status read = read_mediawiki_space(run_file, mediawiki);
-      settings.corpus = std::move(mediawiki);
-      return read;
-    }
-  }
-  std::abort();  // not reached: every kind has its case above
-}
-
-// The kind's own settings that come after the token: how to read.
-Status read_corpus_options(const RunFile& run_file, WikiSettings& settings) {
-  switch (settings.kind) {
-    case WikiKind::confluence:
-      return read_confluence_options(run_file, std::get<ConfluenceSettings>(settings.corpus));
-    case WikiKind::mediawiki:
-      return read_mediawiki_options(run_file, std::get<MediaWikiSettings>(settings.corpus));
-  }
-  std::abort();  // not reached: every kind has its case above
+void add_key(std::vector<std::string_view>& all, std::string_view key) {
+  if (std::find(all.begin(), all.end(), key) == all.end()) all.push_back(key);
 }
 
 // Digits alone, as a number no larger than `most`.
@@ -114,12 +60,11 @@ bool valid_variable_name(std::string_view name) {
 }
 
 Result<int> read_retries(const RunFile& run_file) {
-  Result<std::optional<std::string_view>> retries = text_setting(run_file, "retries", "\"8\"");
-  if (!retries.ok()) return std::move(retries).failure();
-  if (!*retries) return DEFAULT_RETRIES;
-  std::optional<int> count = small_number(**retries, MOST_RETRIES);
+  TRY_ASSIGN(std::optional<std::string_view> retries, text_setting(run_file, "retries", "\"8\""));
+  if (!retries) return DEFAULT_RETRIES;
+  std::optional<int> count = small_number(*retries, MOST_RETRIES);
   if (!count) {
-    return Failure{"`retries` is " + quote_for_print(**retries) +
+    return Failure{"`retries` is " + quote_for_print(*retries) +
                    ", and is a number of tries from \"0\" to \"10\""};
   }
   return *count;
@@ -129,10 +74,28 @@ Result<int> read_retries(const RunFile& run_file) {
 
 std::vector<std::string_view> run_file_keys() {
   std::vector<std::string_view> keys;
-  add_keys(keys, RUN_FILE_KEYS);
-  add_keys(keys, COMMON_SETTING_KEYS);
-  for (const KindEntry& entry : KINDS) add_keys(keys, entry.keys);
+  for (std::string_view key : RUN_FILE_KEYS) add_key(keys, key);
+  for (std::string_view key : COMMON_SETTING_KEYS) add_key(keys, key);
+  for (const WikiKind& kind : wiki_kinds()) {
+    for (const KindKey& key : kind.keys) add_key(keys, key.name);
+  }
   return keys;
+}
+
+ProgramHelp settings_help() {
+  ProgramHelp help{"one wiki (" + kind_sources_help() + ")", {}};
+  help.settings.push_back({"kind", kind_names_help() + " (required)"});
+  help.settings.push_back({"url", "the wiki's http:// or https:// address (required)"});
+  for (SettingHelp& key : kind_keys_help()) help.settings.push_back(std::move(key));
+  help.settings.push_back({"token", "env:NAME, the credential is in the variable NAME"});
+  help.settings.push_back({"user_agent", "the User-Agent header (default Tarvik)"});
+  help.settings.push_back({"retries",
+                           "0 to 10: extra tries of a request after a failure that\n"
+                           "passes by itself (default 8)"});
+  help.settings.push_back({"ca_file",
+                           "a PEM file of authorities trusted besides the built-in\n"
+                           "roots (relative to the run file's folder)"});
+  return help;
 }
 
 Result<std::string> resolve_token(std::string_view setting) {
@@ -167,23 +130,19 @@ std::string path_beside(std::string_view run_file_path, std::string_view path) {
 }
 
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
-  Status keys = refuse_misspelt_keys(run_file, run_file_keys());
-  if (!keys.ok()) return std::move(keys).failure();
-  Result<std::string_view> kind_setting = required_setting(run_file, "kind");
-  if (!kind_setting.ok()) return std::move(kind_setting).failure();
-  std::string kind = ascii_lower(*kind_setting);
+  TRY(refuse_misspelt_keys(run_file, run_file_keys()));
+  TRY_ASSIGN(std::string_view kind_setting, required_setting(run_file, "kind"));
+  std::string kind = ascii_lower(kind_setting);
 
-  Result<std::string_view> url_setting = required_setting(run_file, "url");
-  if (!url_setting.ok()) return std::move(url_setting).failure();
-  WikiSettings settings;
+  TRY_ASSIGN(std::string_view url_setting, required_setting(run_file, "url"));
   // User information is looked for first, so that no later text quotes a
   // url that carries a credential.
-  if (has_user_info(*url_setting)) {
+  if (has_user_info(url_setting)) {
     return Failure{
         "`url` carries a user name or password. Put the credential in the "
         "environment and write `token = \"env:NAME\"`"};
   }
-  std::string url(trim_trailing_slashes(*url_setting));
+  std::string url(trim_trailing_slashes(url_setting));
   if (!has_web_scheme(url)) {
     if (!url.empty() && url.find("://") == std::string::npos) {
       return Failure{"`url` is " + quote_for_print(url) +
@@ -192,37 +151,26 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     return Failure{"`url` is " + quote_for_print(url) + ", and is the address of the wiki"};
   }
 
-  std::optional<WikiKind> kind_value = kind_named(kind);
-  if (!kind_value) {
-    return Failure{"`kind` is " + quote_for_print(kind) + ", and is `confluence` or `mediawiki`"};
-  }
-  settings.kind = *kind_value;
-  Status space = read_corpus_space(run_file, url, settings);
-  if (!space.ok()) return std::move(space).failure();
+  WikiSettings settings;
+  TRY_ASSIGN(settings.kind, wiki_kind_named(kind));
+  TRY(settings.kind->read_space(run_file, std::move(url), settings.corpus));
 
-  Result<std::optional<std::string_view>> token_setting =
-      text_setting(run_file, "token", "\"env:NAME\"");
-  if (!token_setting.ok()) return std::move(token_setting).failure();
-  if (*token_setting) {
-    Result<std::string> token = resolve_token(**token_setting);
-    if (!token.ok()) return std::move(token).failure();
-    settings.token = std::move(token).value();
+  TRY_ASSIGN(std::optional<std::string_view> token_setting,
+             text_setting(run_file, "token", "\"env:NAME\""));
+  if (token_setting) {
+    TRY_ASSIGN(settings.token, resolve_token(*token_setting));
   }
-  Status options = read_corpus_options(run_file, settings);
-  if (!options.ok()) return std::move(options).failure();
-  Result<std::optional<std::string_view>> user_agent =
-      text_setting(run_file, "user_agent", "\"name/1.0 (contact)\"");
-  if (!user_agent.ok()) return std::move(user_agent).failure();
-  if (*user_agent) settings.user_agent = std::string(**user_agent);
-  Result<int> retries = read_retries(run_file);
-  if (!retries.ok()) return std::move(retries).failure();
-  settings.retries = *retries;
+  TRY(settings.kind->read_options(run_file, settings.corpus));
+  TRY(refuse_keys_of_other_kinds(run_file, *settings.kind));
+  TRY_ASSIGN(std::optional<std::string_view> user_agent,
+             text_setting(run_file, "user_agent", "\"name/1.0 (contact)\""));
+  if (user_agent) settings.user_agent = std::string(*user_agent);
+  TRY_ASSIGN(settings.retries, read_retries(run_file));
 
-  Result<std::optional<std::string_view>> ca_file =
-      text_setting(run_file, "ca_file", "\"company-ca.pem\"");
-  if (!ca_file.ok()) return std::move(ca_file).failure();
-  if (*ca_file) {
-    std::string path = path_beside(run_file.path, **ca_file);
+  TRY_ASSIGN(std::optional<std::string_view> ca_file,
+             text_setting(run_file, "ca_file", "\"company-ca.pem\""));
+  if (ca_file) {
+    std::string path = path_beside(run_file.path, *ca_file);
     Result<std::string> certificates = read_certificate_file(path);
     if (!certificates.ok()) {
       return Failure{"`ca_file` " + quote_for_print(path) + ": " + certificates.error()};

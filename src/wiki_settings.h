@@ -3,39 +3,34 @@
 #ifndef VORNIK_SRC_WIKI_SETTINGS_H_
 #define VORNIK_SRC_WIKI_SETTINGS_H_
 
+#include <any>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "base/result.h"
+#include "protocol/command_line.h"
 #include "protocol/run_file.h"
-#include "src/confluence/confluence_settings.h"
 #include "src/http/retry.h"
-#include "src/mediawiki/mediawiki_settings.h"
+#include "src/wiki_kinds.h"
 
 namespace vornik {
 
-// The kinds of wiki. Each has a folder of its own under src/ with its reader
-// and its settings; the switches over the kind (here and in run.cc) have no
-// default, so the compiler names every place a new kind must be handled.
-enum class WikiKind { confluence, mediawiki };
-
 // The run-file keys every corpus may hold, whatever its kind: one line a
-// setting. Each kind declares its own beside its reader
-// (MEDIAWIKI_SETTING_KEYS, CONFLUENCE_SETTING_KEYS).
+// setting. Each kind's own are in its row of wiki_kinds.cc.
 inline constexpr std::string_view COMMON_SETTING_KEYS[] = {
     "kind", "url", "token", "user_agent", "retries", "ca_file",
 };
 
-// The settings of the corpus's own kind: the alternative `kind` names.
-using CorpusSettings = std::variant<MediaWikiSettings, ConfluenceSettings>;
-
 struct WikiSettings {
-  WikiKind kind = WikiKind::mediawiki;
-  // Its url: trailing "/" removed; begins with http:// or https://.
-  CorpusSettings corpus;
+  // The kind `kind` names: a row of the table in wiki_kinds.h, never null
+  // once read.
+  const WikiKind* kind = nullptr;
+  // That kind's own settings, made and read by its row's functions only.
+  // Their url is `url` with its trailing "/" removed, and begins with
+  // http:// or https://.
+  std::any corpus;
   std::optional<std::string> token;  // resolved: the credential itself, never empty
   std::optional<std::string> user_agent;
   // The PEM text of `ca_file`, checked; "" without the setting.
@@ -48,17 +43,25 @@ struct WikiSettings {
 // common settings and those of every kind, each once.
 std::vector<std::string_view> run_file_keys();
 
-// Refuses first a key that is taken for one of run_file_keys() but is not
-// it (protocol/misspelt_keys.h). Then checks `kind` present, `url` present, the url's form (a web
-// address without user information), the kind's value, `space` (the kind's own rules:
-// mediawiki_settings.h, confluence_settings.h), then the token, the kind's options (`rerenders`
-// and `maxlag`, MediaWiki only), the user agent, `retries` (digits, 0 to MOST_RETRIES:
-// "`retries` is {quoted}, and is a number of tries from \"0\" to \"10\"") and last `ca_file`;
-// the first failure is the only one reported. `space`, `token`, `rerenders`, `maxlag`,
-// `user_agent`, `retries` and `ca_file` of a TOML type other than text fail, naming the key.
-// Reads the environment for the token, and the file `ca_file` names (a relative path is taken
-// from the run file's folder): it must be a small regular file of PEM certificates
-// (certificate_file.h), or the run fails with "`ca_file` {quoted path}: {reason}".
+// What "--help" says of these settings (protocol/command_line.h): the kinds,
+// and every key but the protocol's own, each kind's keys after `url`.
+ProgramHelp settings_help();
+
+// Checks, in this order, reporting only the first failure: that no key is
+// taken for one of run_file_keys() but is not it (protocol/misspelt_keys.h);
+// `kind` present, `url` present; the url free of user information, then
+// its form (a web address); the kind's value (wiki_kinds.h); the kind's
+// settings before the token (its `space`); the token; the kind's settings
+// after it, then the keys of other kinds, refused; the user agent;
+// `retries` (digits, 0 to MOST_RETRIES); and last `ca_file`. Any of these
+// settings written as another TOML type than text fails, naming the key
+// (text_setting). Fails, quoting the value, for a url with another scheme
+// or none, an unknown kind, or `retries` out of its range, and without
+// quoting it for a url that holds a credential. Reads the environment for
+// the token (resolve_token), and the file `ca_file` names (a relative path
+// is taken from the run file's folder): it must be a small regular file of
+// PEM certificates (certificate_file.h), or the run fails naming the path
+// and the reason.
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 
 // Where a path written in the run file leads: itself when absolute, else

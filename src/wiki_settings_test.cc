@@ -4,8 +4,12 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <any>
 #include <string>
 #include <vector>
+
+#include "src/confluence/confluence_settings.h"
+#include "src/mediawiki/mediawiki_settings.h"
 
 namespace vornik {
 namespace {
@@ -135,8 +139,16 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = 5",
        "`maxlag` is an integer in the run file, and must be text in quotes: write `maxlag = "
        "\"5\"`"},
-      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nmaxlag = \"5\"",
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nmaxlag = \"5\"\nuser_agent = 1",
        "`maxlag` is a setting of MediaWiki corpora; remove it from this Confluence corpus"},
+      // Another kind's key of another type is told to be text first; its
+      // fix is the same whatever the boolean.
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nrerenders = true",
+       "`rerenders` is a boolean in the run file, and must be text in quotes: write "
+       "`rerenders = \"ignore\"`"},
+      {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nmaxlag = 7",
+       "`maxlag` is an integer in the run file, and must be text in quotes: write "
+       "`maxlag = \"7\"`"},
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nretries = \"11\"\nca_file = 1",
        "`retries` is \"11\", and is a number of tries from \"0\" to \"10\""},
       {"kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nretries = \"-1\"",
@@ -226,8 +238,8 @@ TEST(WikiSettings, AcceptedSettings) {
   Result<WikiSettings> mediawiki =
       settings_of("kind = \"MediaWiki\"\nurl = \"https://w/x@y///\"\nuser_agent = \" ua \"");
   ASSERT_TRUE(mediawiki.ok()) << mediawiki.error();
-  EXPECT_EQ(mediawiki->kind, WikiKind::mediawiki);
-  const auto& wiki = std::get<MediaWikiSettings>(mediawiki->corpus);
+  EXPECT_EQ(mediawiki->kind->name, "mediawiki");
+  const auto& wiki = std::any_cast<const MediaWikiSettings&>(mediawiki->corpus);
   EXPECT_EQ(wiki.url, "https://w/x@y");
   EXPECT_EQ(wiki.name_space, "0");
   EXPECT_EQ(wiki.rerenders, Rerenders::read);
@@ -238,18 +250,19 @@ TEST(WikiSettings, AcceptedSettings) {
         std::string("kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"4\"\nrerenders = \"") +
         value + "\"");
     ASSERT_TRUE(rerenders.ok()) << rerenders.error();
-    EXPECT_EQ(std::get<MediaWikiSettings>(rerenders->corpus).name_space, "4");
-    EXPECT_EQ(std::get<MediaWikiSettings>(rerenders->corpus).rerenders,
-              std::string(value) == "read" ? Rerenders::read : Rerenders::ignore);
+    const auto& read = std::any_cast<const MediaWikiSettings&>(rerenders->corpus);
+    EXPECT_EQ(read.name_space, "4");
+    EXPECT_EQ(read.rerenders, std::string(value) == "read" ? Rerenders::read : Rerenders::ignore);
   }
 
   Result<WikiSettings> confluence = settings_of(
       "kind = \"confluence\"\nurl = \"http://w\"\nspace = \"K\"\ntoken = "
       "\"env:VORNIK_TEST_TOKEN\"");
   ASSERT_TRUE(confluence.ok()) << confluence.error();
-  EXPECT_EQ(confluence->kind, WikiKind::confluence);
-  EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).url, "http://w");
-  EXPECT_EQ(std::get<ConfluenceSettings>(confluence->corpus).space, "K");
+  EXPECT_EQ(confluence->kind->name, "confluence");
+  const auto& space = std::any_cast<const ConfluenceSettings&>(confluence->corpus);
+  EXPECT_EQ(space.url, "http://w");
+  EXPECT_EQ(space.space, "K");
   EXPECT_EQ(confluence->token, "secret");
   EXPECT_EQ(confluence->extra_certificates, "");
 
@@ -268,7 +281,7 @@ TEST(WikiSettings, AcceptedSettings) {
     Result<WikiSettings> lag = settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \"" +
                                            std::to_string(value) + "\"");
     ASSERT_TRUE(lag.ok()) << lag.error();
-    EXPECT_EQ(std::get<MediaWikiSettings>(lag->corpus).maxlag, value);
+    EXPECT_EQ(std::any_cast<const MediaWikiSettings&>(lag->corpus).maxlag, value);
   }
 }
 
@@ -286,6 +299,27 @@ TEST(WikiSettings, KnowsEveryKeyItReads) {
             "<ok>");
   EXPECT_EQ(error_of("kind = \"confluence\"\nurl = \"http://w\"\n[wiki]\nspace = \"S\""),
             "`wiki.space` is not a setting of vornik; did you mean `space`?");
+}
+
+// The help page lists every key a run file may hold, and fits a terminal's
+// width whatever the kinds add to it.
+TEST(WikiSettings, HelpListsEveryKeyWithinTheWidth) {
+  std::string help = help_page("vornik", settings_help);
+  EXPECT_TRUE(
+      help.starts_with("vornik reads one wiki (a MediaWiki's api.php or a Confluence "
+                       "space) and\n"))
+      << help;
+  EXPECT_NE(help.find("\n  kind        mediawiki or confluence (required)\n"), std::string::npos);
+  for (std::string_view key : run_file_keys()) {
+    EXPECT_NE(help.find("\n  " + std::string(key) + " "), std::string::npos) << key;
+  }
+  std::size_t start = 0;
+  while (start < help.size()) {
+    std::size_t end = help.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the help ends without a line feed";
+    EXPECT_LE(end - start, 79u) << help.substr(start, end - start);
+    start = end + 1;
+  }
 }
 
 TEST(PathBeside, TakesARelativePathFromTheRunFilesFolder) {

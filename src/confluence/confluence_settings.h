@@ -1,24 +1,17 @@
 // The settings of a Confluence corpus, checked: the space key. The common
-// settings (`kind`, `url`, the token, the user agent, `ca_file`) are checked
-// in src/wiki_settings.h, which calls these two in its order: the space
-// before the token, the options after it.
+// settings (`kind`, `url`, the token, the user agent, `retries`, `ca_file`)
+// are checked in src/wiki_settings.h, which calls this before the token.
+// The key it reads is declared in this kind's row of src/wiki_kinds.cc; a
+// Confluence corpus has no options of its own.
 #ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_SETTINGS_H_
 #define VORNIK_SRC_CONFLUENCE_CONFLUENCE_SETTINGS_H_
 
 #include <string>
-#include <string_view>
 
 #include "base/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {
-
-// The run-file keys of a Confluence corpus besides the common ones
-// (src/wiki_settings.h): one line a setting. A key that looks like one of
-// them but is not fails the run.
-inline constexpr std::string_view CONFLUENCE_SETTING_KEYS[] = {
-    "space",
-};
 
 struct ConfluenceSettings {
   // The site (Cloud: the address ending in /wiki; Data Center: its context
@@ -28,14 +21,9 @@ struct ConfluenceSettings {
   std::string space;
 };
 
-// `space`, required: "this corpus needs a `space`" when absent, or the run
-// file's text for a value of another TOML type.
+// `space`, required. Fails with required_setting's failure when it is
+// absent, and with text_setting's for a value of another TOML type.
 Status read_confluence_space(const RunFile& run_file, ConfluenceSettings& settings);
-
-// A Confluence corpus has no options of its own: `rerenders` or `maxlag`,
-// settings of MediaWiki corpora, fail naming the key ("`{key}` is a setting
-// of MediaWiki corpora; remove it from this Confluence corpus").
-Status read_confluence_options(const RunFile& run_file, ConfluenceSettings& settings);
 
 }  // namespace vornik
 

@@ -33,12 +33,11 @@ std::optional<int> maxlag_seconds(std::string_view text) {
 }
 
 Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
-  Result<std::optional<std::string_view>> maxlag = text_setting(run_file, "maxlag", "\"5\"");
-  if (!maxlag.ok()) return std::move(maxlag).failure();
-  if (!*maxlag) return {};
-  settings.maxlag = maxlag_seconds(**maxlag);
+  TRY_ASSIGN(std::optional<std::string_view> maxlag, text_setting(run_file, "maxlag", "\"5\""));
+  if (!maxlag) return {};
+  settings.maxlag = maxlag_seconds(*maxlag);
   if (!settings.maxlag) {
-    return Failure{"`maxlag` is " + quote_for_print(**maxlag) +
+    return Failure{"`maxlag` is " + quote_for_print(*maxlag) +
                    ", and is a number of seconds from \"1\" to \"60\", such as \"5\" "
                    "for a wiki on replicated databases"};
   }
@@ -48,15 +47,14 @@ Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
 }  // namespace
 
 Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings) {
-  Result<std::optional<std::string_view>> space = text_setting(run_file, "space", "\"0\"");
-  if (!space.ok()) return std::move(space).failure();
-  if (!*space) return {};
-  if (!is_namespace_number(**space)) {
-    return Failure{"`space` is " + quote_for_print(**space) +
+  TRY_ASSIGN(std::optional<std::string_view> space, text_setting(run_file, "space", "\"0\""));
+  if (!space) return {};
+  if (!is_namespace_number(*space)) {
+    return Failure{"`space` is " + quote_for_print(*space) +
                    ", and is a MediaWiki namespace number, such as \"0\" "
                    "for articles or \"4\" for project pages"};
   }
-  settings.name_space = std::string(**space);
+  settings.name_space = std::string(*space);
   return {};
 }
 
@@ -64,14 +62,12 @@ Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settin
   // A switch written as a boolean: the fix keeps its meaning.
   const toml::node* written = run_file.settings.get("rerenders");
   const bool off = written != nullptr && written->value<bool>() == std::optional<bool>(false);
-  Result<std::optional<std::string_view>> rerenders =
-      text_setting(run_file, "rerenders", off ? "\"ignore\"" : "\"read\"");
-  if (!rerenders.ok()) return std::move(rerenders).failure();
-  if (*rerenders && **rerenders == "ignore") {
+  TRY_ASSIGN(std::optional<std::string_view> rerenders,
+             text_setting(run_file, "rerenders", off ? "\"ignore\"" : "\"read\""));
+  if (rerenders == "ignore") {
     settings.rerenders = Rerenders::ignore;
-  } else if (*rerenders && **rerenders != "read") {
-    return Failure{"`rerenders` is " + quote_for_print(**rerenders) +
-                   ", and is `read` or `ignore`"};
+  } else if (rerenders && *rerenders != "read") {
+    return Failure{"`rerenders` is " + quote_for_print(*rerenders) + ", and is `read` or `ignore`"};
   }
   return read_maxlag(run_file, settings);
 }

@@ -1,28 +1,19 @@
-// The settings of a MediaWiki corpus, checked: the namespace, and whether
-// incremental reads look for re-rendered pages. The common settings (`kind`,
-// `url`, the token, the user agent, `ca_file`) are checked in
+// The settings of a MediaWiki corpus, checked: the namespace, and how
+// incremental reads go about the wiki. The common settings (`kind`, `url`,
+// the token, the user agent, `retries`, `ca_file`) are checked in
 // src/wiki_settings.h, which calls these two in its order: the namespace
-// before the token, the options after it.
+// before the token, the options after it. The keys they read are declared
+// in this kind's row of src/wiki_kinds.cc.
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_SETTINGS_H_
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "base/result.h"
 #include "protocol/run_file.h"
 
 namespace vornik {
-
-// The run-file keys of a MediaWiki corpus besides the common ones
-// (src/wiki_settings.h): one line a setting. A key that looks like one of
-// them but is not fails the run.
-inline constexpr std::string_view MEDIAWIKI_SETTING_KEYS[] = {
-    "space",
-    "rerenders",
-    "maxlag",
-};
 
 // Whether an incremental read looks for pages re-rendered without a change
 // of their own: "read" costs one listing request per 500 pages on every run.
@@ -44,15 +35,15 @@ struct MediaWikiSettings {
 // `space`: a namespace number (digits, no sign, no leading zero), "0" when
 // absent. MediaWiki refuses any other value in a listing but reads the
 // change list of every namespace for it, so a full and an incremental read
-// would read different things. Fails with "`space` is {quoted}, and is a
-// MediaWiki namespace number, …", or the run file's text for a value of
-// another TOML type.
+// would read different things. Fails, quoting the value, when it is not
+// such a number, and with text_setting's failure for a value of another
+// TOML type.
 Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings);
 
-// `rerenders`: "read" (the default) or "ignore"; any other value fails with
-// "`rerenders` is {quoted}, and is `read` or `ignore`". Then `maxlag`,
-// optional: digits, 1 to 60; any other value fails with "`maxlag` is
-// {quoted}, and is a number of seconds from \"1\" to \"60\", …".
+// `rerenders`: "read" (the default) or "ignore", in small letters; then
+// `maxlag`, optional: digits, 1 to 60. Fails, quoting the value, for any
+// other `rerenders` or a `maxlag` that is not such a number of seconds, and
+// with text_setting's failure for a value of another TOML type.
 Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settings);
 
 }  // namespace vornik
