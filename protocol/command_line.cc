@@ -85,17 +85,18 @@ std::string help_page(const char* argv0, const HelpParts& program_help) {
   const std::string protocol = std::to_string(PROTOCOL);
   // One line of the page per line of source.
   // clang-format off
-  std::string page = name + " reads " + program.reads + " and\n"
-         "writes its pages on standard output as one-line JSON messages for a\n"
-         "content host.\n"
-         "\n"
-         "usage: " + name + " " + flag + "\n"
-         "         print the protocol number (" + protocol + ") and exit\n"
-         "       " + name + " " + flag + " " + protocol + " --config FILE\n"
-         "         read the corpus the run file FILE describes\n"
-         "       " + name + " --version | --help\n"
-         "\n"
-         "The run file is TOML; every key is a top-level string:\n";
+  std::string page =
+      name + " reads " + program.reads + " and\n"
+      "writes its pages on standard output as one-line JSON messages for a\n"
+      "content host.\n"
+      "\n"
+      "usage: " + name + " " + flag + "\n"
+      "         print the protocol number (" + protocol + ") and exit\n"
+      "       " + name + " " + flag + " " + protocol + " --config FILE\n"
+      "         read the corpus the run file FILE describes\n"
+      "       " + name + " --version | --help\n"
+      "\n"
+      "The run file is TOML; every key is a top-level string:\n";
   // clang-format on
   page += setting_lines("corpus", "the corpus name (required)");
   for (const SettingHelp& setting : program.settings) {
