@@ -67,7 +67,8 @@ struct WikiKind {
 std::span<const WikiKind> wiki_kinds();
 
 // The kind `name` names (compared as it is: the caller lowers its letters).
-// Fails, quoting `name` and naming every kind, when no kind has that name.
+// Fails, quoting `name` and naming every kind (in the order of their
+// names), when no kind has that name.
 // The pointer is to a row of the table, which lives as long as the program.
 Result<const WikiKind*> wiki_kind_named(std::string_view name);
 
@@ -81,7 +82,8 @@ Status refuse_keys_of_other_kinds(const RunFile& run_file, const WikiKind& kind)
 // The help page's words on kinds: what every kind reads ("a MediaWiki's
 // api.php or a Confluence space"), the values of `kind` ("mediawiki or
 // confluence"), and every key of a kind's own, each once, in the order the
-// table first names them, its meaning for each kind that reads it.
+// table first names them, with its meaning for each kind that reads it (in
+// the order of the kinds' names).
 std::string kind_sources_help();
 std::string kind_names_help();
 std::vector<SettingHelp> kind_keys_help();
