@@ -138,9 +138,9 @@ class [[nodiscard]] Status {
 
 #define VORNIK_TRY_JOIN_(a, b) a##b
 #define VORNIK_TRY_NAME_(line) VORNIK_TRY_JOIN_(vornik_try_result_, line)
-#define VORNIK_TRY_ASSIGN_(result, declaration, ...)              \
-  auto result = (__VA_ARGS__);                                    \
-  if (!result.ok()) return std::move(result).failure();           \
+#define VORNIK_TRY_ASSIGN_(result, declaration, ...)    \
+  auto result = (__VA_ARGS__);                          \
+  if (!result.ok()) return std::move(result).failure(); \
   declaration = std::move(result).value()
 #define TRY_ASSIGN(declaration, ...) \
   VORNIK_TRY_ASSIGN_(VORNIK_TRY_NAME_(__LINE__), declaration, __VA_ARGS__)

@@ -46,10 +46,8 @@ TEST(ResultTest, TryAndTryAssignPassTheFirstFailureUp) {
     const char* failure;  // nullptr: the sum 4
   };
   const Case cases[] = {
-      {true, true, true, nullptr},
-      {true, true, false, "not good"},
-      {false, true, true, "no number"},
-      {true, false, true, "no number"},
+      {true, true, true, nullptr},       {true, true, false, "not good"},
+      {false, true, true, "no number"},  {true, false, true, "no number"},
       {false, false, false, "not good"},
   };
   for (const Case& c : cases) {

@@ -65,8 +65,7 @@ std::string listing(int pages) {
 void BM_GetJsonKeepAlive(benchmark::State& state) {
   std::string body = listing(static_cast<int>(state.range(0)));
   LoopbackServer server(body);
-  vornik::HttpClient client =
-      vornik::test::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
+  vornik::HttpClient client = vornik::test::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
   for (auto _ : state) {
     vornik::Result<vornik::JsonValue> result = vornik::get_json(client, server.url());
     if (!result.ok()) {

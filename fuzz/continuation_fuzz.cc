@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "base/text/utf8.h"
+#include "fuzz/fuzz_check.h"
 #include "src/http/http_client.h"
 #include "src/reader/requested_addresses.h"
 

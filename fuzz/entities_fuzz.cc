@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "base/text/utf8.h"
+#include "fuzz/fuzz_check.h"
 #include "src/xml/entities.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

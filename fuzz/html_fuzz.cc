@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "base/text/ascii.h"
 #include "base/text/utf8.h"
+#include "fuzz/fuzz_check.h"
 #include "src/html/html_to_text.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "base/json/json_value.h"
+#include "fuzz/fuzz_check.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 

@@ -6,8 +6,8 @@
 
 #include <cstdio>
 
-#include "protocol/record.h"
 #include "base/result.h"
+#include "protocol/record.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {

@@ -397,8 +397,7 @@ TEST(Program, FullReadStreamsEveryMessageInOrder) {
   // Each doc was on standard output before the next request was made.
   EXPECT_EQ(wiki.lines_at_request, (std::vector<std::size_t>{1, 1, 1, 2}));
   std::vector<HttpRequest> requests = server.requests();
-  EXPECT_EQ(test::ask_of(test::parse_request_target(requests[1].target)),
-            test::ask::listing());
+  EXPECT_EQ(test::ask_of(test::parse_request_target(requests[1].target)), test::ask::listing());
   EXPECT_EQ(requests[1].header("Authorization"), "Bearer s3cret-token");
   EXPECT_EQ(requests[1].header("User-Agent"), "Tarvik");
 }
@@ -470,7 +469,7 @@ TEST(Program, TrustsTheAuthorityOfCaFile) {
       test::make_test_certificates(dir + "/made", &why);
   if (!certificates) GTEST_SKIP() << "no test certificates: " << why;
   test::TlsTestServer wiki(certificates->signed_certificate, certificates->signed_key,
-                              R"({"batchcomplete":true,"query":{"recentchanges":[],"pages":[]}})");
+                           R"({"batchcomplete":true,"query":{"recentchanges":[],"pages":[]}})");
   std::ofstream(dir + "/company-ca.pem") << certificates->ca_pem;
   ASSERT_EQ(::symlink("company-ca.pem", (dir + "/linked-ca.pem").c_str()), 0);
   std::ofstream(dir + "/words.pem") << "no certificate here\n";

@@ -38,8 +38,8 @@ std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
   std::string webui = flavor == ConfluenceFlavor::cloud
                           ? "/spaces/" + key + "/pages/" + id + "/" + slug
                           : "/display/" + key + "/" + slug;
-  return id + "|Page " + std::to_string(n) + "|" + test::generated_canonical_time(n) + "|" +
-         wiki + webui + "|<p>Body of page " + std::to_string(n) + ".</p>";
+  return id + "|Page " + std::to_string(n) + "|" + test::generated_canonical_time(n) + "|" + wiki +
+         webui + "|<p>Body of page " + std::to_string(n) + ".</p>";
 }
 
 // The query of the first request's CQL, decoded.

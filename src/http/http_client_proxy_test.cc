@@ -37,9 +37,9 @@ ProxySettings proxy_from(const char* variable, const std::string& proxy,
 
 HttpClient make_client(ProxySettings proxy, std::string_view roots = "") {
   return test::test_client({.token = "tok",
-                               .root_certificates = roots,
-                               .proxy = std::move(proxy),
-                               .time_limit = std::chrono::milliseconds(10000)});
+                            .root_certificates = roots,
+                            .proxy = std::move(proxy),
+                            .time_limit = std::chrono::milliseconds(10000)});
 }
 
 std::string error_of(const Result<JsonValue>& result) {

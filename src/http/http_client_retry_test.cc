@@ -382,9 +382,9 @@ TEST(HttpClientRetry, NotesNeverShowTheToken) {
   std::vector<std::string> notes;
   HttpClient client =
       test::test_client({.token = "s3cret-value",
-                            .retries = 1,
-                            .pause = pause.pause(),
-                            .notes = [&](std::string_view note) { notes.emplace_back(note); }});
+                         .retries = 1,
+                         .pause = pause.pause(),
+                         .notes = [&](std::string_view note) { notes.emplace_back(note); }});
   client.set_rules(
       RequestRules{[](const TransportAnswer& answer, const JsonValue*) -> std::optional<Passing> {
                      if (answer.body.find("echo") == std::string::npos) return std::nullopt;

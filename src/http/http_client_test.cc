@@ -27,9 +27,9 @@ HttpClient make_client(std::optional<std::string> token = std::nullopt,
                        std::optional<std::string> user_agent = std::nullopt,
                        std::chrono::milliseconds request_gap = kShortGap) {
   return test::test_client({.token = std::move(token),
-                               .user_agent = std::move(user_agent),
-                               .root_certificates = builtin_root_certificates(),
-                               .request_gap = request_gap});
+                            .user_agent = std::move(user_agent),
+                            .root_certificates = builtin_root_certificates(),
+                            .request_gap = request_gap});
 }
 
 std::string error_of(const Result<JsonValue>& result) {

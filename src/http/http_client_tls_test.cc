@@ -30,8 +30,7 @@ class TlsTest : public ::testing::Test {
     char pattern[] = "/tmp/vornik-tls-XXXXXX";
     if (::mkdtemp(pattern) == nullptr) return;
     dir_ = new std::string(pattern);
-    certificates_ =
-        new std::optional<TestCertificates>(test::make_test_certificates(*dir_, &why_));
+    certificates_ = new std::optional<TestCertificates>(test::make_test_certificates(*dir_, &why_));
   }
   static void TearDownTestSuite() {
     if (dir_ != nullptr) std::filesystem::remove_all(*dir_);
@@ -47,8 +46,8 @@ class TlsTest : public ::testing::Test {
 
   static HttpClient client_trusting(std::string_view roots) {
     return test::test_client({.root_certificates = roots,
-                                 .time_limit = std::chrono::milliseconds(10000),
-                                 .request_gap = std::chrono::milliseconds(1)});
+                              .time_limit = std::chrono::milliseconds(10000),
+                              .request_gap = std::chrono::milliseconds(1)});
   }
 
   static std::string error_of(const Result<JsonValue>& result) {
@@ -161,7 +160,7 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
       }
     });
     HttpClient client = test::test_client({.root_certificates = builtin_root_certificates(),
-                                              .time_limit = std::chrono::milliseconds(10000)});
+                                           .time_limit = std::chrono::milliseconds(10000)});
     std::string address = "https://127.0.0.1:" + std::to_string(plain.port()) + "/w";
     Result<JsonValue> answer = get_json(client, address + "/api.php?action=query");
     ASSERT_FALSE(answer.ok());

@@ -26,9 +26,9 @@ using test::write_all;
 HttpClient make_client(std::optional<std::string> token = std::nullopt,
                        std::chrono::milliseconds time_limit = std::chrono::milliseconds(5000)) {
   return test::test_client({.token = std::move(token),
-                               .root_certificates = builtin_root_certificates(),
-                               .time_limit = time_limit,
-                               .request_gap = std::chrono::milliseconds(1)});
+                            .root_certificates = builtin_root_certificates(),
+                            .time_limit = time_limit,
+                            .request_gap = std::chrono::milliseconds(1)});
 }
 
 // The transport's answer itself: it follows redirects, whatever the client
