@@ -1,5 +1,6 @@
-"""Tests of check-messages: which literals count as failure texts, and that a
-text missing from the reference fails the check, named with its place."""
+"""Tests of check-messages: which literals count as failure texts, that a
+text missing from the reference fails the check, named with its place, and
+that a text of the reference nothing builds any more fails it too."""
 
 import contextlib
 import importlib.machinery
@@ -65,6 +66,31 @@ class ExtractionTest(unittest.TestCase):
                 self.assertEqual(pieces_of(code), expected)
 
 
+class StillWrittenTest(unittest.TestCase):
+    PIECES = ["connection failed", "`url` is ", ", and is the address of the wiki", "io: "]
+    CASES = [
+        # (what, reference text, still written)
+        ("a text holding a piece", "vornik: {address}: connection failed", True),
+        ("each part between placeholders",
+         "vornik: `url` is {url}, and is the address of the wiki", True),
+        ("a short piece before a placeholder", "vornik: {address}: io: {detail}", True),
+        ("an example quoting a piece",
+         "vornik: https://wiki.example/w/api.php: connection failed", True),
+        ("placeholders and glue only", "vornik: {address}: {detail}", True),
+        ("a frame's line", "  |       ^", True),
+        ("a text no piece of which is built", "vornik: {address}: host not found", False),
+        ("a piece only inside a placeholder is not written",
+         "vornik: {address}: {the connection failed} late", False),
+        ("nor one spanning a placeholder", "vornik: `url` {x}is gone", False),
+        ("the prefix alone is no piece", "vornik: the page vanished", False),
+    ]
+
+    def test_cases(self):
+        for what, text, written in self.CASES:
+            with self.subTest(what):
+                self.assertEqual(check.is_still_written(text, self.PIECES), written)
+
+
 class CheckTest(unittest.TestCase):
     def run_check(self, reference_text):
         with tempfile.TemporaryDirectory() as folder:
@@ -100,6 +126,26 @@ class CheckTest(unittest.TestCase):
         self.assertIn("reader.cc:4: 'connection failed'", out)
         self.assertNotIn("is odd", out)
         self.assertNotIn("only in a", out)
+
+    def test_text_nothing_builds_is_named_with_its_line(self):
+        status, out = self.run_check(
+            "# texts\n\n    vornik: the wiki's `{key}` is odd\n"
+            "    vornik: {address}: connection failed\n\n"
+            "## gone\n\n    vornik: {address}: the space is closed\n")
+        self.assertEqual(status, 1)
+        self.assertIn("messages.md:8: 'vornik: {address}: the space is closed'", out)
+        self.assertNotIn("is odd'", out)
+
+    def test_exemption_covers_its_block_alone(self):
+        reference = ("# texts\n\n    vornik: the wiki's `{key}` is odd\n"
+                     "    vornik: {address}: connection failed\n\n"
+                     "<!-- check-messages: not written by the sources: libcurl's words -->\n\n"
+                     "    vornik: {address}: Could not resolve host\n\n"
+                     "After it.\n\n    vornik: {address}: the space is closed\n")
+        status, out = self.run_check(reference)
+        self.assertEqual(status, 1)
+        self.assertNotIn("Could not resolve host", out)
+        self.assertIn("messages.md:12: 'vornik: {address}: the space is closed'", out)
 
 
 if __name__ == "__main__":
