@@ -44,10 +44,7 @@ Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
     std::optional<std::string> time = text_at(entry, "timestamp");
     if (time && *time > walk.answer_newest) walk.answer_newest = *time;
   }
-  for (const JsonValue& entry : entries) {
-    Status done = step(entry);
-    if (!done) return done;
-  }
+  for (const JsonValue& entry : entries) TRY(step(entry));
   return {};
 }
 
@@ -65,14 +62,12 @@ Failure asked_page_not_listed(const HttpClient& client, std::string_view address
 Status read_changed_page(HttpClient& client, std::string_view wiki, std::string_view name_space,
                          const std::string& page_id, const Emit& emit) {
   std::string address = page_info_address(wiki, page_id);
-  Result<JsonValue> answer = get_api_answer(client, address, PAGE_INFO_ANSWER);
-  if (!answer) return std::move(answer).failure();
-  Result<std::vector<const JsonValue*>> pages = listed_pages(*answer);
-  if (!pages) return std::move(pages).failure();
+  TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, PAGE_INFO_ANSWER));
+  TRY_ASSIGN(std::vector<const JsonValue*> pages, listed_pages(answer));
   // Only the asked page is acted on; without it, the change would be
   // passed over while the mark moves past it.
   const JsonValue* page = nullptr;
-  for (const JsonValue* listed : *pages) {
+  for (const JsonValue* listed : pages) {
     if (text_at(*listed, "pageid") == page_id) page = listed;
   }
   if (page == nullptr) return asked_page_not_listed(client, address, page_id);
@@ -111,9 +106,7 @@ Status read_page_once(HttpClient& client, std::string_view wiki,
 // Acts on one change of a batch.
 Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& change,
                    ChangeWalk& walk, const Emit& emit) {
-  Result<std::optional<std::string>> time = wiki_time_at(change, "timestamp");
-  if (!time) return std::move(time).failure();
-  const std::optional<std::string>& timestamp = *time;
+  TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(change, "timestamp"));
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
   if (text_at(change, "logtype") == "move") {
@@ -136,8 +129,7 @@ Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& mov
   std::optional<std::string> log_id = text_at(move, "logid");
   bool moved_page_read = log_id && walk.moves_listed.count(*log_id) != 0;
   if (text_at(move, "params.target_ns") == walk.name_space && !moved_page_read) {
-    Status step = read_page_once(client, wiki, text_at(move, "logpage"), time, walk, emit);
-    if (!step) return step;
+    TRY(read_page_once(client, wiki, text_at(move, "logpage"), time, walk, emit));
   }
   if (text_at(move, "ns") == walk.name_space) {
     // `pageid` is the page now at the old title, or 0 when none was left.
@@ -155,17 +147,13 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view st
   std::optional<std::string> continuation;
   do {
     std::string address = move_log_address(wiki, start, continuation);
-    Status fresh = asked.check(client, address, continuation.value_or(""));
-    if (!fresh) return fresh;
-    Result<JsonValue> answer = get_api_answer(client, address, MOVE_LOG_ANSWER);
-    if (!answer) return std::move(answer).failure();
-    Result<const JsonArray*> moves = query_list(*answer, "logevents");
-    if (!moves) return std::move(moves).failure();
-    Status walked = walk_answer(**moves, walk, [&](const JsonValue& move) {
+    TRY(asked.check(client, address, continuation.value_or("")));
+    TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, MOVE_LOG_ANSWER));
+    TRY_ASSIGN(const JsonArray* moves, query_list(answer, "logevents"));
+    TRY(walk_answer(*moves, walk, [&](const JsonValue& move) {
       return read_move(client, wiki, move, walk, emit);
-    });
-    if (!walked) return walked;
-    continuation = text_at(*answer, "continue.lecontinue");
+    }));
+    continuation = text_at(answer, "continue.lecontinue");
   } while (continuation);
   return {};
 }
@@ -177,18 +165,14 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
   std::optional<std::string> continuation;
   while (true) {
     std::string address = changes_address(wiki, walk.name_space, start, continuation);
-    Status fresh = asked.check(client, address, continuation.value_or(start));
-    if (!fresh) return fresh;
-    Result<JsonValue> answer = get_api_answer(client, address, CHANGES_ANSWER);
-    if (!answer) return std::move(answer).failure();
-    Result<const JsonArray*> changes = query_list(*answer, "recentchanges");
-    if (!changes) return std::move(changes).failure();
-    Status walked = walk_answer(**changes, walk, [&](const JsonValue& change) {
+    TRY(asked.check(client, address, continuation.value_or(start)));
+    TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, CHANGES_ANSWER));
+    TRY_ASSIGN(const JsonArray* changes, query_list(answer, "recentchanges"));
+    TRY(walk_answer(*changes, walk, [&](const JsonValue& change) {
       return read_change(client, wiki, change, walk, emit);
-    });
-    if (!walked) return walked;
+    }));
     // A short batch is the end of the list.
-    if ((*changes)->size() != MEDIAWIKI_BATCH_SIZE) return {};
+    if (changes->size() != MEDIAWIKI_BATCH_SIZE) return {};
     // The next batch starts at the newest time of this one (rcstart is
     // inclusive; `seen` reads a page again only when it changed at or after
     // the time this batch ended with).
@@ -201,7 +185,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
     // changes in one second): a later start cannot get past them, and ending
     // here would leave the rest of that second unread on every later run
     // too. Go on where the wiki's own continuation points instead.
-    continuation = text_at(*answer, "continue.rccontinue");
+    continuation = text_at(answer, "continue.rccontinue");
     if (!continuation) return {};
   }
 }
@@ -212,10 +196,8 @@ Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  std::string_view start, const Emit& emit) {
   ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
-  Status changes = read_change_batches(client, wiki, start, walk, emit);
-  if (!changes) return std::move(changes).failure();
-  Status moves = read_moves(client, wiki, start, walk, emit);
-  if (!moves) return std::move(moves).failure();
+  TRY(read_change_batches(client, wiki, start, walk, emit));
+  TRY(read_moves(client, wiki, start, walk, emit));
   ChangesRead read;
   read.newest = std::move(walk.newest);
   for (auto& [page_id, acted] : walk.seen) read.acted_on.insert(page_id);

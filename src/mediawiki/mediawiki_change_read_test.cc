@@ -23,9 +23,8 @@ const std::string CURSOR = "2026-12-15T03:38:00Z";
 // would hand for them.
 Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
                            std::string_view cursor, const Emit& emit) {
-  Result<ChangesRead> read = read_changes(client, wiki, name_space, cursor, cursor, emit);
-  if (!read) return std::move(read).failure();
-  return emit(MarkItem{std::move(read->newest)});
+  TRY_ASSIGN(ChangesRead read, read_changes(client, wiki, name_space, cursor, cursor, emit));
+  return emit(MarkItem{std::move(read.newest)});
 }
 
 TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {

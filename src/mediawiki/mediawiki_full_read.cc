@@ -65,21 +65,19 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   if (!title) title = *page_id;
 
   std::string address = parse_address(wiki, *page_id);
-  Result<JsonAnswer> answer = get_json_object(client, address);
-  if (!answer) return std::move(answer).failure();
-  if (std::optional<ApiError> error = api_error(answer->json)) {
+  TRY_ASSIGN(JsonAnswer answer, get_json_object(client, address));
+  if (std::optional<ApiError> error = api_error(answer.json)) {
     // Deleted between its listing and now: the change that deleted it is
     // in the change list, and the next run hands the deletion.
     if (is_vanished_page(*error)) return {};
-    return refusal_failure(client, address, *error, answer->redirected_to);
+    return refusal_failure(client, address, *error, answer.redirected_to);
   }
-  const JsonValue* body = find_path(answer->json, "parse.text");
+  const JsonValue* body = find_path(answer.json, "parse.text");
   if (body == nullptr || !body->is_string()) {
-    return unrendered_page(client, *page_id, why_unrendered(answer->json));
+    return unrendered_page(client, *page_id, why_unrendered(answer.json));
   }
-  Status shaped = check_shape(answer->json, PARSE_ANSWER, shown_address(client, address));
-  if (!shaped) return shaped;
-  std::optional<std::string> answered = text_at(answer->json, "parse.pageid");
+  TRY(check_shape(answer.json, PARSE_ANSWER, shown_address(client, address)));
+  std::optional<std::string> answered = text_at(answer.json, "parse.pageid");
   if (answered && *answered != *page_id) {
     return parsed_another_page(client, address, *page_id, *answered);
   }
@@ -95,9 +93,9 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
 
 Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
                                                    const JsonValue& answer) {
-  Result<std::optional<std::string>> told = wiki_time_at(answer, "curtimestamp");
-  if (!told || !*told) return told;
-  return trusted_wiki_clock(**told, client.machine_time());
+  TRY_ASSIGN(std::optional<std::string> told, wiki_time_at(answer, "curtimestamp"));
+  if (!told) return told;
+  return trusted_wiki_clock(*told, client.machine_time());
 }
 
 std::string mark_of(std::string newest, const MarkRule& rule) {
@@ -115,34 +113,28 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   // begins there and hands every page changed since. The wiki's clock, told
   // in the same answer, is the anchor of the next run's re-render scan: a
   // page re-rendered while this read ran has its `touched` at or after it.
-  Result<JsonValue> newest_answer =
-      get_api_answer(client, newest_change_address(wiki), FIRST_CHANGE_ANSWER);
-  if (!newest_answer) return std::move(newest_answer).failure();
-  Result<std::optional<std::string>> newest_change = first_change_time(*newest_answer);
-  if (!newest_change) return std::move(newest_change).failure();
+  TRY_ASSIGN(JsonValue newest_answer,
+             get_api_answer(client, newest_change_address(wiki), FIRST_CHANGE_ANSWER));
+  TRY_ASSIGN(std::optional<std::string> newest_change, first_change_time(newest_answer));
   MarkRule rule{std::nullopt, two_part};
   if (given_clock) {
     rule.wiki_clock = *given_clock;
   } else {
-    Result<std::optional<std::string>> clock = take_wiki_clock(client, *newest_answer);
-    if (!clock) return std::move(clock).failure();
-    rule.wiki_clock = std::move(*clock);
+    TRY_ASSIGN(rule.wiki_clock, take_wiki_clock(client, newest_answer));
   }
 
   // Without any change listed (a wiki whose change list was purged), the
   // greatest revision time listed, compared byte by byte.
   std::string newest;
-  Status listed = walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
-    Result<std::optional<std::string>> timestamp = wiki_time_at(entry, "revisions.0.timestamp");
-    if (!timestamp) return std::move(timestamp).failure();
+  TRY(walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
+    TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(entry, "revisions.0.timestamp"));
     // Counted before the page step: an entry passed over there still
     // moves the mark.
-    if (*timestamp && **timestamp > newest) newest = **timestamp;
-    return read_one_page(client, wiki, entry, *timestamp, emit);
-  });
-  if (!listed) return listed;
+    if (timestamp && *timestamp > newest) newest = *timestamp;
+    return read_one_page(client, wiki, entry, timestamp, emit);
+  }));
 
-  if (*newest_change) return emit(MarkItem{mark_of(std::move(**newest_change), rule)});
+  if (newest_change) return emit(MarkItem{mark_of(std::move(*newest_change), rule)});
   if (newest.empty()) return {};
   return emit(MarkItem{mark_of(std::move(newest), rule)});
 }

@@ -115,35 +115,28 @@ Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view 
   std::string went_on_with;  // what the last answer gave to go on with
   PendingPages pending;
   for (;;) {
-    Status fresh = asked.check(client, address, went_on_with);
-    if (!fresh) return fresh;
-    Result<JsonValue> answer = get_api_answer(client, address, LISTING_ANSWER);
-    if (!answer) return std::move(answer).failure();
-    Result<std::vector<const JsonValue*>> pages = listed_pages(*answer);
-    if (!pages) return std::move(pages).failure();
-    bool complete = completes_its_pages(*answer);
+    TRY(asked.check(client, address, went_on_with));
+    TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, LISTING_ANSWER));
+    TRY_ASSIGN(std::vector<const JsonValue*> pages, listed_pages(answer));
+    bool complete = completes_its_pages(answer);
     if (complete && pending.empty()) {
-      for (const JsonValue* entry : *pages) {
-        Status step = visit_in_namespace(*entry, name_space, visit);
-        if (!step) return step;
-      }
+      for (const JsonValue* entry : pages) TRY(visit_in_namespace(*entry, name_space, visit));
     } else {
-      for (const JsonValue* entry : *pages) pending.add(*entry);
+      for (const JsonValue* entry : pages) pending.add(*entry);
       if (complete) {
         for (const JsonValue& entry : pending.entries()) {
-          Status step = visit_in_namespace(entry, name_space, visit);
-          if (!step) return step;
+          TRY(visit_in_namespace(entry, name_space, visit));
         }
         pending.clear();
       }
     }
     if (complete) {
-      std::optional<std::string> next = text_at(*answer, "continue.gapcontinue");
+      std::optional<std::string> next = text_at(answer, "continue.gapcontinue");
       if (!next) return {};
       address = all_pages_address(wiki, name_space, next);
       went_on_with = std::move(*next);
     } else {
-      ContinueMembers members = continue_members(*answer);
+      ContinueMembers members = continue_members(answer);
       address = all_pages_address(wiki, name_space, members);
       went_on_with = shown_members(members);
     }

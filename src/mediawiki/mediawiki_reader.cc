@@ -43,14 +43,11 @@ struct Decision {
 };
 
 Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
-  Result<JsonValue> answer =
-      get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER);
-  if (!answer) return std::move(answer).failure();
-  Result<std::optional<std::string>> oldest = first_change_time(*answer);
-  if (!oldest) return std::move(oldest).failure();
-  Result<std::optional<std::string>> clock = take_wiki_clock(client, *answer);
-  if (!clock) return std::move(clock).failure();
-  return Decision{std::move(*oldest), std::move(*clock)};
+  TRY_ASSIGN(JsonValue answer,
+             get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
+  TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
+  TRY_ASSIGN(std::optional<std::string> clock, take_wiki_clock(client, answer));
+  return Decision{std::move(oldest), std::move(clock)};
 }
 
 // Every page read in place of an incremental read, with the note that says
@@ -58,9 +55,8 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
 Result<ReadOutcome> read_in_full(HttpClient& client, const MediaWikiSettings& settings,
                                  const Emit& emit, FailureText note,
                                  const std::optional<std::optional<std::string>>& given_clock) {
-  Status read = read_all_pages(client, settings.url, settings.name_space, emit,
-                               settings.rerenders == Rerenders::read, given_clock);
-  if (!read) return std::move(read).failure();
+  TRY(read_all_pages(client, settings.url, settings.name_space, emit,
+                     settings.rerenders == Rerenders::read, given_clock));
   return ReadOutcome{std::move(note), true};
 }
 
@@ -83,8 +79,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   std::string_view name_space = settings.name_space;
   bool scan = settings.rerenders == Rerenders::read;
   if (!cursor) {
-    Status read = read_all_pages(client, wiki, name_space, emit, scan);
-    if (!read) return std::move(read).failure();
+    TRY(read_all_pages(client, wiki, name_space, emit, scan));
     return ReadOutcome{std::nullopt, true};
   }
 
@@ -93,9 +88,8 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
     return read_in_full(client, settings, emit, foreign_cursor_note(*cursor), std::nullopt);
   // The wiki's clock is taken before anything is read, so that a page
   // re-rendered while this run reads has its `touched` at or after it.
-  Result<Decision> decision = ask_decision(client, wiki);
-  if (!decision) return std::move(decision).failure();
-  const std::optional<std::string>& clock = decision->wiki_clock;
+  TRY_ASSIGN(Decision decision, ask_decision(client, wiki));
+  const std::optional<std::string>& clock = decision.wiki_clock;
   if (clock &&
       (is_ahead_of_clock(last->changes, *clock) || is_ahead_of_clock(last->anchor, *clock))) {
     // Another wiki's cursor, or one written by a clock that was ahead: taken
@@ -103,22 +97,19 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
     return read_in_full(client, settings, emit, describe_cursor_ahead(*cursor, *clock), clock);
   }
   std::string start = change_list_start(*last);
-  if (decision->oldest_change && *decision->oldest_change > start) {
+  if (decision.oldest_change && *decision.oldest_change > start) {
     // Changes between the cursor and the oldest listed one are lost to the
     // change list; only reading every page again is sure to catch them.
     return read_in_full(client, settings, emit,
-                        fallback_note(*decision->oldest_change, last->changes), clock);
+                        fallback_note(*decision.oldest_change, last->changes), clock);
   }
 
-  Result<ChangesRead> changes = read_changes(client, wiki, name_space, last->changes, start, emit);
-  if (!changes) return std::move(changes).failure();
+  TRY_ASSIGN(ChangesRead changes,
+             read_changes(client, wiki, name_space, last->changes, start, emit));
   if (scan) {
-    Status rerendered =
-        read_rerendered_pages(client, wiki, name_space, last->anchor, changes->acted_on, emit);
-    if (!rerendered) return std::move(rerendered).failure();
+    TRY(read_rerendered_pages(client, wiki, name_space, last->anchor, changes.acted_on, emit));
   }
-  Status marked = emit(MarkItem{mark_of(std::move(changes->newest), MarkRule{clock, scan})});
-  if (!marked) return std::move(marked).failure();
+  TRY(emit(MarkItem{mark_of(std::move(changes.newest), MarkRule{clock, scan})}));
   return ReadOutcome{std::nullopt, false};
 }
 

@@ -16,13 +16,11 @@ Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::str
   return walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
     std::optional<std::string> page_id = text_at(entry, "pageid");
     if (!page_id || acted_on.count(*page_id) != 0) return {};
-    Result<std::optional<std::string>> touched = wiki_time_at(entry, "touched");
-    if (!touched) return std::move(touched).failure();
+    TRY_ASSIGN(std::optional<std::string> touched, wiki_time_at(entry, "touched"));
     // Touched before the anchor: the last run read the page after that.
-    if (*touched && **touched < anchor) return {};
-    Result<std::optional<std::string>> timestamp = wiki_time_at(entry, "revisions.0.timestamp");
-    if (!timestamp) return std::move(timestamp).failure();
-    return read_one_page(client, wiki, entry, *timestamp, emit);
+    if (touched && *touched < anchor) return {};
+    TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(entry, "revisions.0.timestamp"));
+    return read_one_page(client, wiki, entry, timestamp, emit);
   });
 }
 

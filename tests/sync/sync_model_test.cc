@@ -80,11 +80,11 @@ Result<Run> run_reader(const std::string& wiki, const ModelWiki& model, HostView
     }
     return {};
   };
-  Result<ReadOutcome> outcome = read_mediawiki(
-      client, MediaWikiSettings{.url = wiki, .rerenders = rerenders}, view.cursor, emit);
-  if (!outcome) return std::move(outcome).failure();
+  TRY_ASSIGN(ReadOutcome outcome,
+             read_mediawiki(client, MediaWikiSettings{.url = wiki, .rerenders = rerenders},
+                            view.cursor, emit));
   if (mark) view.cursor = mark;
-  run.complete = outcome->complete;
+  run.complete = outcome.complete;
   if (run.complete) {
     std::erase_if(view.pages, [&](const auto& entry) { return !run.handed.count(entry.first); });
   }
