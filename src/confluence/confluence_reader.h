@@ -1,13 +1,6 @@
 // Reads the pages of one Confluence space through the REST content API.
-//
-// Without a cursor the whole space is listed; with one, a CQL search asks for
-// the pages modified since a day before it (confluence_address.h). Either way
-// the answers are followed through `_links.next` until one has none, each
-// result is handed to `emit` as a page the moment it is read, and the
-// read ends with a mark holding the newest normalised modification time seen
-// (of a four-digit year), never past the wiki's clock: the Date header of
-// its first answer, when that lies within a day of the machine's clock
-// (wiki_clock.h).
+// What a read hands, in which order, and when it fails is the readers'
+// contract (src/reader/read_item.h); what is Confluence's is below.
 #ifndef VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_
 #define VORNIK_SRC_CONFLUENCE_CONFLUENCE_READER_H_
 
@@ -23,26 +16,20 @@
 
 namespace vornik {
 
-// The space `settings` names, at `settings.url`. `client` is borrowed for the
-// call and used for one request at a time; it keeps the reader's rules
-// (the statuses that pass, passing_status) for asking again. The other
-// arguments are read during the call only.
-//
-// Fails with the first failure of a request (get_json_object's text, which
-// includes an answer that is not an object), with check_shape's text for an
-// answer of another shape than its request returns (confluence_shapes.h: an
-// element without `id` or `body.view.value` included), with
-// next_page_address's failures, when a next link
-// leads back to an address this read has asked (RequestedAddresses), or
-// with the first error of `emit`. Pages
-// handed before a failure stay handed; no mark is handed then, so the next run
-// starts again from the old cursor.
-//
-// A cursor that is not a time the reader reads (cursor_time), or that lies
-// more than an hour ahead of the wiki's clock, reads the whole space, with a
-// note saying why. On success the outcome is complete exactly when the whole
-// space was listed, and has a note only then. No mark is handed when no time
-// was seen in a whole space's listing.
+// The space `settings` names, at `settings.url`, read as every reader reads
+// (read_item.h). The kind's own:
+//   - the full read lists the space; the incremental read is a CQL search for
+//     the pages modified since a day before the cursor (confluence_address.h);
+//     either follows `_links.next` until an answer has none;
+//   - the mark is the newest normalised modification time seen (of a
+//     four-digit year), capped at the wiki's clock: the Date header of the
+//     first answer, when it lies within a day of the machine's clock;
+//   - a cursor is unusable when it is not a time the reader reads
+//     (cursor_time) or lies more than an hour ahead of the wiki's clock;
+//   - it fails also for an element of a list without `id` or
+//     `body.view.value` (confluence_shapes.h), and for a next link that leads
+//     away from the wiki or out of its REST API (next_page_address);
+//   - a whole space's listing that saw no time hands no mark.
 Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor, const Emit& emit);
 
