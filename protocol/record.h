@@ -64,8 +64,8 @@ using Record = std::variant<Hello, Doc, DeleteRecord, SkipRecord, MarkRecord, Do
 // passes another stream), holding the stream's lock for the whole line. The
 // bytes go straight into the stream's buffer; with standard output line
 // buffered, the line reaches the reader when its line feed is written.
-// Fails with the system's description of the first failed write (e.g.
-// "Broken pipe (os error 32)"); the line may then be incomplete.
+// Fails with the system's description of the first failed write (such as a
+// reader of the stream that has gone); the line may then be incomplete.
 Status write_record(const Record& record, std::FILE* out = stdout);
 
 }  // namespace vornik

@@ -34,14 +34,14 @@ struct RunFile {
 
 // Reads and parses the file at `path` (symbolic links followed). Failure
 // texts show the path with its control and invisible characters escaped
-// (printable.h), so that it cannot start a second line. Fails with
-// "{path}: {reason}" when the file cannot be opened or read, is not a regular
+// (printable.h), so that it cannot start a second line. Fails, naming the
+// path and the reason, when the file cannot be opened or read, is not a regular
 // file (a directory, FIFO, device or socket: refused at once, never waited
 // on), is larger than MAX_RUN_FILE_BYTES, is not UTF-8, holds a NUL byte
 // (never quoted), nests deeper than TOML_NESTING_LIMIT, or is not TOML (the
 // reason then spans several lines: position, the source line with its control
 // and bidirectional characters escaped and a caret under the fault, and the
-// reader's wording); and with "{path}: no `corpus`" without a string corpus.
+// reader's wording); and when it has no string `corpus`.
 // Every reason but the TOML fault is one line.
 Result<RunFile> load_run_file(std::string_view path);
 
@@ -50,8 +50,8 @@ Result<RunFile> load_run_file(std::string_view path);
 // TOML_NESTING_LIMIT before parsing it.
 Result<RunFile> parse_run_file(std::string_view text, std::string_view path);
 
-// The string value of a top-level setting, or
-// "this corpus needs a `{key}`". The view borrows from the RunFile.
+// The string value of a top-level setting; fails, naming the key, when it is
+// missing or not a string. The view borrows from the RunFile.
 Result<std::string_view> required_setting(const RunFile& run_file, std::string_view key);
 
 // The string value of a top-level setting; nothing when it is missing or of
@@ -59,10 +59,9 @@ Result<std::string_view> required_setting(const RunFile& run_file, std::string_v
 std::optional<std::string_view> optional_setting(const RunFile& run_file, std::string_view key);
 
 // The text of a top-level setting, or nothing when it is absent. A value of
-// another TOML type fails, naming the key and the fix: "`{key}` is an
-// integer in the run file, and must be text in quotes: write `{key} =
-// {example}`" (for an integer `space`, `retries` or `maxlag` the example is that
-// number in quotes).
+// another TOML type fails, naming the key, the type found and the fix: the
+// key written with `example` in quotes (for an integer `space`, `retries` or
+// `maxlag` the example is that number).
 // Taken as absent, `space = 4` would read namespace 0 and `token = 1` would
 // read without a credential, each ending as a finished read of the wrong
 // thing. The view borrows from the RunFile.

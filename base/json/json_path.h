@@ -20,7 +20,7 @@ const JsonValue* find_path(const JsonValue& value, std::string_view path);
 // round-trip with a fraction or exponent); nothing for any other kind.
 std::optional<std::string> text_at(const JsonValue& value, std::string_view path);
 
-// find_path, or "the wiki's answer has no `{path}`".
+// find_path; fails, naming the path, when nothing stands there.
 Result<const JsonValue*> require_path(const JsonValue& value, std::string_view path);
 
 const JsonValue* member(const JsonValue& value, std::string_view name);

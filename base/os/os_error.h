@@ -1,6 +1,6 @@
 // Descriptions of operating-system failures, in the one form every message
-// uses: the system's text for the error number, then " (os error N)", e.g.
-// "Broken pipe (os error 32)".
+// uses: the system's text for the error number, followed by the number
+// (doc/messages.md shows the form).
 #ifndef VORNIK_BASE_OS_OS_ERROR_H_
 #define VORNIK_BASE_OS_OS_ERROR_H_
 

@@ -14,11 +14,11 @@
 namespace vornik {
 
 // The bytes of the file at `path` (symbolic links followed). Fails, without
-// naming the path, with the system's description ("No such file or directory
-// (os error 2)", "Is a directory (os error 21)"), with "is not a regular
-// file", or with "is larger than the limit for {what}, {max_bytes} bytes"
-// when it holds more than `max_bytes` (also when it grows while it is read).
-// `what` names the kind of file in that text, e.g. "a run file".
+// naming the path: with the system's description when the file cannot be
+// opened or read (it is missing, or a directory); when it is not a regular
+// file; or when it holds more than `max_bytes` (also when it grows while it
+// is read), a failure that names the limit and `what`, the kind of file
+// (such as a run file).
 Result<std::string> read_regular_file(const std::string& path, std::size_t max_bytes,
                                       std::string_view what);
 

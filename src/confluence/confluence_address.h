@@ -43,18 +43,17 @@ std::string space_listing_address(std::string_view wiki, std::string_view space)
 // address less a final "/wiki" segment (only when that is the address's first
 // "/wiki"), unchanged.
 //
-// Fails with "Confluence's next link \"{link}\" leads away from the wiki…"
-// (the link with the `secrets` (credentials.h) redacted, cut to 200
-// characters, control characters escaped) when the link
-// starts with "//" or holds "@", "\\" or a control character, or when the
-// address it gives is not an http(s) address of the wiki's own scheme, host
-// and port: no request, and no credential, ever goes anywhere else. Fails
-// with "Confluence's next link \"{link}\" leads outside {wiki}/rest/api/…"
-// when the link is empty or only a fragment; when a segment of its path,
-// percent-decoded once, is "." or "..", or holds ";", "\\" or "/" (a
-// server may step up a folder with any of them after every check here);
-// or when the path it gives does not begin with the wiki address's path and
-// "/rest/api/".
+// Either failure quotes the link with the `secrets` (credentials.h)
+// redacted, cut to 200 characters, control characters escaped. Fails as a
+// link leading away from the wiki when the link starts with "//" or holds
+// "@", "\\" or a control character, or when the address it gives is not an
+// http(s) address of the wiki's own scheme, host and port: no request, and
+// no credential, ever goes anywhere else. Fails as a link leading outside
+// the wiki's REST API when the link is empty or only a fragment; when a
+// segment of its path, percent-decoded once, is "." or "..", or holds ";",
+// "\\" or "/" (a server may step up a folder with any of them after every
+// check here); or when the path it gives does not begin with the wiki
+// address's path and "/rest/api/".
 Result<std::string> next_page_address(std::string_view wiki, std::string_view next,
                                       const std::vector<std::string>& secrets);
 

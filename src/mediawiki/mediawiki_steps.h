@@ -3,9 +3,10 @@
 // read_mediawiki (mediawiki_reader.h) is used; the module's tests call these
 // directly.
 //
-// Failures and borrowing are as for read_mediawiki: the first failure is
-// returned unchanged, items handed before stay handed and no mark follows;
-// `client`, `entry` and `emit` are borrowed for the duration of the call.
+// Failures and borrowing are as for every read function (read_item.h): the
+// first failure is returned unchanged, items handed before stay handed and
+// no mark follows; `client`, `entry` and `emit` are borrowed for the
+// duration of the call.
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_STEPS_H_
 
