@@ -94,7 +94,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
 Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
                                                    const JsonValue& answer) {
   TRY_ASSIGN(std::optional<std::string> told, wiki_time_at(answer, "curtimestamp"));
-  if (!told) return told;
+  if (!told) return std::optional<std::string>();  // the wiki told no clock
   return trusted_wiki_clock(*told, client.machine_time());
 }
 
