@@ -1,7 +1,9 @@
 // Failures as values. An operation that can fail returns Result<T> (its value
 // or an error text) or Status (success or an error text). The error text is a
 // plain sentence without prefix; callers pass it up unchanged, and only the
-// main flow prints it.
+// main flow prints it. A layer that knows what happened but not what it means
+// to the user returns Result<T, E> with a failure value of its own kind E
+// (the HTTP client's RequestFailure), which its caller turns into a Failure.
 //
 // Where failure texts are written. Every text a user may read on standard
 // error is listed, with its cause and remedy, in doc/messages.md, and
@@ -25,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -48,11 +51,11 @@ struct Failure {
 // into; a plain string, named so that its builders are found (see above).
 using FailureText = std::string;
 
-template <typename T>
+template <typename T, typename E = Failure>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}
-  Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}
+  Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -66,10 +69,17 @@ class [[nodiscard]] Result {
   T* operator->() { return &value(); }
   const T* operator->() const { return &value(); }
 
-  // Only valid when !ok(); aborts otherwise (abort_on_misuse).
-  const std::string& error() const { return checked_failure()->text; }
+  // Only valid when !ok(); aborts otherwise (abort_on_misuse). A Failure's
+  // text, or the failure value itself for any other E.
+  const auto& error() const {
+    if constexpr (std::is_same_v<E, Failure>) {
+      return checked_failure()->text;
+    } else {
+      return *checked_failure();
+    }
+  }
   // Gives the failure up: failures travel by moving, never by copying.
-  Failure failure() && { return std::move(*checked_failure()); }
+  E failure() && { return std::move(*checked_failure()); }
 
  private:
   T* checked_value() {
@@ -80,16 +90,16 @@ class [[nodiscard]] Result {
     if (!ok()) abort_on_misuse("the value of a failed Result");
     return std::get_if<0>(&state_);
   }
-  Failure* checked_failure() {
+  E* checked_failure() {
     if (ok()) abort_on_misuse("the failure of a successful Result");
     return std::get_if<1>(&state_);
   }
-  const Failure* checked_failure() const {
+  const E* checked_failure() const {
     if (ok()) abort_on_misuse("the failure of a successful Result");
     return std::get_if<1>(&state_);
   }
 
-  std::variant<T, Failure> state_;
+  std::variant<T, E> state_;
 };
 
 class [[nodiscard]] Status {
@@ -118,8 +128,10 @@ class [[nodiscard]] Status {
 }  // namespace vornik
 
 // Propagation. Each passes a failure up unchanged, returning it from the
-// enclosing function, whose return type is a Status or any Result; neither
-// needs a compiler extension.
+// enclosing function, whose return type is a Status or any Result of the
+// same failure type (a Result<T, E> passes its E up to a Result<U, E>;
+// another failure type must be turned into a Failure first); neither needs a
+// compiler extension.
 //
 //   TRY(expression);                       // a Status, or a Result whose value is not needed
 //   TRY_ASSIGN(declaration, expression);   // a Result: its value moves into the declaration

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace vornik {
 namespace {
@@ -64,11 +65,46 @@ TEST(ResultTest, TryAndTryAssignPassTheFirstFailureUp) {
   EXPECT_EQ(sum_status(false).error(), "no number");
 }
 
+// A failure value of a layer's own: callers branch on its kind, and TRY
+// passes it up to a Result of the same failure type unchanged.
+struct Refusal {
+  enum class Kind { busy, gone } kind;
+  int code;
+};
+
+Result<int, Refusal> ask(int code) {
+  if (code == 503) return Refusal{Refusal::Kind::busy, code};
+  if (code == 410) return Refusal{Refusal::Kind::gone, code};
+  return code;
+}
+
+Result<int, Refusal> ask_twice(int first, int second) {
+  TRY(ask(first));
+  TRY_ASSIGN(int answer, ask(second));
+  return answer + 1;
+}
+
+TEST(ResultTest, CarriesAFailureValueOfAnyType) {
+  Result<int, Refusal> good = ask_twice(200, 201);
+  ASSERT_TRUE(good.ok());
+  EXPECT_EQ(*good, 202);
+  for (auto [first, second, kind, code] :
+       {std::tuple{503, 200, Refusal::Kind::busy, 503}, {200, 410, Refusal::Kind::gone, 410}}) {
+    Result<int, Refusal> failed = ask_twice(first, second);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().kind, kind);
+    Refusal given_up = std::move(failed).failure();
+    EXPECT_EQ(given_up.code, code);
+  }
+}
+
 TEST(ResultDeathTest, AskingTheWrongSideAborts) {
   EXPECT_DEATH((void)number(false, 1).value(), "the value of a failed Result");
   EXPECT_DEATH((void)number(true, 1).error(), "the failure of a successful Result");
   EXPECT_DEATH((void)check(true).error(), "the failure of a successful Status");
   EXPECT_DEATH((void)check(true).failure(), "the failure of a successful Status");
+  EXPECT_DEATH((void)ask(410).value(), "the value of a failed Result");
+  EXPECT_DEATH((void)ask(200).error(), "the failure of a successful Result");
 }
 
 }  // namespace
