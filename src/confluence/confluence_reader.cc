@@ -4,6 +4,7 @@
 
 #include "base/json/json_path.h"
 #include "base/text/printable.h"
+#include "src/confluence/confluence_advice.h"
 #include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
@@ -60,20 +61,25 @@ Status read_element(const JsonValue& element, std::string_view wiki, std::string
   return emit(std::move(page));
 }
 
-// Works through one answer; on success gives its `_links.next`, if any.
+// Works through one answer, whose shape check made `results` a list; on
+// success gives its `_links.next`, if any.
 Result<std::optional<std::string>> read_answer(const JsonValue& answer, std::string_view wiki,
                                                std::string& newest, const Emit& emit) {
-  Result<const JsonValue*> results = require_path(answer, "results");
-  if (!results) return std::move(results).failure();
-  const JsonArray* elements = (*results)->if_array();
-  if (elements == nullptr) {
-    return Failure{"Confluence's `results` is not a list"};
-  }
+  const JsonValue* results = member(answer, "results");
+  const JsonArray* elements = results == nullptr ? nullptr : results->if_array();
+  if (elements == nullptr) abort_on_misuse("a list that the answer's shape check did not ensure");
   for (const JsonValue& element : *elements) {
-    Status handed = read_element(element, wiki, newest, emit);
-    if (!handed) return std::move(handed).failure();
+    TRY(read_element(element, wiki, newest, emit));
   }
   return text_at(answer, "_links.next");
+}
+
+// get_json_object, its failures told in Confluence's words
+// (confluence_advice.h).
+Result<JsonAnswer> get_content_answer(HttpClient& client, std::string_view address) {
+  Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
+  if (!answer) return request_failure_text(answer.error(), CONFLUENCE_ADVICE);
+  return std::move(answer).value();
 }
 
 }  // namespace
@@ -96,43 +102,34 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
   RequestedAddresses asked;
   std::string next_link;  // the link the current address came from
   auto ask = [&]() -> Result<JsonAnswer> {
-    Status fresh = asked.check(client, address, next_link);
-    if (!fresh) return std::move(fresh).failure();
-    return get_json_object(client, address);
+    TRY(asked.check(client, address, next_link));
+    return get_content_answer(client, address);
   };
   // Each answer lives for one turn of the loop only, so a space of any size
   // is read with one answer in memory at a time.
-  Result<JsonAnswer> answer = ask();
-  if (!answer) return std::move(answer).failure();
+  TRY_ASSIGN(JsonAnswer answer, ask());
   // The wiki's clock when it first answered bounds the mark.
-  std::optional<std::string> clock = wiki_clock_of(client, *answer);
+  std::optional<std::string> clock = wiki_clock_of(client, answer);
   if (since && clock && is_ahead_of_clock(*since, *clock)) {
     // Another wiki's cursor, or one written by a clock that was ahead: the
     // search would stay blind until that time.
     outcome.note = describe_cursor_ahead(*cursor, *clock);
     since.reset();
     address = space_listing_address(wiki, space);
-    answer = ask();
-    if (!answer) return std::move(answer).failure();
+    TRY_ASSIGN(answer, ask());
   }
   std::string newest = since.value_or("");
   for (;;) {
     const Shape& shape = since ? CONTENT_SEARCH_ANSWER : CONTENT_LISTING_ANSWER;
-    Status shaped = check_shape(answer->json, shape, shown_address(client, address));
-    if (!shaped) return std::move(shaped).failure();
-    Result<std::optional<std::string>> next = read_answer(answer->json, wiki, newest, emit);
-    if (!next) return std::move(next).failure();
-    if (!next->has_value()) break;
-    Result<std::string> next_address = next_page_address(wiki, **next, client.secret_forms());
-    if (!next_address) return std::move(next_address).failure();
-    address = std::move(next_address).value();
-    next_link = std::move(**next);
-    answer = ask();
-    if (!answer) return std::move(answer).failure();
+    TRY(check_shape(answer.json, shape, shown_address(client, address)));
+    TRY_ASSIGN(std::optional<std::string> next, read_answer(answer.json, wiki, newest, emit));
+    if (!next) break;
+    TRY_ASSIGN(address, next_page_address(wiki, *next, client.secret_forms()));
+    next_link = std::move(*next);
+    TRY_ASSIGN(answer, ask());
   }
   if (!newest.empty()) {
-    Status marked = emit(MarkItem{capped_at_clock(std::move(newest), clock)});
-    if (!marked) return std::move(marked).failure();
+    TRY(emit(MarkItem{capped_at_clock(std::move(newest), clock)}));
   }
   outcome.complete = !since.has_value();
   return outcome;

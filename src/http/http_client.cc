@@ -10,7 +10,6 @@
 #include "src/html/html_to_text.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
-#include "src/http/remedies.h"
 #include "src/http/root_certificates.h"
 
 namespace vornik {
@@ -24,23 +23,22 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-Failure request_failure(const HttpClient& client, std::string_view address, std::string_view text) {
-  return Failure{shown_address(client, address) + ": " + std::string(text)};
+RequestFailure request_failure(const HttpClient& client, std::string_view address,
+                               RequestFailureKind kind, std::string description = {}) {
+  RequestFailure failure{kind, shown_address(client, address), std::move(description)};
+  failure.credential_sent = client.authorization().has_value();
+  return failure;
 }
 
-// What to do about an error status, where the status alone misleads: a
-// refusal of a request that went without its credential after a redirect,
-// or a 404 of the API address.
-std::optional<FailureText> status_remedy(const HttpClient& client, std::string_view address,
-                                         const TransportAnswer& answer) {
-  if ((answer.status == 401 || answer.status == 403) && answer.redirected_to) {
-    return describe_refused_redirect(*answer.redirected_to);
+// The facts of an answer that came back, for a failure of it.
+RequestFailure answer_failure(const HttpClient& client, std::string_view address,
+                              RequestFailureKind kind, const TransportAnswer& answer) {
+  RequestFailure failure = request_failure(client, address, kind);
+  failure.status = answer.status;
+  if (answer.redirected_to) {
+    failure.redirected_to = redact_secrets(*answer.redirected_to, client.secret_forms());
   }
-  if (answer.status == 404) {
-    return describe_missing_api(address, names_no_such_space(answer.body),
-                                client.authorization().has_value());
-  }
-  return std::nullopt;
+  return failure;
 }
 
 // The words of an HTML page, on one line: an error page's excerpt shows its
@@ -51,45 +49,30 @@ std::string page_words(std::string_view page) {
   return words;
 }
 
-Failure not_utf8_failure(const HttpClient& client, std::string_view address) {
-  return request_failure(client, address, "io: stream did not contain valid UTF-8");
-}
-
-// "{address}: {status} {excerpt}", and " — {remedy}" when there is one. The
-// excerpt of an error answer: the credential redacted in the raw body
-// first (cutting first could leave the start of a token that straddles the
-// cut), then trimmed, cut to ERROR_BODY_CHARS characters and escaped, so
-// that it stays on one line. An empty excerpt leaves no blank behind. A
-// 404 says what to do first, and quotes an HTML page by its words: its
-// remedy, not the page, is what the user needs to read.
-Failure status_failure(const HttpClient& client, std::string_view address,
-                       const TransportAnswer& answer) {
-  std::string redacted = redact_secrets(answer.body, client.secret_forms());
-  std::string_view trimmed = trim_white_space(redacted);
+// An error status and what to quote of it. The excerpt: the credential
+// redacted in the raw body first (cutting first could leave the start of a
+// token that straddles the cut), then trimmed, cut to ERROR_BODY_CHARS
+// characters and escaped, so that it stays on one line. A 404 quotes an
+// HTML page by its words: the page is most likely the web server's own.
+RequestFailure status_failure(const HttpClient& client, std::string_view address,
+                              const TransportAnswer& answer) {
+  RequestFailure failure =
+      answer_failure(client, address, RequestFailureKind::error_status, answer);
+  failure.body = redact_secrets(answer.body, client.secret_forms());
+  std::string_view trimmed = trim_white_space(failure.body);
   std::string words;
   if (answer.status == 404 && trimmed.starts_with('<')) {
     words = page_words(trimmed);
     trimmed = words;
   }
-  std::string excerpt = escape_for_print(first_characters(trimmed, ERROR_BODY_CHARS));
-  std::string text = shown_address(client, address) + ": " + std::to_string(answer.status);
-  std::optional<std::string> remedy = status_remedy(client, address, answer);
-  if (remedy && answer.status == 404) {
-    text += " \xE2\x80\x94 " + escape_for_print(redact_secrets(*remedy, client.secret_forms()));
-    if (!excerpt.empty()) text += " \xE2\x80\x94 the answer begins: " + excerpt;
-    return Failure{std::move(text)};
-  }
-  if (!excerpt.empty()) text += " " + excerpt;
-  if (remedy) {
-    text += " \xE2\x80\x94 " + escape_for_print(redact_secrets(*remedy, client.secret_forms()));
-  }
-  return Failure{std::move(text)};
+  failure.excerpt = escape_for_print(first_characters(trimmed, ERROR_BODY_CHARS));
+  return failure;
 }
 
 // One try of a request: its outcome as it would be without asking again,
 // and what the answer asked.
 struct Attempt {
-  Result<JsonAnswer> result;
+  Result<JsonAnswer, RequestFailure> result;
   // Set when asking again may bring a better outcome.
   std::optional<Passing> passing;
   std::optional<std::string> retry_after_header;
@@ -103,16 +86,15 @@ bool is_refused_redirect(const HttpClient& client, const TransportAnswer& answer
 }
 
 // The answer as JSON, or the failure it is.
-Result<JsonAnswer> read_answer(const HttpClient& client, std::string_view address,
-                               const TransportAnswer& answer) {
+Result<JsonAnswer, RequestFailure> read_answer(const HttpClient& client, std::string_view address,
+                                               const TransportAnswer& answer) {
   if (is_refused_redirect(client, answer)) {
-    return request_failure(
-        client, address,
-        escape_for_print(redact_secrets(describe_credentialed_redirect(*answer.redirected_to),
-                                        client.secret_forms())));
+    return answer_failure(client, address, RequestFailureKind::credentialed_redirect, answer);
   }
   const std::string& body = answer.body;
-  if (!is_valid_utf8(body)) return not_utf8_failure(client, address);
+  if (!is_valid_utf8(body)) {
+    return answer_failure(client, address, RequestFailureKind::not_utf8, answer);
+  }
   if (answer.status < 200 || answer.status > 299) {
     return status_failure(client, address, answer);
   }
@@ -122,10 +104,11 @@ Result<JsonAnswer> read_answer(const HttpClient& client, std::string_view addres
                       answer.retry_after_header};
   }
   if (trim_white_space_start(body).starts_with('<')) {
-    return Failure{shown_address(client, address) + " answered with a page rather than JSON: " +
-                   describe_page_answer(client.authorization().has_value())};
+    return answer_failure(client, address, RequestFailureKind::web_page, answer);
   }
-  return request_failure(client, address, json.error());
+  RequestFailure failure = answer_failure(client, address, RequestFailureKind::not_json, answer);
+  failure.description = json.error();
+  return failure;
 }
 
 // Everything after the pacing wait: the request and the reading of its answer.
@@ -137,7 +120,8 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
   if (!answer.ok()) {
     std::optional<Passing> passing;
     if (client.transport().last_failure_may_pass()) passing = Passing{answer.error()};
-    return Attempt{request_failure(client, address, answer.error()), std::move(passing), {}, {}};
+    return Attempt{request_failure(client, address, RequestFailureKind::transfer, answer.error()),
+                   std::move(passing), {}, {}};
   }
   Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
                   answer->date_header};
@@ -168,20 +152,20 @@ FailureText describe_wait(const HttpClient& client, std::string_view address,
   return text + ")";
 }
 
-// A wiki that asks to be left alone longer than a run waits: the run ends,
-// and says when the wiki will take requests again.
-Failure come_back_later(const HttpClient& client, std::string_view address, Attempt& attempt,
-                        const AskedWait& asked) {
-  std::string text =
+// A wiki that asks to be left alone longer than a run waits: the request
+// ends with its failure, or, for a JSON answer the passing check named,
+// what failed, and when the wiki will take requests again.
+RequestFailure come_back_later(const HttpClient& client, std::string_view address,
+                               Attempt& attempt, const AskedWait& asked) {
+  RequestFailure failure =
       attempt.result.ok()
-          ? shown_address(client, address) + ": " +
-                escape_for_print(first_characters(
-                    redact_secrets(attempt.passing->what, client.secret_forms()), NOTE_WHAT_CHARS))
-          : attempt.result.error();
-  return Failure{text + " \xE2\x80\x94 the wiki asks to be asked again in " +
-                 std::to_string(asked.wait.count()) + " s, at " + utc_time_text(asked.at) +
-                 ", later than vornik waits (" + std::to_string(LONGEST_RETRY_WAIT.count()) +
-                 " s): run again after that time"};
+          ? request_failure(client, address, RequestFailureKind::passing_answer,
+                            escape_for_print(first_characters(
+                                redact_secrets(attempt.passing->what, client.secret_forms()),
+                                NOTE_WHAT_CHARS)))
+          : std::move(attempt.result).failure();
+  failure.later = asked;
+  return failure;
 }
 
 }  // namespace
@@ -222,7 +206,7 @@ void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_requ
 
 void HttpClient::end_turn() { next_request_at_ = Clock::now() + timings_.request_gap; }
 
-Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address) {
+Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::string_view address) {
   std::string sent(address);
   if (!client.rules().added_parameters.empty()) {
     sent += sent.find('?') == std::string::npos ? '?' : '&';
@@ -255,19 +239,17 @@ Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address)
   }
 }
 
-Result<JsonAnswer> get_json_object(HttpClient& client, std::string_view address) {
-  Result<JsonAnswer> answer = get_json_answer(client, address);
-  if (!answer.ok()) return answer;
-  if (!answer->json.is_object()) {
-    return Failure{shown_address(client, address) + ": the wiki's answer is not a JSON object"};
+Result<JsonAnswer, RequestFailure> get_json_object(HttpClient& client, std::string_view address) {
+  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
+  if (!answer.json.is_object()) {
+    return request_failure(client, address, RequestFailureKind::not_object);
   }
   return answer;
 }
 
-Result<JsonValue> get_json(HttpClient& client, std::string_view address) {
-  Result<JsonAnswer> answer = get_json_answer(client, address);
-  if (!answer.ok()) return std::move(answer).failure();
-  return std::move(answer->json);
+Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address) {
+  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
+  return std::move(answer.json);
 }
 
 std::string encode_query_value(std::string_view value) {

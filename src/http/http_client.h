@@ -23,6 +23,7 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/proxy_settings.h"
+#include "src/http/request_failure.h"
 #include "src/http/retry.h"
 
 namespace vornik {
@@ -32,7 +33,7 @@ inline constexpr std::chrono::milliseconds REQUEST_TIME_LIMIT{60000};
 // The pause from the end of one request to the start of the next, so that a
 // run never hammers a wiki.
 inline constexpr std::chrono::milliseconds REQUEST_GAP{200};
-// How much of an error answer a failure text quotes.
+// How much of an error answer a failure quotes.
 inline constexpr std::size_t ERROR_BODY_CHARS = 200;
 // How much of what failed the note of a wait quotes (a wiki's own words
 // can be long).
@@ -189,28 +190,24 @@ struct JsonAnswer {
 // the tries or the lag run out, the last answer is the outcome as it would
 // have been without asking again (a passing answer that read as JSON is
 // returned as it is, for the reader to judge). A Retry-After longer than
-// LONGEST_RETRY_WAIT ends the request at once, with the failure text and
-// when the wiki asked to be asked again. Failure texts name the address cut
-// before its first "?"; they
-// never show the token (see credentials.h), and what they quote from the
-// address or an error answer has its control characters escaped, so each
-// is one line. Where the status or a web page alone would mislead, they add
-// what to do (remedies.h): a 401 or 403 after a redirect, a 404 of the API
-// address, a page instead of JSON. A client with a credential takes no answer
-// that came after a redirect, whatever its status: the credential stayed
-// behind, and an anonymous answer may leave out what only the credential may
-// read (the failure names the `url` to write).
-// Both arguments are borrowed for the call only.
-Result<JsonAnswer> get_json_answer(HttpClient& client, std::string_view address);
+// LONGEST_RETRY_WAIT ends the request at once, its failure carrying the
+// wait the wiki asked for (RequestFailure::later).
+//
+// Fails with what happened (request_failure.h), never with a finished
+// text: no answer (transfer), an error status, an answer that is not UTF-8,
+// not JSON, or a web page. A client with a credential takes no answer that
+// came after a redirect, whatever its status (credentialed_redirect): the
+// credential stayed behind, and an anonymous answer may leave out what only
+// the credential may read. Both arguments are borrowed for the call only.
+Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::string_view address);
 
 // get_json_answer's JSON alone.
-Result<JsonValue> get_json(HttpClient& client, std::string_view address);
+Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address);
 
-// get_json_answer, then "{address before ?}: the wiki's answer is not a JSON
-// object" for any other JSON value: every answer a reader takes apart is an
-// object, and a list or a bare value would read as one without pages.
-// Failures: those of get_json_answer, and that text.
-Result<JsonAnswer> get_json_object(HttpClient& client, std::string_view address);
+// get_json_answer, then a not_object failure for any JSON value but an
+// object: every answer a reader takes apart is an object, and a list or a
+// bare value would read as one without pages.
+Result<JsonAnswer, RequestFailure> get_json_object(HttpClient& client, std::string_view address);
 
 // The address as failure texts show it: cut before the query, so that
 // continuation tokens, search text and ids never appear in a message, with

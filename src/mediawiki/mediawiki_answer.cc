@@ -7,7 +7,7 @@
 #include "base/text/redaction.h"
 #include "base/text/utf8.h"
 #include "src/date/timestamp.h"
-#include "src/http/remedies.h"
+#include "src/mediawiki/mediawiki_advice.h"
 
 namespace vornik {
 namespace {
@@ -23,7 +23,7 @@ bool is_permission_error(std::string_view code) {
 // behind on a redirect) is the thing to fix before anything about the wiki.
 FailureText permission_remedy(const HttpClient& client,
                               const std::optional<std::string>& redirected_to) {
-  if (redirected_to) return "; " + describe_refused_redirect(*redirected_to);
+  if (redirected_to) return "; " + describe_refused_redirect(*redirected_to, MEDIAWIKI_ADVICE);
   if (!client.authorization()) {
     return ". This wiki lets only signed-in users read: give the run a "
            "credential with `token = \"env:NAME\"` and NAME set in the "
@@ -87,21 +87,22 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
   return Failure{std::move(text)};
 }
 
-Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape) {
-  Result<JsonAnswer> answer = get_json_object(client, address);
-  if (!answer) return std::move(answer).failure();
-  if (std::optional<ApiError> error = api_error(answer->json)) {
-    return refusal_failure(client, address, *error, answer->redirected_to);
-  }
-  Status shaped = check_shape(answer->json, shape, shown_address(client, address));
-  if (!shaped) return std::move(shaped).failure();
-  return std::move(answer->json);
+Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address) {
+  Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
+  if (!answer) return request_failure_text(answer.error(), MEDIAWIKI_ADVICE);
+  return std::move(answer).value();
 }
 
-Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer) {
-  if (member(answer, "query") == nullptr && member(answer, "batchcomplete") == nullptr) {
-    return Failure{"the wiki's answer has no `query`"};
+Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape) {
+  TRY_ASSIGN(JsonAnswer answer, get_api_object(client, address));
+  if (std::optional<ApiError> error = api_error(answer.json)) {
+    return refusal_failure(client, address, *error, answer.redirected_to);
   }
+  TRY(check_shape(answer.json, shape, shown_address(client, address)));
+  return std::move(answer.json);
+}
+
+std::vector<const JsonValue*> listed_pages(const JsonValue& answer) {
   std::vector<const JsonValue*> pages;
   const JsonValue* found = pointer(answer, "/query/pages");
   if (found == nullptr) return pages;
@@ -110,22 +111,16 @@ Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer) {
   } else if (const JsonObject* object = found->if_object()) {
     // JsonObject keeps its members in byte order of their names already.
     for (const JsonMember& m : *object) pages.push_back(&m.value);
-  } else {
-    return Failure{"the wiki's `pages` is neither a list nor an object"};
   }
   return pages;
 }
 
-Result<const JsonArray*> query_list(const JsonValue& answer, std::string_view name) {
-  std::string path = "query.";
-  path += name;
-  Result<const JsonValue*> found = require_path(answer, path);
-  if (!found) return std::move(found).failure();
-  const JsonArray* list = (*found)->if_array();
-  if (list == nullptr) {
-    return Failure{"the wiki's `" + std::string(name) + "` is not a list"};
-  }
-  return list;
+const JsonArray& query_list(const JsonValue& answer, std::string_view name) {
+  const JsonValue* query = member(answer, "query");
+  const JsonValue* found = query == nullptr ? nullptr : member(*query, name);
+  const JsonArray* list = found == nullptr ? nullptr : found->if_array();
+  if (list == nullptr) abort_on_misuse("a list that the answer's shape check did not ensure");
+  return *list;
 }
 
 Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::string_view path) {
@@ -144,10 +139,9 @@ Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::str
 }
 
 Result<std::optional<std::string>> first_change_time(const JsonValue& answer) {
-  Result<const JsonArray*> changes = query_list(answer, "recentchanges");
-  if (!changes) return std::move(changes).failure();
-  if ((*changes)->empty()) return std::optional<std::string>();
-  return wiki_time_at((*changes)->front(), "timestamp");
+  const JsonArray& changes = query_list(answer, "recentchanges");
+  if (changes.empty()) return std::optional<std::string>();
+  return wiki_time_at(changes.front(), "timestamp");
 }
 
 }  // namespace vornik

@@ -19,6 +19,7 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/http_client.h"
+#include "src/reader/request_failure_text.h"
 #include "src/reader/answer_shape.h"
 
 namespace vornik {
@@ -36,47 +37,50 @@ std::optional<ApiError> api_error(const JsonValue& answer);
 // deleted between its listing and the request for its text.
 bool is_vanished_page(const ApiError& error);
 
-// "{address before ?}: the wiki refused the request: {code} — {info}", plus
-// what to do when the code is about read permission, which depends on
-// whether the credential went out (the client sends none, its token
-// variable is empty, or `redirected_to` says redirects led the request away
-// from it), or when the wiki refused the run file's cursor (badtimestamp).
-// One line: the wiki's texts have their control characters escaped.
+// The failure of a request the wiki refused with an `error` answer: the
+// shown address, the wiki's code and its words, plus what to do when the
+// code is about read permission, which depends on whether the credential
+// went out (the client sends none, its token variable is empty, or
+// `redirected_to` says redirects led the request away from it), when the
+// wiki refused the run file's cursor (badtimestamp), or a namespace it does
+// not know. One line: the wiki's texts have their control characters
+// escaped.
 Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to);
 
-// get_json_object, then a failure for an answer that carries an `error`,
-// then the check of the answer against `shape` (mediawiki_shapes.h).
-// Failures: those of get_json_object, refusal_failure's text and
-// check_shape's.
+// get_json_object, its failures told in MediaWiki's words
+// (mediawiki_advice.h).
+Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address);
+
+// get_api_object, then a refusal_failure for an answer that carries an
+// `error`, then the check of the answer against `shape`
+// (mediawiki_shapes.h), whose failures it passes up.
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape);
 
-// The pages of a query answer (a listing or page information), at
-// "/query/pages": a list in its order, an object's member values in byte
-// order of their names, none when the answer has no `query.pages` (an empty
-// namespace answers {"batchcomplete":true} alone). The pointers borrow from
-// `answer`. Fails with "the wiki's answer has no `query`" for an answer with
-// neither `query` nor `batchcomplete`, and with "the wiki's `pages` is
-// neither a list nor an object" for a `query.pages` of another kind.
-Result<std::vector<const JsonValue*>> listed_pages(const JsonValue& answer);
+// The pages of a query answer that matched LISTING_ANSWER or
+// PAGE_INFO_ANSWER, at "/query/pages": a list in its order, an object's
+// member values in byte order of their names, none when the answer has no
+// `query` (an empty namespace answers {"batchcomplete":true} alone). The
+// pointers borrow from `answer`.
+std::vector<const JsonValue*> listed_pages(const JsonValue& answer);
 
-// The list at `query.{name}` of an answer. Fails with "the wiki's answer has
-// no `query.{name}`" or "the wiki's `{name}` is not a list".
-Result<const JsonArray*> query_list(const JsonValue& answer, std::string_view name);
+// The list at `query.{name}` of an answer whose shape check ensured it
+// (CHANGES_ANSWER, MOVE_LOG_ANSWER, FIRST_CHANGE_ANSWER); borrowed from
+// `answer`. Aborts, as a programming error, on any other answer.
+const JsonArray& query_list(const JsonValue& answer, std::string_view name);
 
 // The text at `path` of `value` when it is one of the wiki's times, in the
 // wiki's own form YYYY-MM-DDTHH:MM:SSZ (the calendar is not checked);
 // nothing when there is none. Such times are compared as text and one of
 // them becomes the cursor the host writes into its next run file, so any
-// other text fails: "the wiki's `{path}` is "{value}", not a time of the
-// form YYYY-MM-DDTHH:MM:SSZ" (the value cut to 200 characters, control
-// characters escaped).
+// other text fails, quoting it (cut to 200 characters, control characters
+// escaped) or, when longer, saying so.
 Result<std::optional<std::string>> wiki_time_at(const JsonValue& value, std::string_view path);
 
 // The time of the first entry of a change-list answer (a one-entry list
 // asked oldest or newest first); nothing when the list is empty or its entry
-// has no time. Failures: query_list's for `recentchanges`, and
-// wiki_time_at's.
+// has no time, for an answer that matched FIRST_CHANGE_ANSWER or
+// CHANGES_ANSWER. Failures: wiki_time_at's.
 Result<std::optional<std::string>> first_change_time(const JsonValue& answer);
 
 }  // namespace vornik

@@ -63,7 +63,7 @@ Status read_changed_page(HttpClient& client, std::string_view wiki, std::string_
                          const std::string& page_id, const Emit& emit) {
   std::string address = page_info_address(wiki, page_id);
   TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, PAGE_INFO_ANSWER));
-  TRY_ASSIGN(std::vector<const JsonValue*> pages, listed_pages(answer));
+  std::vector<const JsonValue*> pages = listed_pages(answer);
   // Only the asked page is acted on; without it, the change would be
   // passed over while the mark moves past it.
   const JsonValue* page = nullptr;
@@ -149,8 +149,8 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view st
     std::string address = move_log_address(wiki, start, continuation);
     TRY(asked.check(client, address, continuation.value_or("")));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, MOVE_LOG_ANSWER));
-    TRY_ASSIGN(const JsonArray* moves, query_list(answer, "logevents"));
-    TRY(walk_answer(*moves, walk, [&](const JsonValue& move) {
+    const JsonArray& moves = query_list(answer, "logevents");
+    TRY(walk_answer(moves, walk, [&](const JsonValue& move) {
       return read_move(client, wiki, move, walk, emit);
     }));
     continuation = text_at(answer, "continue.lecontinue");
@@ -167,12 +167,12 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
     std::string address = changes_address(wiki, walk.name_space, start, continuation);
     TRY(asked.check(client, address, continuation.value_or(start)));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, CHANGES_ANSWER));
-    TRY_ASSIGN(const JsonArray* changes, query_list(answer, "recentchanges"));
-    TRY(walk_answer(*changes, walk, [&](const JsonValue& change) {
+    const JsonArray& changes = query_list(answer, "recentchanges");
+    TRY(walk_answer(changes, walk, [&](const JsonValue& change) {
       return read_change(client, wiki, change, walk, emit);
     }));
     // A short batch is the end of the list.
-    if (changes->size() != MEDIAWIKI_BATCH_SIZE) return {};
+    if (changes.size() != MEDIAWIKI_BATCH_SIZE) return {};
     // The next batch starts at the newest time of this one (rcstart is
     // inclusive; `seen` reads a page again only when it changed at or after
     // the time this batch ended with).

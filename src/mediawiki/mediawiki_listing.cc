@@ -117,7 +117,7 @@ Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view 
   for (;;) {
     TRY(asked.check(client, address, went_on_with));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, LISTING_ANSWER));
-    TRY_ASSIGN(std::vector<const JsonValue*> pages, listed_pages(answer));
+    std::vector<const JsonValue*> pages = listed_pages(answer);
     bool complete = completes_its_pages(answer);
     if (complete && pending.empty()) {
       for (const JsonValue* entry : pages) TRY(visit_in_namespace(*entry, name_space, visit));
