@@ -9,6 +9,7 @@
 
 #include "src/http/http_client.h"
 #include "src/http/proxy_settings.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 #include "tests/support/tinyproxy.h"
@@ -42,8 +43,8 @@ HttpClient make_client(ProxySettings proxy, std::string_view roots = "") {
                             .time_limit = std::chrono::milliseconds(10000)});
 }
 
-std::string error_of(const Result<JsonValue>& result) {
-  return result.ok() ? std::string("(no failure)") : result.error();
+std::string error_of(const Result<JsonValue, RequestFailure>& result) {
+  return test::transfer_failure_of(result);
 }
 
 #define START_PROXY(proxy, config) \
@@ -102,7 +103,7 @@ TEST(HttpProxyTest, FailuresThroughAProxyNameIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HttpClient client = make_client(c.proxy);
-    Result<JsonValue> result = get_json(client, c.address + "?action=query");
+    Result<JsonValue, RequestFailure> result = get_json(client, c.address + "?action=query");
     if (c.expected.empty()) {
       EXPECT_TRUE(result.ok()) << result.error();
     } else {
@@ -133,7 +134,7 @@ TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
   HttpClient client =
       make_client(proxy_from("https_proxy", proxy.address()), certificates_->ca_pem);
   for (int i = 0; i < 3; ++i) {
-    Result<JsonValue> result = get_json(client, server.base_url() + "/api.php");
+    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + "/api.php");
     ASSERT_TRUE(result.ok()) << result.error();
   }
   EXPECT_NE(proxy.log().find("CONNECT localhost:" + std::to_string(server.port())),

@@ -11,6 +11,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/retry.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/passing_faults.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
@@ -57,7 +58,7 @@ TEST(HttpClientRetry, AsksAgainAfterEachFailureThatPasses) {
     SCOPED_TRACE(test::fault_name(fault));
     TestServer server(failing_first(2, [=] { return test::fault_response(fault); }));
     RetryingClient retrying;
-    Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php?q=1");
+    Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php?q=1");
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4}));
@@ -105,10 +106,10 @@ TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
     return stall;
   });
   RetryingClient retrying(2, std::chrono::milliseconds(300));
-  Result<JsonValue> refused = get_json(retrying.client, closed + "/api.php");
-  EXPECT_EQ(refused.error(), closed + "/api.php: connection failed");
-  Result<JsonValue> stalled = get_json(retrying.client, stalling.base_url() + "/api.php");
-  EXPECT_EQ(stalled.error(), stalling.base_url() + "/api.php: timeout: global");
+  Result<JsonValue, RequestFailure> refused = get_json(retrying.client, closed + "/api.php");
+  EXPECT_EQ(test::transfer_failure_of(refused), closed + "/api.php: connection failed");
+  Result<JsonValue, RequestFailure> stalled = get_json(retrying.client, stalling.base_url() + "/api.php");
+  EXPECT_EQ(test::transfer_failure_of(stalled), stalling.base_url() + "/api.php: timeout: global");
   EXPECT_EQ(stalling.requests().size(), 3u);
   EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4, 2, 4}));
 }
@@ -122,12 +123,11 @@ TEST(HttpClientRetry, AsksAgainWhenTheProxyCannotReachTheWikiForNow) {
     FakePause pause;
     HttpClient client = test::test_client(
         {.proxy = ProxySettings{proxy.base_url(), "", ""}, .retries = 1, .pause = pause.pause()});
-    Result<JsonValue> answer = get_json(client, "https://wiki.invalid/api.php");
+    Result<JsonValue, RequestFailure> answer = get_json(client, "https://wiki.invalid/api.php");
     ASSERT_FALSE(answer.ok());
-    EXPECT_TRUE(
-        answer.error().starts_with("https://wiki.invalid/api.php: CONNECT proxy failed: "
-                                   "the proxy answered with status " +
-                                   std::to_string(status)))
+    EXPECT_TRUE(test::transfer_failure_of(answer).starts_with(
+        "https://wiki.invalid/api.php: CONNECT proxy failed: the proxy answered with status " +
+        std::to_string(status)))
         << answer.error();
     ASSERT_GE(proxy.requests().size(), 1u);
     EXPECT_EQ(proxy.requests()[0].method, "CONNECT");
@@ -142,59 +142,61 @@ TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
   struct Case {
     const char* name;
     test::Handler handler;
-    std::string failure;  // after "{address}: "
+    std::string facts;  // the start of test::facts_of
   };
   const std::vector<Case> cases = {
-      {"400", [](const HttpRequest&) { return json_response("bad", 400); }, "400 bad"},
-      {"401", [](const HttpRequest&) { return json_response("", 401); }, "401"},
-      {"404", [](const HttpRequest&) { return json_response("gone", 404); }, "404 \xE2\x80\x94 "},
-      {"410", [](const HttpRequest&) { return json_response("", 410); }, "410"},
-      {"501", [](const HttpRequest&) { return json_response("", 501); }, "501"},
+      {"400", [](const HttpRequest&) { return json_response("bad", 400); },
+       "error_status; status 400; excerpt \"bad\""},
+      {"401", [](const HttpRequest&) { return json_response("", 401); }, "error_status; status 401"},
+      {"404", [](const HttpRequest&) { return json_response("gone", 404); },
+       "error_status; status 404; excerpt \"gone\""},
+      {"410", [](const HttpRequest&) { return json_response("", 410); }, "error_status; status 410"},
+      {"501", [](const HttpRequest&) { return json_response("", 501); }, "error_status; status 501"},
       {"a page", [](const HttpRequest&) { return json_response("<html>login</html>"); },
-       "answered"},
+       "web_page; status 200"},
       {"JSON that does not read", [](const HttpRequest&) { return json_response("{\"a\":"); },
-       "EOF while parsing"},
+       "not_json; description \"EOF while parsing"},
       {"not UTF-8", [](const HttpRequest&) { return json_response("\"\xff\""); },
-       "io: stream did not contain valid UTF-8"},
+       "not_utf8; status 200"},
       {"too large", [&](const HttpRequest&) { return json_response(over); },
-       "the response body is larger than request limit: 8388608"},
+       "transfer; description \"the response body is larger than request limit: 8388608"},
       {"redirects without end",
        [](const HttpRequest&) {
          HttpResponse moved = json_response("", 302);
          moved.headers.emplace_back("Location", "/again");
          return moved;
        },
-       "too many redirects"},
+       "transfer; description \"too many redirects"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestServer server(c.handler);
     RetryingClient retrying;
-    Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php");
+    Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php");
     ASSERT_FALSE(answer.ok());
     std::string address = server.base_url() + "/api.php";
-    EXPECT_TRUE(answer.error().starts_with(address + ": " + c.failure) ||
-                answer.error().starts_with(address + " " + c.failure))
-        << answer.error();
+    EXPECT_EQ(answer.error().address, address);
+    EXPECT_TRUE(test::facts_of(answer.error()).starts_with(c.facts)) << answer.error();
     EXPECT_EQ(retrying.pause.waits(), std::vector<long>{});
     EXPECT_EQ(retrying.notes, std::vector<std::string>{});
   }
   RetryingClient retrying;
-  EXPECT_EQ(get_json(retrying.client, "http://no-such-host.invalid/api.php").error(),
+  EXPECT_EQ(test::transfer_failure_of(get_json(retrying.client, "http://no-such-host.invalid/api.php")),
             "http://no-such-host.invalid/api.php: host not found");
   EXPECT_EQ(retrying.pause.waits(), std::vector<long>{});
 }
 
-// `retries` bounds the extra tries; the failure is then the text of the
-// last answer, exactly as without asking again. "0" asks nothing again.
-TEST(HttpClientRetry, GivesUpAfterItsRetriesWithTheSameText) {
+// `retries` bounds the extra tries; the failure is then that of the last
+// answer, exactly as without asking again. "0" asks nothing again.
+TEST(HttpClientRetry, GivesUpAfterItsRetriesWithTheSameFailure) {
   TestServer server([](const HttpRequest&) { return json_response("<html>down</html>", 503); });
-  const std::string failure = server.base_url() + "/api.php: 503 <html>down</html>";
+  const std::string failure = "error_status; status 503; excerpt \"<html>down</html>\"";
   for (int retries : {0, 1, 3, 10}) {
     SCOPED_TRACE(retries);
     std::size_t before = server.requests().size();
     RetryingClient retrying(retries);
-    EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php").error(), failure);
+    EXPECT_EQ(test::facts_of(get_json(retrying.client, server.base_url() + "/api.php").error()),
+              failure);
     EXPECT_EQ(server.requests().size() - before, static_cast<std::size_t>(retries + 1));
     EXPECT_EQ(retrying.notes.size(), static_cast<std::size_t>(retries));
   }
@@ -219,7 +221,7 @@ TEST(HttpClientRetry, TheDefaultsRideOutAnOutageOfThreeMinutes) {
     if (now < std::chrono::seconds(180)) return test::fault_response(Fault::status_503);
     return json_response("{}");
   });
-  Result<JsonValue> answer = get_json(client, server.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> answer = get_json(client, server.base_url() + "/api.php");
   ASSERT_TRUE(answer.ok()) << answer.error();
   EXPECT_EQ(pause.waits(), (std::vector<long>{2, 4, 8, 16, 32, 64, 120}));
   EXPECT_EQ(notes.size(), 7u);
@@ -265,11 +267,12 @@ TEST(HttpClientRetry, EndsWhenTheWikiAsksForALongerWait) {
       return busy;
     });
     RetryingClient retrying;
-    EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php?x").error(),
-              server.base_url() +
-                  "/api.php: 429 Slow down \xE2\x80\x94 the wiki asks to be asked again in 121 "
-                  "s, at 2026-12-17T21:02:01Z, later than vornik waits (120 s): run again "
-                  "after that time");
+    Result<JsonValue, RequestFailure> answer =
+        get_json(retrying.client, server.base_url() + "/api.php?x");
+    ASSERT_FALSE(answer.ok());
+    EXPECT_EQ(test::facts_of(answer.error()),
+              "error_status; status 429; excerpt \"Slow down\"; later by 121 s");
+    EXPECT_EQ(utc_time_text(answer.error().later->at), "2026-12-17T21:02:01Z");
     EXPECT_EQ(server.requests().size(), 1u);
   }
 }
@@ -293,7 +296,7 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   TestServer server(lagging(15));
   RetryingClient retrying(1);
   retrying.client.set_rules(RequestRules{lag_check, ""});
-  Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php");
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer->if_object()->size(), 1u);  // {"ok":true}
   EXPECT_EQ(retrying.pause.waits(), std::vector<long>(15, 60));
@@ -305,7 +308,7 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   TestServer longer(lagging(16));
   RetryingClient patient(1);
   patient.client.set_rules(RequestRules{lag_check, ""});
-  Result<JsonValue> lagged = get_json(patient.client, longer.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> lagged = get_json(patient.client, longer.base_url() + "/api.php");
   ASSERT_TRUE(lagged.ok());
   EXPECT_EQ(lagged->if_object()->front().name, "error");  // the 16th lag answer itself
   EXPECT_EQ(patient.pause.waits().size(), 15u);
@@ -321,7 +324,7 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
                      return std::nullopt;
                    },
                    ""});
-  Result<JsonValue> waited = get_json(no_retries.client, briefly.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> waited = get_json(no_retries.client, briefly.base_url() + "/api.php");
   ASSERT_TRUE(waited.ok());
   EXPECT_EQ(waited->if_object()->size(), 1u);  // {"ok":true}
   EXPECT_EQ(no_retries.pause.waits(), std::vector<long>(2, 60));
@@ -341,27 +344,26 @@ TEST(HttpClientRetry, ReadsCompressedAnswers) {
   struct Case {
     const char* name;
     HttpResponse response;
-    std::string outcome;  // "" for {"a":1}, else the failure after the address
+    std::string outcome;  // "" for {"a":1}, else the start of test::facts_of
   };
   const std::vector<Case> cases = {
       {"compressed", compressed("{\"a\":1}"), ""},
       {"past the limit once decoded", compressed(large),
-       ": the response body is larger than request limit: 8388608"},
-      {"not UTF-8 once decoded", compressed("\"\xff\""),
-       ": io: stream did not contain valid UTF-8"},
+       "transfer; description \"the response body is larger than request limit: 8388608"},
+      {"not UTF-8 once decoded", compressed("\"\xff\""), "not_utf8; status 200"},
       {"a stream that does not decode",
        [&] {
          HttpResponse response = json_response(broken);
          response.headers.emplace_back("Content-Encoding", "gzip");
          return response;
        }(),
-       ": protocol: "},
+       "transfer; description \"protocol: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TestServer server([&](const HttpRequest&) { return c.response; });
     RetryingClient retrying;
-    Result<JsonValue> answer = get_json(retrying.client, server.base_url() + "/api.php");
+    Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php");
     EXPECT_EQ(server.requests().at(0).header("Accept-Encoding"), "gzip");
     EXPECT_EQ(server.requests().size(), 1u);
     if (c.outcome.empty()) {
@@ -369,8 +371,7 @@ TEST(HttpClientRetry, ReadsCompressedAnswers) {
       EXPECT_EQ(answer->if_object()->size(), 1u);
     } else {
       ASSERT_FALSE(answer.ok());
-      EXPECT_TRUE(answer.error().starts_with(server.base_url() + "/api.php" + c.outcome))
-          << answer.error();
+      EXPECT_TRUE(test::facts_of(answer.error()).starts_with(c.outcome)) << answer.error();
     }
   }
 }
@@ -402,10 +403,10 @@ TEST(HttpClientRetry, AddsTheRulesParametersToEveryRequest) {
   TestServer server([](const HttpRequest&) { return json_response("[]", 410); });
   RetryingClient retrying;
   retrying.client.set_rules(RequestRules{nullptr, "maxlag=5"});
-  EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php?a=1").error(),
-            server.base_url() + "/api.php: 410 []");
-  EXPECT_EQ(get_json(retrying.client, server.base_url() + "/x").error(),
-            server.base_url() + "/x: 410 []");
+  EXPECT_EQ(get_json(retrying.client, server.base_url() + "/api.php?a=1").error().address,
+            server.base_url() + "/api.php");
+  EXPECT_EQ(get_json(retrying.client, server.base_url() + "/x").error().address,
+            server.base_url() + "/x");
   EXPECT_EQ(server.targets(), (std::vector<std::string>{"/api.php?a=1&maxlag=5", "/x?maxlag=5"}));
 }
 

@@ -9,6 +9,7 @@
 #include "base/text/redaction.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -32,8 +33,8 @@ HttpClient make_client(std::optional<std::string> token = std::nullopt,
                             .request_gap = request_gap});
 }
 
-std::string error_of(const Result<JsonValue>& result) {
-  return result.ok() ? std::string("(no failure)") : result.error();
+std::string error_of(const Result<JsonValue, RequestFailure>& result) {
+  return test::transfer_failure_of(result);
 }
 
 TEST(HttpClientTest, SendsExactlyTheRequestHeaders) {
@@ -98,7 +99,7 @@ TEST(HttpClientTest, ReturnsAnyJsonDocument) {
   HttpClient client = make_client();
   for (const Case& c : cases) {
     body = c.body;
-    Result<JsonValue> result = get_json(client, server.base_url() + "/w/api.php");
+    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + "/w/api.php");
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(*result, c.expected) << c.body;
   }
@@ -114,7 +115,7 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   struct Case {
     int status;
     std::string body;
-    std::string expected;  // after the shown address
+    std::string facts;  // test::facts_of
   };
   std::string page = "\n\n  <!DOCTYPE html>\n<html>\n<head><title>Server error</title>" +
                      repeat("<p>Something went wrong.</p>\n", 20);
@@ -125,38 +126,32 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   for (char c : trimmed_page.substr(0, 200)) {
     shown_page += c == '\n' ? std::string("\\n") : std::string(1, c);
   }
-  // A 404 of an api.php address asks about `url` before the excerpt, and
-  // quotes an HTML page by its words.
-  const std::string not_found_remedy =
-      " \xE2\x80\x94 is `url` the folder that holds api.php (the address before "
-      "/api.php, such as https://wiki.example/w)?";
-  const std::string begins = " \xE2\x80\x94 the answer begins: ";
+  // A 404 quotes an HTML page by its words.
   const std::string styled_page =
       "<!DOCTYPE html>\n<html><head><title>Not Found</title>\n<style type=\"text/css\">" +
       repeat("body { font-family: sans-serif; margin: 0 }\n", 10) +
       "</STYLE><script>var x = '<b>';</script></head>\n<body><h1>Not Found</h1>\n"
       "<p style=\"color:red\">The page was not found.</p></body></html>";
   const std::vector<Case> cases = {
-      {401, "Unauthorized", ": 401 Unauthorized"},
-      // Nothing to quote leaves no blank at the end.
-      {404, "", ": 404" + not_found_remedy},
-      {503, " \n\t\xE3\x80\x80", ": 503"},
-      {500, page, ": 500 " + shown_page},
+      {401, "Unauthorized", "error_status; status 401; excerpt \"Unauthorized\""},
+      // Nothing to quote.
+      {404, "", "error_status; status 404"},
+      {503, " \n\t\xE3\x80\x80", "error_status; status 503"},
+      {500, page, "error_status; status 500; excerpt \"" + shown_page + "\""},
       // Lines and terminal controls from the wiki cannot forge a line.
       {404, "Not found\r\nvornik: all done\x1b[2J\xC2\x85!",
-       ": 404" + not_found_remedy + begins + "Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!"},
+       "error_status; status 404; excerpt \"Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!\""},
       {404, styled_page,
-       ": 404" + not_found_remedy + begins + "Not Found Not Found The page was not found."},
+       "error_status; status 404; excerpt \"Not Found Not Found The page was not found.\""},
       // 300 two-byte characters: cut after 200 characters, not bytes.
-      {403, repeat("\xC3\xA9", 300), ": 403 " + repeat("\xC3\xA9", 200)},
-      {200, "\n\r\n <html><body>Log in</body></html>",
-       " answered with a page rather than JSON: check that `kind` is the wiki's kind "
-       "and `url` the address of its API (MediaWiki: the folder that holds api.php; "
-       "Confluence: the address before /rest)"},
-      {200, "Service unavailable", ": expected value at line 1 column 1"},
-      {200, "{\"a\":1} x", ": trailing characters at line 1 column 9"},
-      {200, "{\"a\":\xff}", ": io: stream did not contain valid UTF-8"},
-      {500, "\xC3", ": io: stream did not contain valid UTF-8"},
+      {403, repeat("\xC3\xA9", 300),
+       "error_status; status 403; excerpt \"" + repeat("\xC3\xA9", 200) + "\""},
+      {200, "\n\r\n <html><body>Log in</body></html>", "web_page; status 200"},
+      {200, "Service unavailable",
+       "not_json; description \"expected value at line 1 column 1\"; status 200"},
+      {200, "{\"a\":1} x", "not_json; description \"trailing characters at line 1 column 9\"; status 200"},
+      {200, "{\"a\":\xff}", "not_utf8; status 200"},
+      {500, "\xC3", "not_utf8; status 500"},
   };
   std::size_t i = 0;
   TestServer server([&](const HttpRequest&) {
@@ -165,8 +160,11 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   });
   HttpClient client = make_client();
   for (i = 0; i < cases.size(); ++i) {
-    Result<JsonValue> result = get_json(client, server.base_url() + "/api.php?continue=secret%7C1");
-    EXPECT_EQ(error_of(result), server.base_url() + "/api.php" + cases[i].expected) << "case " << i;
+    Result<JsonValue, RequestFailure> result =
+        get_json(client, server.base_url() + "/api.php?continue=secret%7C1");
+    ASSERT_FALSE(result.ok()) << "case " << i;
+    EXPECT_EQ(result.error().address, server.base_url() + "/api.php") << "case " << i;
+    EXPECT_EQ(test::facts_of(result.error()), cases[i].facts) << "case " << i;
   }
 }
 
@@ -176,21 +174,20 @@ TEST(HttpClientTest, ErrorExcerptsNeverShowTheToken) {
   struct Case {
     std::string token;
     std::string echo_prefix;  // what the wiki writes before the header
-    std::string expected;     // after the shown address
+    std::string excerpt;
   };
   const std::string long_token = "s3cr3t-t0ken-0123456789";
   const std::vector<Case> cases = {
-      {long_token, "", ": 401 Authorization: Bearer [token]"},
+      {long_token, "", "Authorization: Bearer [token]"},
       // Basic: the Base64 form and the password are both secrets.
       {"alice:pa55w0rd-long", "you sent pa55w0rd-long as ",
-       ": 401 you sent [token] as Authorization: Basic [token]"},
+       "you sent [token] as Authorization: Basic [token]"},
       // A short token is replaced only where it stands alone.
-      {"abc", "abcdef: ", ": 401 abcdef: Authorization: Bearer [token]"},
+      {"abc", "abcdef: ", "abcdef: Authorization: Bearer [token]"},
       // Straddling the 200-character cut: cut after redaction, so the
       // excerpt ends in part of the mark, never in part of the token.
-      {long_token, std::string(195, 'x'), ": 401 " + std::string(195, 'x') + "Autho"},
-      {long_token, std::string(190, 'x') + long_token,
-       ": 401 " + std::string(190, 'x') + "[token]Aut"},
+      {long_token, std::string(195, 'x'), std::string(195, 'x') + "Autho"},
+      {long_token, std::string(190, 'x') + long_token, std::string(190, 'x') + "[token]Aut"},
   };
   std::size_t i = 0;
   TestServer server([&](const HttpRequest& request) {
@@ -201,20 +198,22 @@ TEST(HttpClientTest, ErrorExcerptsNeverShowTheToken) {
   for (i = 0; i < cases.size(); ++i) {
     const Case& c = cases[i];
     HttpClient client = make_client(c.token);
-    Result<JsonValue> result = get_json(client, address + "?q=1");
-    std::string text = error_of(result);
-    EXPECT_EQ(text, address + c.expected) << c.token;
+    Result<JsonValue, RequestFailure> result = get_json(client, address + "?q=1");
+    ASSERT_FALSE(result.ok()) << c.token;
+    const RequestFailure& failure = result.error();
+    EXPECT_EQ(failure.status, 401);
+    EXPECT_EQ(failure.excerpt, c.excerpt) << c.token;
     if (c.token.size() >= SHORT_SECRET_BYTES) {
-      EXPECT_EQ(text.find(c.token), std::string::npos) << text;
+      EXPECT_EQ(failure.excerpt.find(c.token), std::string::npos) << failure.excerpt;
+      EXPECT_EQ(failure.body.find(c.token), std::string::npos) << failure.body;
     }
   }
 }
 
-// Where the status alone would send the user the wrong way, the text says
-// what to do: a refusal of a request whose credential never went out (an
-// empty token variable, a redirect), a 404 of the API address, a page where
-// JSON was expected.
-TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
+// What a reader needs to say what to do where the status alone would send
+// the user the wrong way: where redirects led (a credential never goes
+// after them), whether the credential went out, the body of a 404.
+TEST(HttpClientTest, GivesTheFactsOfARedirectAndACredential) {
   struct Case {
     const char* name;
     std::optional<std::string> token;
@@ -222,59 +221,30 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
     std::string location;  // where a 302 sends it first, if anywhere
     int status;
     std::string body;
-    std::string expected;  // after "{base}{path}: "; {base} stands for the server
+    std::string facts;  // test::facts_of; {base} stands for the server
   };
-  const std::string no_credential_after_redirect =
-      ", and vornik sends no credential after a redirect: ";
-  const std::string credential_left_behind =
-      ", where it went without the credential of `token`; a run with a credential reads no "
-      "answer given without it: ";
-  const std::string page_remedy =
-      "check that `kind` is the wiki's kind and `url` the address of its API "
-      "(MediaWiki: the folder that holds api.php; Confluence: the address before /rest)";
   const std::vector<Case> cases = {
       // A run with a credential reads no answer that came after a redirect,
       // whatever its status: the credential stayed behind.
       {"401 after a redirect", "tok", "/wiki/api.php", "/w/api.php?q=1", 401, "Unauthorized",
-       "the request was redirected to {base}/w" + credential_left_behind +
-           "write `url = \"{base}/w\"`"},
-      {"200 after a redirect to Confluence", "tok", "/rest/api/content",
-       "/confluence/rest/api/content?spaceKey=A", 200, "{\"results\":[]}",
-       "the request was redirected to {base}/confluence" + credential_left_behind +
-           "write `url = \"{base}/confluence\"`"},
-      {"401 after a redirect to a login page", "tok", "/w/api.php", "/login?next=x", 401, "Log in",
-       "the request was redirected to {base}/login" + credential_left_behind +
-           "write as `url` the address the wiki answers at"},
+       "credentialed_redirect; status 401; redirected to {base}/w/api.php?q=1; credential sent"},
+      {"200 after a redirect", "tok", "/rest/api/content", "/confluence/rest/api/content?spaceKey=A",
+       200, "{\"results\":[]}",
+       "credentialed_redirect; status 200; redirected to "
+       "{base}/confluence/rest/api/content?spaceKey=A; credential sent"},
       {"401 after a redirect, without a credential", std::nullopt, "/wiki/api.php",
        "/w/api.php?q=1", 401, "Unauthorized",
-       "401 Unauthorized \xE2\x80\x94 the request was redirected to {base}/w" +
-           no_credential_after_redirect + "write `url = \"{base}/w\"`"},
+       "error_status; status 401; excerpt \"Unauthorized\"; redirected to {base}/w/api.php?q=1"},
       {"401 with a credential that went out", "tok", "/w/api.php", "", 401, "Unauthorized",
-       "401 Unauthorized"},
-      {"a redirect that is refused for no credential", std::nullopt, "/wiki/api.php", "/w/api.php",
-       500, "oops", "500 oops"},
-      {"404 of a Confluence address", std::nullopt, "/rest/api/content", "", 404,
-       "<html>Not Found</html>",
-       "404 \xE2\x80\x94 is `url` the address before /rest (on "
-       "Confluence Cloud, the site followed by /wiki, such as "
-       "https://example.atlassian.net/wiki)? \xE2\x80\x94 the answer begins: Not Found"},
-      {"404 of an unknown space", std::nullopt, "/wiki/rest/api/content", "", 404,
-       R"({"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})",
-       "404 \xE2\x80\x94 check `space`: the site has no space of that key that anonymous "
-       "users may read (a private space needs `token = \"env:NAME\"`) \xE2\x80\x94 the answer "
-       R"(begins: {"statusCode":404,"message":"No space with key : NOPE","reason":"Not Found"})"},
-      {"404 of a space the credential may not read", "tok", "/wiki/rest/api/content", "", 404,
+       "error_status; status 401; excerpt \"Unauthorized\"; credential sent"},
+      {"404 of a space", "tok", "/wiki/rest/api/content", "", 404,
        R"({"message":"No space with key : NOPE"})",
-       "404 \xE2\x80\x94 check `space`: the site has no space of that key that the "
-       "credential of `token` may read \xE2\x80\x94 the answer begins: "
-       R"({"message":"No space with key : NOPE"})"},
-      {"404 of another address", std::nullopt, "/w/index.php", "", 404, "", "404"},
+       R"(error_status; status 404; excerpt "{"message":"No space with key : NOPE"}"; )"
+       "credential sent"},
       {"a page where JSON was expected", std::nullopt, "/w/api.php", "", 200,
-       "<!DOCTYPE html><html>", "answered with a page rather than JSON: " + page_remedy},
+       "<!DOCTYPE html><html>", "web_page; status 200"},
       {"a login page where JSON was expected", "tok", "/w/api.php", "", 200, "<html>Log in</html>",
-       "answered with a page rather than JSON: " + page_remedy +
-           ", or whether the wiki refused the credential of `token` and showed a "
-           "login page"},
+       "web_page; status 200; credential sent"},
   };
   const Case* current = nullptr;
   TestServer server([&current](const HttpRequest& request) {
@@ -289,13 +259,17 @@ TEST(HttpClientTest, SaysWhatToDoWhereTheAnswerAloneMisleads) {
     SCOPED_TRACE(c.name);
     current = &c;
     HttpClient client = test::test_client({.token = c.token, .request_gap = kShortGap});
-    std::string expected = c.expected;
+    std::string expected = c.facts;
     for (std::size_t at; (at = expected.find("{base}")) != std::string::npos;) {
       expected.replace(at, 6, server.base_url());
     }
-    std::string separator = c.status == 200 && c.location.empty() ? " " : ": ";
-    EXPECT_EQ(error_of(get_json(client, server.base_url() + c.path + "?q=1")),
-              server.base_url() + c.path + separator + expected);
+    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + c.path + "?q=1");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().address, server.base_url() + c.path);
+    EXPECT_EQ(test::facts_of(result.error()), expected);
+    if (c.status == 404) {
+      EXPECT_EQ(result.error().body, c.body);
+    }
   }
 }
 
@@ -303,7 +277,7 @@ TEST(HttpClientTest, ReusesOneConnectionForManyRequests) {
   TestServer server([](const HttpRequest&) { return json_response("{\"ok\":true}"); });
   HttpClient client = make_client();
   for (int i = 0; i < 20; ++i) {
-    Result<JsonValue> result =
+    Result<JsonValue, RequestFailure> result =
         get_json(client, server.base_url() + "/api.php?page=" + std::to_string(i));
     ASSERT_TRUE(result.ok()) << result.error();
   }

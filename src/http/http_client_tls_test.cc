@@ -13,6 +13,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
@@ -50,8 +51,8 @@ class TlsTest : public ::testing::Test {
                               .request_gap = std::chrono::milliseconds(1)});
   }
 
-  static std::string error_of(const Result<JsonValue>& result) {
-    return result.ok() ? std::string("(no failure)") : result.error();
+  static std::string error_of(const Result<JsonValue, RequestFailure>& result) {
+    return test::transfer_failure_of(result);
   }
 
   static inline std::string* dir_ = nullptr;
@@ -94,7 +95,7 @@ TEST_F(TlsTest, AcceptsAGivenAuthorityForTheCertificatesNameOnly) {
                        "{\"secure\":true}");
   HttpClient client = client_trusting(certificates().ca_pem);
   for (int i = 0; i < 3; ++i) {
-    Result<JsonValue> result = get_json(client, server.base_url("localhost") + "/api.php");
+    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url("localhost") + "/api.php");
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(*result, JsonValue(JsonObject{{"secure", JsonValue(true)}}));
   }
@@ -123,7 +124,7 @@ TEST_F(TlsTest, TrustsExtraCertificatesBesideTheBuiltInRoots) {
 
   HttpClient with_authority =
       build_http_client(ClientSettings{.extra_certificates = certificates().ca_pem});
-  Result<JsonValue> answer =
+  Result<JsonValue, RequestFailure> answer =
       get_json(with_authority, test_signed.base_url("localhost") + "/api.php");
   ASSERT_TRUE(answer.ok()) << answer.error();
   HttpClient with_certificate =
@@ -162,9 +163,9 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
     HttpClient client = test::test_client({.root_certificates = builtin_root_certificates(),
                                            .time_limit = std::chrono::milliseconds(10000)});
     std::string address = "https://127.0.0.1:" + std::to_string(plain.port()) + "/w";
-    Result<JsonValue> answer = get_json(client, address + "/api.php?action=query");
+    Result<JsonValue, RequestFailure> answer = get_json(client, address + "/api.php?action=query");
     ASSERT_FALSE(answer.ok());
-    const std::string& text = answer.error();
+    const std::string text = test::transfer_failure_of(answer);
     EXPECT_TRUE(text.starts_with(address + "/api.php: the port answered without TLS; if the wiki "
                                            "is served over plain HTTP, write `url` with http:// ("))
         << text;

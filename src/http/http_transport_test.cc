@@ -11,6 +11,7 @@
 
 #include "src/http/http_client.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -38,8 +39,8 @@ Result<TransportAnswer> transport_get(HttpClient& client, const std::string& add
                                 std::chrono::steady_clock::now() + std::chrono::seconds(5));
 }
 
-std::string error_of(const Result<JsonValue>& result) {
-  return result.ok() ? std::string("(no failure)") : result.error();
+std::string error_of(const Result<JsonValue, RequestFailure>& result) {
+  return test::transfer_failure_of(result);
 }
 
 // Blocks until the client goes away (or the server stops).
@@ -174,7 +175,7 @@ TEST(HttpTransportTest, AcceptsABodyOfExactlyTheLimit) {
     });
   });
   HttpClient client = make_client();
-  Result<JsonValue> result = get_json(client, server.base_url() + "/big");
+  Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + "/big");
   ASSERT_TRUE(result.ok()) << result.error();
   ASSERT_TRUE(result->is_string());
   EXPECT_EQ(result->if_string()->size(), MAX_BODY_BYTES - 2);
@@ -185,7 +186,7 @@ TEST(HttpTransportTest, AcceptsAHeadOfExactlyTheLimit) {
     return raw([](int fd) { return write_all(fd, head_of_size(MAX_HEAD_BYTES) + "{}"); });
   });
   HttpClient client = make_client();
-  Result<JsonValue> result = get_json(client, server.base_url() + "/head");
+  Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + "/head");
   EXPECT_TRUE(result.ok()) << result.error();
 }
 
