@@ -67,9 +67,10 @@ void BM_GetJsonKeepAlive(benchmark::State& state) {
   LoopbackServer server(body);
   vornik::HttpClient client = vornik::test::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
   for (auto _ : state) {
-    vornik::Result<vornik::JsonValue> result = vornik::get_json(client, server.url());
+    vornik::Result<vornik::JsonValue, vornik::RequestFailure> result =
+        vornik::get_json(client, server.url());
     if (!result.ok()) {
-      state.SkipWithError(result.error().c_str());
+      state.SkipWithError(result.error().description.c_str());
       break;
     }
     benchmark::DoNotOptimize(result);

@@ -103,14 +103,6 @@ std::optional<std::string> text_at(const JsonValue& value, std::string_view path
   return std::nullopt;
 }
 
-Result<const JsonValue*> require_path(const JsonValue& value, std::string_view path) {
-  const JsonValue* found = find_path(value, path);
-  if (found == nullptr) {
-    return Failure{"the wiki's answer has no `" + std::string(path) + "`"};
-  }
-  return found;
-}
-
 const JsonValue* member(const JsonValue& value, std::string_view name) { return value.find(name); }
 
 const JsonValue* pointer(const JsonValue& value, std::string_view pointer_text) {

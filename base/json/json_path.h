@@ -1,5 +1,8 @@
-// Lookups inside a JSON answer. Returned pointers borrow from the value and
-// stay valid while it lives. Only require_path fails.
+// Lookups inside a JSON value. Returned pointers borrow from the value and
+// stay valid while it lives. None fails: a lookup that finds nothing says
+// so with nullptr or nothing, and what that means is the caller's to say
+// (a reader checks an answer against its declared shape first,
+// src/reader/answer_shape.h).
 #ifndef VORNIK_BASE_JSON_JSON_PATH_H_
 #define VORNIK_BASE_JSON_JSON_PATH_H_
 
@@ -8,7 +11,6 @@
 #include <string_view>
 
 #include "base/json/json_value.h"
-#include "base/result.h"
 
 namespace vornik {
 
@@ -19,9 +21,6 @@ const JsonValue* find_path(const JsonValue& value, std::string_view path);
 // A string's text, a number's decimal text (integers plain, floats shortest
 // round-trip with a fraction or exponent); nothing for any other kind.
 std::optional<std::string> text_at(const JsonValue& value, std::string_view path);
-
-// find_path; fails, naming the path, when nothing stands there.
-Result<const JsonValue*> require_path(const JsonValue& value, std::string_view path);
 
 const JsonValue* member(const JsonValue& value, std::string_view name);
 

@@ -99,18 +99,6 @@ TEST(JsonPathTest, TextAtGivesStringsAndNumbersAsText) {
   }
 }
 
-TEST(JsonPathTest, RequirePathAcceptsNullAndNamesAMissingPath) {
-  JsonValue present = read(R"({"query":{"recentchanges":null}})");
-  Result<const JsonValue*> found = require_path(present, "query.recentchanges");
-  ASSERT_TRUE(found.ok());
-  EXPECT_TRUE((*found)->is_null());
-
-  JsonValue missing = read(R"({"query":{}})");
-  Result<const JsonValue*> failed = require_path(missing, "query.recentchanges");
-  ASSERT_FALSE(failed.ok());
-  EXPECT_EQ(failed.error(), "the wiki's answer has no `query.recentchanges`");
-}
-
 TEST(JsonPathTest, MemberLooksUpOneExactName) {
   JsonValue value = read(R"({"a.b":1,"a":{"b":2},"0":3})");
   EXPECT_EQ(shown(member(value, "a.b")), "1");

@@ -121,7 +121,9 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
     std::optional<Passing> passing;
     if (client.transport().last_failure_may_pass()) passing = Passing{answer.error()};
     return Attempt{request_failure(client, address, RequestFailureKind::transfer, answer.error()),
-                   std::move(passing), {}, {}};
+                   std::move(passing),
+                   {},
+                   {}};
   }
   Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
                   answer->date_header};
@@ -155,14 +157,14 @@ FailureText describe_wait(const HttpClient& client, std::string_view address,
 // A wiki that asks to be left alone longer than a run waits: the request
 // ends with its failure, or, for a JSON answer the passing check named,
 // what failed, and when the wiki will take requests again.
-RequestFailure come_back_later(const HttpClient& client, std::string_view address,
-                               Attempt& attempt, const AskedWait& asked) {
+RequestFailure come_back_later(const HttpClient& client, std::string_view address, Attempt& attempt,
+                               const AskedWait& asked) {
   RequestFailure failure =
       attempt.result.ok()
-          ? request_failure(client, address, RequestFailureKind::passing_answer,
-                            escape_for_print(first_characters(
-                                redact_secrets(attempt.passing->what, client.secret_forms()),
-                                NOTE_WHAT_CHARS)))
+          ? request_failure(
+                client, address, RequestFailureKind::passing_answer,
+                escape_for_print(first_characters(
+                    redact_secrets(attempt.passing->what, client.secret_forms()), NOTE_WHAT_CHARS)))
           : std::move(attempt.result).failure();
   failure.later = asked;
   return failure;

@@ -11,8 +11,8 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/retry.h"
-#include "tests/support/request_failures.h"
 #include "tests/support/passing_faults.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -58,7 +58,8 @@ TEST(HttpClientRetry, AsksAgainAfterEachFailureThatPasses) {
     SCOPED_TRACE(test::fault_name(fault));
     TestServer server(failing_first(2, [=] { return test::fault_response(fault); }));
     RetryingClient retrying;
-    Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php?q=1");
+    Result<JsonValue, RequestFailure> answer =
+        get_json(retrying.client, server.base_url() + "/api.php?q=1");
     ASSERT_TRUE(answer.ok()) << answer.error();
     EXPECT_EQ(server.requests().size(), 3u);
     EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4}));
@@ -108,7 +109,8 @@ TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
   RetryingClient retrying(2, std::chrono::milliseconds(300));
   Result<JsonValue, RequestFailure> refused = get_json(retrying.client, closed + "/api.php");
   EXPECT_EQ(test::transfer_failure_of(refused), closed + "/api.php: connection failed");
-  Result<JsonValue, RequestFailure> stalled = get_json(retrying.client, stalling.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> stalled =
+      get_json(retrying.client, stalling.base_url() + "/api.php");
   EXPECT_EQ(test::transfer_failure_of(stalled), stalling.base_url() + "/api.php: timeout: global");
   EXPECT_EQ(stalling.requests().size(), 3u);
   EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4, 2, 4}));
@@ -147,11 +149,14 @@ TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
   const std::vector<Case> cases = {
       {"400", [](const HttpRequest&) { return json_response("bad", 400); },
        "error_status; status 400; excerpt \"bad\""},
-      {"401", [](const HttpRequest&) { return json_response("", 401); }, "error_status; status 401"},
+      {"401", [](const HttpRequest&) { return json_response("", 401); },
+       "error_status; status 401"},
       {"404", [](const HttpRequest&) { return json_response("gone", 404); },
        "error_status; status 404; excerpt \"gone\""},
-      {"410", [](const HttpRequest&) { return json_response("", 410); }, "error_status; status 410"},
-      {"501", [](const HttpRequest&) { return json_response("", 501); }, "error_status; status 501"},
+      {"410", [](const HttpRequest&) { return json_response("", 410); },
+       "error_status; status 410"},
+      {"501", [](const HttpRequest&) { return json_response("", 501); },
+       "error_status; status 501"},
       {"a page", [](const HttpRequest&) { return json_response("<html>login</html>"); },
        "web_page; status 200"},
       {"JSON that does not read", [](const HttpRequest&) { return json_response("{\"a\":"); },
@@ -172,7 +177,8 @@ TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
     SCOPED_TRACE(c.name);
     TestServer server(c.handler);
     RetryingClient retrying;
-    Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php");
+    Result<JsonValue, RequestFailure> answer =
+        get_json(retrying.client, server.base_url() + "/api.php");
     ASSERT_FALSE(answer.ok());
     std::string address = server.base_url() + "/api.php";
     EXPECT_EQ(answer.error().address, address);
@@ -181,8 +187,9 @@ TEST(HttpClientRetry, NeverAsksAgainAfterALastingFailure) {
     EXPECT_EQ(retrying.notes, std::vector<std::string>{});
   }
   RetryingClient retrying;
-  EXPECT_EQ(test::transfer_failure_of(get_json(retrying.client, "http://no-such-host.invalid/api.php")),
-            "http://no-such-host.invalid/api.php: host not found");
+  EXPECT_EQ(
+      test::transfer_failure_of(get_json(retrying.client, "http://no-such-host.invalid/api.php")),
+      "http://no-such-host.invalid/api.php: host not found");
   EXPECT_EQ(retrying.pause.waits(), std::vector<long>{});
 }
 
@@ -296,7 +303,8 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   TestServer server(lagging(15));
   RetryingClient retrying(1);
   retrying.client.set_rules(RequestRules{lag_check, ""});
-  Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> answer =
+      get_json(retrying.client, server.base_url() + "/api.php");
   ASSERT_TRUE(answer.ok());
   EXPECT_EQ(answer->if_object()->size(), 1u);  // {"ok":true}
   EXPECT_EQ(retrying.pause.waits(), std::vector<long>(15, 60));
@@ -308,7 +316,8 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   TestServer longer(lagging(16));
   RetryingClient patient(1);
   patient.client.set_rules(RequestRules{lag_check, ""});
-  Result<JsonValue, RequestFailure> lagged = get_json(patient.client, longer.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> lagged =
+      get_json(patient.client, longer.base_url() + "/api.php");
   ASSERT_TRUE(lagged.ok());
   EXPECT_EQ(lagged->if_object()->front().name, "error");  // the 16th lag answer itself
   EXPECT_EQ(patient.pause.waits().size(), 15u);
@@ -324,7 +333,8 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
                      return std::nullopt;
                    },
                    ""});
-  Result<JsonValue, RequestFailure> waited = get_json(no_retries.client, briefly.base_url() + "/api.php");
+  Result<JsonValue, RequestFailure> waited =
+      get_json(no_retries.client, briefly.base_url() + "/api.php");
   ASSERT_TRUE(waited.ok());
   EXPECT_EQ(waited->if_object()->size(), 1u);  // {"ok":true}
   EXPECT_EQ(no_retries.pause.waits(), std::vector<long>(2, 60));
@@ -363,7 +373,8 @@ TEST(HttpClientRetry, ReadsCompressedAnswers) {
     SCOPED_TRACE(c.name);
     TestServer server([&](const HttpRequest&) { return c.response; });
     RetryingClient retrying;
-    Result<JsonValue, RequestFailure> answer = get_json(retrying.client, server.base_url() + "/api.php");
+    Result<JsonValue, RequestFailure> answer =
+        get_json(retrying.client, server.base_url() + "/api.php");
     EXPECT_EQ(server.requests().at(0).header("Accept-Encoding"), "gzip");
     EXPECT_EQ(server.requests().size(), 1u);
     if (c.outcome.empty()) {

@@ -149,7 +149,8 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
       {200, "\n\r\n <html><body>Log in</body></html>", "web_page; status 200"},
       {200, "Service unavailable",
        "not_json; description \"expected value at line 1 column 1\"; status 200"},
-      {200, "{\"a\":1} x", "not_json; description \"trailing characters at line 1 column 9\"; status 200"},
+      {200, "{\"a\":1} x",
+       "not_json; description \"trailing characters at line 1 column 9\"; status 200"},
       {200, "{\"a\":\xff}", "not_utf8; status 200"},
       {500, "\xC3", "not_utf8; status 500"},
   };
@@ -228,8 +229,8 @@ TEST(HttpClientTest, GivesTheFactsOfARedirectAndACredential) {
       // whatever its status: the credential stayed behind.
       {"401 after a redirect", "tok", "/wiki/api.php", "/w/api.php?q=1", 401, "Unauthorized",
        "credentialed_redirect; status 401; redirected to {base}/w/api.php?q=1; credential sent"},
-      {"200 after a redirect", "tok", "/rest/api/content", "/confluence/rest/api/content?spaceKey=A",
-       200, "{\"results\":[]}",
+      {"200 after a redirect", "tok", "/rest/api/content",
+       "/confluence/rest/api/content?spaceKey=A", 200, "{\"results\":[]}",
        "credentialed_redirect; status 200; redirected to "
        "{base}/confluence/rest/api/content?spaceKey=A; credential sent"},
       {"401 after a redirect, without a credential", std::nullopt, "/wiki/api.php",
@@ -263,7 +264,8 @@ TEST(HttpClientTest, GivesTheFactsOfARedirectAndACredential) {
     for (std::size_t at; (at = expected.find("{base}")) != std::string::npos;) {
       expected.replace(at, 6, server.base_url());
     }
-    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + c.path + "?q=1");
+    Result<JsonValue, RequestFailure> result =
+        get_json(client, server.base_url() + c.path + "?q=1");
     ASSERT_FALSE(result.ok());
     EXPECT_EQ(result.error().address, server.base_url() + c.path);
     EXPECT_EQ(test::facts_of(result.error()), expected);

@@ -13,8 +13,8 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
-#include "tests/support/request_failures.h"
 #include "tests/support/loopback_listener.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 #include "tests/support/tls_test_server.h"
@@ -95,7 +95,8 @@ TEST_F(TlsTest, AcceptsAGivenAuthorityForTheCertificatesNameOnly) {
                        "{\"secure\":true}");
   HttpClient client = client_trusting(certificates().ca_pem);
   for (int i = 0; i < 3; ++i) {
-    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url("localhost") + "/api.php");
+    Result<JsonValue, RequestFailure> result =
+        get_json(client, server.base_url("localhost") + "/api.php");
     ASSERT_TRUE(result.ok()) << result.error();
     EXPECT_EQ(*result, JsonValue(JsonObject{{"secure", JsonValue(true)}}));
   }

@@ -19,8 +19,8 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/http_client.h"
-#include "src/reader/request_failure_text.h"
 #include "src/reader/answer_shape.h"
+#include "src/reader/request_failure_text.h"
 
 namespace vornik {
 

@@ -10,6 +10,7 @@
 #include "base/json/json_path.h"
 #include "base/json/json_reader.h"
 #include "src/mediawiki/mediawiki_reader.h"
+#include "src/mediawiki/mediawiki_shapes.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
@@ -372,16 +373,16 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   ASSERT_FALSE(listing.empty());
   Result<JsonValue> listed = parse_json(listing);
   ASSERT_TRUE(listed);
-  Result<std::vector<const JsonValue*>> pages = listed_pages(*listed);
-  ASSERT_TRUE(pages);
-  ASSERT_GT(pages->size(), 25u);
+  ASSERT_TRUE(check_shape(*listed, LISTING_ANSWER, "listing").ok());
+  std::vector<const JsonValue*> pages = listed_pages(*listed);
+  ASSERT_GT(pages.size(), 25u);
 
   FakeApi api;
   api.on(ask::newest_change(), sample("rc-oldest.json"));
   api.on(ask::oldest_change().with_wiki_time(),
          with_wiki_time(sample("rc-oldest.json"), "2026-12-15T12:00:00Z"));
   api.on(ask::listing(), listing);
-  for (const JsonValue* page : *pages) {
+  for (const JsonValue* page : pages) {
     std::string id = *text_at(*page, "pageid");
     api.on(ask::parse(id), about_page(sample("parse-earth.json"), 11, id));
   }
@@ -390,17 +391,18 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());
   ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_EQ(full.items.size(), pages->size() + 1);  // every page, and the mark
+  EXPECT_EQ(full.items.size(), pages.size() + 1);  // every page, and the mark
 
   // The change list from the oldest change: every page it names is found
   // present (Earth's answer stands for all) or deleted.
   Result<JsonValue> changes = parse_json(sample("rc-ns0-all.json"));
   ASSERT_TRUE(changes);
+  ASSERT_TRUE(check_shape(*changes, CHANGES_ANSWER, "changes").ok());
   Result<std::optional<std::string>> oldest =
-      wiki_time_at((*query_list(*changes, "recentchanges"))->front(), "timestamp");
+      wiki_time_at(query_list(*changes, "recentchanges").front(), "timestamp");
   ASSERT_TRUE(oldest && *oldest);
   api.on(ask::changes(**oldest), sample("rc-ns0-all.json"));
-  for (const JsonValue& change : **query_list(*changes, "recentchanges")) {
+  for (const JsonValue& change : query_list(*changes, "recentchanges")) {
     std::optional<std::string> id = text_at(change, "pageid");
     bool deleted = text_at(change, "logtype") == "delete";
     api.on(ask::page_info(*id), deleted ? about_page(sample("pageids-deleted.json"), 43, *id)

@@ -31,8 +31,8 @@ FailureText describe_redirect(std::string_view final_address, const WikiAdvice& 
                               std::string_view why) {
   std::optional<std::string> wiki = url_for(advice, final_address);
   std::string clause = "the request was redirected to " +
-                       std::string(wiki ? *wiki : before_query(final_address)) +
-                       std::string(why) + ": ";
+                       std::string(wiki ? *wiki : before_query(final_address)) + std::string(why) +
+                       ": ";
   if (wiki) return clause + "write `url = \"" + toml_string_content(*wiki) + "\"`";
   return clause + "write as `url` the address the wiki answers at";
 }
@@ -95,8 +95,7 @@ FailureText describe_what_happened(const RequestFailure& failure, const WikiAdvi
     case RequestFailureKind::not_json:
     case RequestFailureKind::passing_answer: return address + ": " + failure.description;
     case RequestFailureKind::error_status: return address + ": " + describe_status(failure, advice);
-    case RequestFailureKind::not_utf8:
-      return address + ": io: stream did not contain valid UTF-8";
+    case RequestFailureKind::not_utf8: return address + ": io: stream did not contain valid UTF-8";
     case RequestFailureKind::web_page:
       return address + " answered with a page rather than JSON: " +
              describe_page_answer(failure.credential_sent);

@@ -24,6 +24,7 @@
 #include "base/json/json_path.h"
 #include "src/http/http_client.h"
 #include "tests/support/child_process.h"
+#include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 
 namespace vornik::test {
@@ -197,7 +198,7 @@ HttpClient listing_client() {
 // The wiki's answer to a query (`parameters` after formatversion=2); a failed
 // request fails the test.
 std::optional<JsonValue> ask_wiki(HttpClient& client, const std::string& parameters) {
-  Result<JsonValue> answer =
+  Result<JsonValue, RequestFailure> answer =
       get_json(client, WIKI + "/api.php?action=query&format=json&formatversion=2" + parameters);
   EXPECT_TRUE(answer) << answer.error();
   if (!answer) return std::nullopt;

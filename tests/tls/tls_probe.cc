@@ -8,6 +8,7 @@
 #include <string>
 
 #include "src/http/http_client.h"
+#include "src/reader/request_failure_text.h"
 #include "tests/support/test_client.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +22,13 @@ int main(int argc, char** argv) {
   std::string pem = roots.str();
   vornik::HttpClient client = vornik::test::test_client(
       {.root_certificates = pem, .time_limit = std::chrono::milliseconds(10000)});
-  vornik::Result<vornik::JsonValue> result = vornik::get_json(client, argv[2]);
-  std::printf("%s\n", result.ok() ? "ok" : result.error().c_str());
-  return result.ok() ? 0 : 1;
+  vornik::Result<vornik::JsonValue, vornik::RequestFailure> result =
+      vornik::get_json(client, argv[2]);
+  if (!result.ok()) {
+    // As a reader with no word of its own on the wiki's API would say it.
+    std::printf("%s\n", vornik::request_failure_text(result.error(), {}).text.c_str());
+    return 1;
+  }
+  std::printf("ok\n");
+  return 0;
 }
