@@ -192,19 +192,17 @@ Result<std::string> checked_certificates(std::string_view pem) {
   std::string certificates;
   int number = 0;
   for (const PemBlock& block : pem_blocks(pem)) {
-    Result<std::string> certificate = checked_block(block, ++number);
-    if (!certificate.ok()) return certificate;
-    certificates += *certificate;
+    TRY_ASSIGN(std::string certificate, checked_block(block, ++number));
+    certificates += certificate;
   }
   if (certificates.empty()) return Failure{"holds no certificate"};
   return certificates;
 }
 
 Result<std::string> read_certificate_file(const std::string& path) {
-  Result<std::string> text =
-      read_regular_file(path, MAX_CERTIFICATE_FILE_BYTES, "a certificate file");
-  if (!text.ok()) return text;
-  return checked_certificates(*text);
+  TRY_ASSIGN(std::string text,
+             read_regular_file(path, MAX_CERTIFICATE_FILE_BYTES, "a certificate file"));
+  return checked_certificates(text);
 }
 
 }  // namespace vornik

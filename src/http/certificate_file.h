@@ -28,19 +28,18 @@ inline constexpr std::size_t MAX_CERTIFICATE_FILE_BYTES = 1048576;
 // passed over. Every block must be a CERTIFICATE or TRUSTED CERTIFICATE
 // block (the latter keeps its trust settings) with no header lines, whose
 // content is valid Base64 of one certificate and nothing after it; at least
-// one block must be there. Fails, without naming the file, with "PEM block
-// {N} is {quoted label}, and …", "PEM block {N} has header lines …", "PEM
-// block {N} has no END line", "PEM block {N} is not valid Base64",
-// "certificate {N} cannot be read: {OpenSSL's reason}", "certificate {N} has
-// bytes after its end" or "holds no certificate". Sets the TLS library up
-// first, as every use of it must.
+// one block must be there. Fails, without naming the file, naming the
+// block or certificate by its number: a block of another label, with header
+// lines, without its END line or whose content is not Base64; a certificate
+// OpenSSL cannot read (with its reason) or with bytes after its end; no
+// certificate at all. Sets the TLS library up first, as every use of it
+// must.
 Result<std::string> checked_certificates(std::string_view pem);
 
 // checked_certificates of the file at `path` (symbolic links followed) when
 // it is a regular file of at most MAX_CERTIFICATE_FILE_BYTES. Fails with
-// that check's reason, or with read_regular_file's (the system's text, "is
-// not a regular file", "is larger than the limit for a certificate file,
-// 1048576 bytes").
+// that check's reason, or with read_regular_file's (the system's failure, a
+// file that is not regular, a file over the limit).
 Result<std::string> read_certificate_file(const std::string& path);
 
 }  // namespace vornik

@@ -183,8 +183,8 @@ struct JsonAnswer {
 // it afterwards, also after a failure. A failure that may pass (a transfer
 // failure the transport says may, an answer the rules' check names) is
 // asked again up to the client's `retries` times, after the wait the answer
-// asks with Retry-After or else the doubling wait, each wait noted ("{address}:
-// {what}; asking again in {N} s (retry {k} of {retries})"); a lag answer
+// asks with Retry-After or else the doubling wait, each wait noted (the
+// address, what failed, the wait, and the retry it leads to); a lag answer
 // is asked again without counting (also when `retries` is 0: the wiki was
 // asked to say when it lags), for at most LONGEST_LAG of waiting. When
 // the tries or the lag run out, the last answer is the outcome as it would

@@ -459,18 +459,15 @@ Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time
   last_failure_may_pass_ = false;
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
-  Result<CheckedUrl> url = checked_url(address);
-  if (!url.ok()) return std::move(url).failure();
-  CheckedUrl current = std::move(url).value();
+  TRY_ASSIGN(CheckedUrl current, checked_url(address));
   for (int redirects = 0;; ++redirects) {
-    Result<HopResult> hop = perform_hop(current.url, current.host, redirects == 0, deadline);
-    if (!hop.ok()) return std::move(hop).failure();
-    if (!hop->redirect_to) {
-      if (redirects > 0) hop->answer.redirected_to = std::move(current.url);
-      return std::move(hop->answer);
+    TRY_ASSIGN(HopResult hop, perform_hop(current.url, current.host, redirects == 0, deadline));
+    if (!hop.redirect_to) {
+      if (redirects > 0) hop.answer.redirected_to = std::move(current.url);
+      return std::move(hop.answer);
     }
     if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
-    current = CheckedUrl{std::move(*hop->redirect_to), std::move(hop->redirect_host)};
+    current = CheckedUrl{std::move(*hop.redirect_to), std::move(hop.redirect_host)};
   }
 }
 
@@ -506,10 +503,9 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
                       std::move(hop.date_header), std::move(hop.retry_after_header)},
       std::nullopt, ""};
   if (is_redirect_status(infos.status)) {
-    Result<CheckedUrl> next = redirect_target(curl);
-    if (!next.ok()) return std::move(next).failure();
-    result.redirect_to = std::move(next->url);
-    result.redirect_host = std::move(next->host);
+    TRY_ASSIGN(CheckedUrl next, redirect_target(curl));
+    result.redirect_to = std::move(next.url);
+    result.redirect_host = std::move(next.host);
   }
   return result;
 }

@@ -1,7 +1,8 @@
 // The transfer layer under HttpClient: one libcurl easy handle, reused for
 // every request of a run so that connections are kept open between requests.
 // It sends GETs, follows redirects itself and turns every way a transfer can
-// fail into the transfer failure text that get_json puts after the address.
+// fail into a description of the transfer failure (without the address),
+// which get_json hands up as a RequestFailure's description.
 #ifndef VORNIK_SRC_HTTP_HTTP_TRANSPORT_H_
 #define VORNIK_SRC_HTTP_HTTP_TRANSPORT_H_
 
@@ -57,7 +58,7 @@ class HttpTransport {
   // The headers are checked and built into libcurl's form here, once, since
   // they never change. Cannot fail short of memory exhaustion: a header value
   // unfit for sending, or a libcurl that failed to start, makes every request
-  // fail instead (the latter with an "other: " text).
+  // fail instead.
   HttpTransport(std::string_view root_certificates, ProxySettings proxy,
                 const RequestHeaders& headers);
   ~HttpTransport();
@@ -66,16 +67,16 @@ class HttpTransport {
 
   // GETs `address`, following at most MAX_REDIRECTS redirects, all of it
   // before `deadline`; each request goes through the proxy unless its host
-  // is exempt (goes_through_proxy). Fails with a transfer failure text
-  // (without the address): the address or a header value unusable, name
-  // resolution, connection, TLS, time limit, redirects, an answer head over
-  // MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken answer, or an
-  // address too long for libcurl to send ("http: the address is too long
-  // (N bytes)"). A failure of a request the proxy carried names the proxy.
+  // is exempt (goes_through_proxy). Fails with a description of the
+  // transfer failure (without the address): the address or a header value
+  // unusable, name resolution, connection, TLS, time limit, redirects, an
+  // answer head over MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken
+  // answer, or an address (or headers) too long for libcurl to send, with
+  // its length. A failure of a request the proxy carried names the proxy.
   // Nothing is sent when a header value or the address is unusable. The
   // transport stays usable after any failure. `address` is borrowed for the
   // call only. Every request asks for gzip; the body limit counts the
-  // decoded bytes, and a body that does not decode fails ("protocol: ").
+  // decoded bytes, and a body that does not decode fails.
   Result<TransportAnswer> get(std::string_view address,
                               std::chrono::steady_clock::time_point deadline);
 
@@ -106,7 +107,7 @@ class HttpTransport {
   using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
   // One request of `url` (already checked; `host` is its host) before
-  // `deadline`; fails with a transfer failure text, also for a redirect that
+  // `deadline`; fails with a transfer failure's description, also for a redirect that
   // points nowhere usable.
   Result<HopResult> perform_hop(const std::string& url, std::string_view host, bool first_hop,
                                 std::chrono::steady_clock::time_point deadline);

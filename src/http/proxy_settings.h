@@ -50,8 +50,8 @@ bool is_exempt_from_proxy(std::string_view host, std::string_view no_proxy);
 bool goes_through_proxy(const ProxySettings& settings, std::string_view host);
 
 // The proxy as failure texts name it, without any user name or password it
-// carries: its scheme, host and port, and the variable it came from, e.g.
-// "http://proxy.example:3128 (from HTTPS_PROXY)".
+// carries: its scheme, host and port, then, in brackets, the variable it
+// came from.
 std::string shown_proxy(const ProxySettings& settings);
 
 // The user name and password of a proxy address, each as written and as

@@ -35,8 +35,8 @@ inline constexpr std::chrono::seconds LONGEST_LAG{900};
 
 // A failure that may pass by itself.
 struct Passing {
-  // What failed, for the note of the wait: "status 503", "connection
-  // failed", the wiki's error.
+  // What failed, for the note of the wait: the status, the transfer
+  // failure, the wiki's error.
   FailureText what;
   // The wiki says its replicas lag behind: waited for without counting
   // against `retries`, up to LONGEST_LAG.

@@ -84,8 +84,7 @@ Status check_members(const JsonValue& value, const Shape& shape, std::string_vie
       }
       continue;
     }
-    Status checked = check_at(*found, *m.shape, source, joined(path, m.name));
-    if (!checked) return checked;
+    TRY(check_at(*found, *m.shape, source, joined(path, m.name)));
   }
   return {};
 }
@@ -94,8 +93,7 @@ Status check_entries(const JsonValue& value, const Shape& each, std::string_view
                      const std::string& path) {
   if (const JsonArray* list = value.if_array()) {
     for (std::size_t i = 0; i < list->size(); ++i) {
-      Status checked = check_at((*list)[i], each, source, joined(path, std::to_string(i)));
-      if (!checked) return checked;
+      TRY(check_at((*list)[i], each, source, joined(path, std::to_string(i))));
     }
     return {};
   }
@@ -103,8 +101,7 @@ Status check_entries(const JsonValue& value, const Shape& each, std::string_view
     for (const JsonMember& m : *object) {
       // The wiki chose these names: shown one line long, and not too long.
       std::string name = escape_for_print(first_characters(m.name, 200));
-      Status checked = check_at(m.value, each, source, joined(path, name));
-      if (!checked) return checked;
+      TRY(check_at(m.value, each, source, joined(path, name)));
     }
   }
   return {};
@@ -114,8 +111,7 @@ Status check_at(const JsonValue& value, const Shape& shape, std::string_view sou
                 const std::string& path) {
   if ((kind_of(value) & shape.kinds) == 0) return wrong_kind(source, path, value, shape);
   if (value.is_object() && !shape.members.empty()) {
-    Status checked = check_members(value, shape, source, path);
-    if (!checked) return checked;
+    TRY(check_members(value, shape, source, path));
   }
   if (shape.each != nullptr) return check_entries(value, *shape.each, source, path);
   return {};

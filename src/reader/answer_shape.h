@@ -69,15 +69,12 @@ extern const Shape STRING_OR_NUMBER_SHAPE;
 
 // Checks `value` against `shape`. Fails with the first mismatch, in the
 // order of the declaration (an object's members before the entries of its
-// lists), each text beginning with `source` (the request's shown address)
-// and ": ":
-//   "the wiki's `{path}` is {kind}, where {what} stands",
-//   "the wiki's answer is {kind}, where {what} stands",
-//   "the wiki's answer has no `{path}`",
-//   "the wiki's `{path}` has neither `{name}` nor `{flag}`" (and the same
-// with "answer" for the top level). A path is dotted from the top of the
-// answer; list entries are numbered from 0 (`query.pages.3`). Borrows
-// everything for the call only.
+// lists), each text beginning with `source` (the request's shown address):
+// a value of another JSON kind (naming its path, its kind and the shape's
+// `what`), a required member absent, or a member absent from an entry that
+// lacks its flag too. A path is dotted from the top of the answer; list
+// entries are numbered from 0 (`query.pages.3`). Borrows everything for the
+// call only.
 Status check_shape(const JsonValue& value, const Shape& shape, std::string_view source);
 
 }  // namespace vornik

@@ -1,10 +1,11 @@
 // What a failed request means to the user: the text a reader fails with,
 // made from the facts the HTTP client gives (request_failure.h) and what
 // the reader's wiki kind knows about its own API. The sentence forms are
-// shared by every kind: "{address}: {status} {excerpt}", a remedy after
-// " — ", the sentences for a redirect that left the credential behind, a
-// web page where JSON was expected, and a wiki that asks to wait longer
-// than vornik waits. Pure functions; none fails.
+// shared by every kind: the address, then the status and the start of the
+// answer, or what else happened; a remedy after a dash; the sentences for a
+// redirect that left the credential behind, a web page where JSON was
+// expected, and a wiki that asks to wait longer than vornik waits. Pure
+// functions; none fails.
 #ifndef VORNIK_SRC_READER_REQUEST_FAILURE_TEXT_H_
 #define VORNIK_SRC_READER_REQUEST_FAILURE_TEXT_H_
 

@@ -19,11 +19,10 @@ namespace vornik {
 class RequestedAddresses {
  public:
   // Remembers `address` when this walk has not asked it before. Otherwise
-  // fails with "{shown address}: the wiki's answer repeats an earlier
-  // continuation ({value}); the read would never end", `value` being what
-  // the answer gave to go on with (the client's credential redacted, then
-  // cut to 200 characters, control characters escaped). `client` only shows
-  // the address and the value as failure texts do.
+  // fails, naming the shown address and quoting `value`, what the answer
+  // gave to go on with (the client's credential redacted, then cut to 200
+  // characters, control characters escaped): the read would never end.
+  // `client` only shows the address and the value as failure texts do.
   Status check(const HttpClient& client, std::string_view address, std::string_view value);
 
  private:
