@@ -118,12 +118,10 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
   Clock::time_point deadline = Clock::now() + client.timings().time_limit;
   Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) {
-    std::optional<Passing> passing;
-    if (client.transport().last_failure_may_pass()) passing = Passing{answer.error()};
-    return Attempt{request_failure(client, address, RequestFailureKind::transfer, answer.error()),
-                   std::move(passing),
-                   {},
-                   {}};
+    Attempt failed{request_failure(client, address, RequestFailureKind::transfer, answer.error()),
+                   std::nullopt, std::nullopt, std::nullopt};
+    if (client.transport().last_failure_may_pass()) failed.passing = Passing{answer.error()};
+    return failed;
   }
   Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
                   answer->date_header};

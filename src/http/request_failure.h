@@ -53,8 +53,9 @@ struct RequestFailure {
   // error_status: the whole answer, for a reader that recognises its wiki's
   // own error answers; never shown.
   std::string body{};
-  // Where redirects led the request, cut before nothing (a reader finds its
-  // wiki's address in it) and not yet escaped; nothing without a redirect.
+  // Where redirects led the request, whole (a reader finds its wiki's
+  // address in it), the credential redacted but not yet escaped; nothing
+  // without a redirect.
   std::optional<std::string> redirected_to{};
   // Whether the request went out with the client's credential.
   bool credential_sent = false;
