@@ -118,8 +118,11 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
   Clock::time_point deadline = Clock::now() + client.timings().time_limit;
   Result<TransportAnswer> answer = client.transport().get(address, deadline);
   if (!answer.ok()) {
-    Attempt failed{request_failure(client, address, RequestFailureKind::transfer, answer.error()),
-                   std::nullopt, std::nullopt, std::nullopt};
+    RequestFailureKind kind = client.transport().last_failure_without_tls()
+                                  ? RequestFailureKind::without_tls
+                                  : RequestFailureKind::transfer;
+    Attempt failed{request_failure(client, address, kind, answer.error()), std::nullopt,
+                   std::nullopt, std::nullopt};
     if (client.transport().last_failure_may_pass()) failed.passing = Passing{answer.error()};
     return failed;
   }

@@ -141,7 +141,8 @@ TEST_F(TlsTest, TrustsExtraCertificatesBesideTheBuiltInRoots) {
 
 // A server that does not speak TLS on the port an https:// url names: PHP's
 // server closes the connection, nginx and Apache answer 400 in plain HTTP.
-// Either way the text points at http://, and ends without a blank.
+// Either way the failure says so, with the TLS library's words in brackets
+// (the reader points at http://).
 TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
   struct Case {
     const char* name;
@@ -166,12 +167,12 @@ TEST(PlainPortTest, SaysThePortAnsweredWithoutTls) {
     std::string address = "https://127.0.0.1:" + std::to_string(plain.port()) + "/w";
     Result<JsonValue, RequestFailure> answer = get_json(client, address + "/api.php?action=query");
     ASSERT_FALSE(answer.ok());
-    const std::string text = test::transfer_failure_of(answer);
-    EXPECT_TRUE(text.starts_with(address + "/api.php: the port answered without TLS; if the wiki "
-                                           "is served over plain HTTP, write `url` with http:// ("))
-        << text;
-    EXPECT_NE(text.find(c.detail), std::string::npos) << text;
-    EXPECT_TRUE(text.ends_with(")")) << text;
+    EXPECT_EQ(answer.error().kind, RequestFailureKind::without_tls) << answer.error();
+    EXPECT_EQ(answer.error().address, address + "/api.php");
+    const std::string& words = answer.error().description;
+    EXPECT_TRUE(words.starts_with("(")) << words;
+    EXPECT_NE(words.find(c.detail), std::string::npos) << words;
+    EXPECT_TRUE(words.ends_with(")")) << words;
   }
 }
 

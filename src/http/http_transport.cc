@@ -184,12 +184,11 @@ bool is_plain_port(CURLcode code, std::string_view detail) {
           detail.find("wrong version number") != std::string_view::npos);
 }
 
+// A port that answered without TLS is described by the TLS library's words
+// alone, in brackets: what it means for the run's address is the reader's
+// to say (answered_without_tls).
 FailureText describe_tls_failure(CURLcode code, const std::string& detail, long verify_result) {
-  if (is_plain_port(code, detail)) {
-    return "the port answered without TLS; if the wiki is served over plain "
-           "HTTP, write `url` with http:// (" +
-           detail + ")";
-  }
+  if (is_plain_port(code, detail)) return "(" + detail + ")";
   if (code == CURLE_PEER_FAILED_VERIFICATION && is_unknown_authority(verify_result)) {
     return detail +
            " \xE2\x80\x94 the certificate is not from an authority vornik "
@@ -382,6 +381,14 @@ bool may_pass(const Hop& hop, CURLcode code, const TransferInfos& infos) {
   }
 }
 
+// Whether a failed hop met a port that answered without TLS, as
+// classify_failure tells it: not cut short by a limit, not refused by the
+// proxy.
+bool answered_without_tls(const Hop& hop, CURLcode code, const TransferInfos& infos) {
+  return !hop.head_too_big && !hop.body_too_big && infos.connect_status < 300 &&
+         is_plain_port(code, hop.libcurl_text(code));
+}
+
 // The checked address a redirect answer points to.
 Result<CheckedUrl> redirect_target(CURL* curl) {
   char* location = nullptr;
@@ -457,6 +464,7 @@ HttpTransport::~HttpTransport() {
 
 Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time_point deadline) {
   last_failure_may_pass_ = false;
+  last_failure_without_tls_ = false;
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
   TRY_ASSIGN(CheckedUrl current, checked_url(address));
@@ -496,6 +504,7 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
   if (std::optional<std::string> failure = classify_failure(
           hop, code, infos, url.size(), header_bytes_, through_proxy ? &proxy_ : nullptr)) {
     last_failure_may_pass_ = may_pass(hop, code, infos);
+    last_failure_without_tls_ = answered_without_tls(hop, code, infos);
     return Failure{std::move(*failure)};
   }
   HopResult result{

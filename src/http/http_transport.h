@@ -88,6 +88,12 @@ class HttpTransport {
   // are lasting. Meaningless after a get() that succeeded.
   bool last_failure_may_pass() const { return last_failure_may_pass_; }
 
+  // Whether the last failure of get() was a TLS request to a port that
+  // answered without TLS (most likely one serving plain HTTP); its failure
+  // then holds the TLS library's words alone, in brackets, and the proxy
+  // that carried it. Meaningless after a get() that succeeded.
+  bool last_failure_without_tls() const { return last_failure_without_tls_; }
+
   // Connections opened so far (for measuring keep-alive).
   long connections_opened() const { return connections_opened_; }
 
@@ -123,6 +129,7 @@ class HttpTransport {
   std::size_t header_bytes_ = 0;
   long connections_opened_ = 0;
   bool last_failure_may_pass_ = false;
+  bool last_failure_without_tls_ = false;
 };
 
 }  // namespace vornik

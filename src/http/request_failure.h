@@ -17,6 +17,10 @@ enum class RequestFailureKind {
   // No answer came: the address unusable, name resolution, connection, TLS,
   // the time limit, redirects, the size limits (`description` says which).
   transfer,
+  // No answer: a TLS request met a port that answered without TLS
+  // (`description`: the TLS library's words in brackets, and the proxy that
+  // carried the request).
+  without_tls,
   // An answer whose status is outside 200-299 (`status`, `excerpt`, `body`).
   error_status,
   // An answer that is not UTF-8 text, whatever its status.

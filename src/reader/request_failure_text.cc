@@ -46,6 +46,13 @@ FailureText credential_left_behind() {
          "answer given without it";
 }
 
+// A TLS request to a port that answered without it: most likely the wiki
+// serves plain HTTP there.
+FailureText describe_port_without_tls() {
+  return "the port answered without TLS; if the wiki is served over plain HTTP, write `url` "
+         "with http://";
+}
+
 // For a web page answered where JSON was expected: `kind` and `url`, and
 // the credential when one was sent (a login page).
 FailureText describe_page_answer(bool credential_sent) {
@@ -94,6 +101,8 @@ FailureText describe_what_happened(const RequestFailure& failure, const WikiAdvi
     case RequestFailureKind::transfer:
     case RequestFailureKind::not_json:
     case RequestFailureKind::passing_answer: return address + ": " + failure.description;
+    case RequestFailureKind::without_tls:
+      return address + ": " + describe_port_without_tls() + " " + failure.description;
     case RequestFailureKind::error_status: return address + ": " + describe_status(failure, advice);
     case RequestFailureKind::not_utf8: return address + ": io: stream did not contain valid UTF-8";
     case RequestFailureKind::web_page:

@@ -73,6 +73,12 @@ TEST(RequestFailureTextTest, SaysWhatHappenedAndWhatToDo) {
   const std::vector<Case> cases = {
       {"a transfer failure", described(RequestFailureKind::transfer, "connection failed"),
        TEST_ADVICE, ": connection failed"},
+      {"a port without TLS",
+       described(RequestFailureKind::without_tls,
+                 "(OpenSSL/3.0.11: error:0A00010B:SSL routines::wrong version number)"),
+       TEST_ADVICE,
+       ": the port answered without TLS; if the wiki is served over plain HTTP, write `url` with "
+       "http:// (OpenSSL/3.0.11: error:0A00010B:SSL routines::wrong version number)"},
       {"a status", status_failure(500, "oops"), TEST_ADVICE, ": 500 oops"},
       {"a status with nothing to quote", status_failure(503, ""), TEST_ADVICE, ": 503"},
       {"a 404 says what to do first", status_failure(404, "Not Found", "the folder"), TEST_ADVICE,

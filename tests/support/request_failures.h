@@ -16,6 +16,7 @@ namespace vornik::test {
 inline const char* kind_name(RequestFailureKind kind) {
   switch (kind) {
     case RequestFailureKind::transfer: return "transfer";
+    case RequestFailureKind::without_tls: return "without_tls";
     case RequestFailureKind::error_status: return "error_status";
     case RequestFailureKind::not_utf8: return "not_utf8";
     case RequestFailureKind::not_json: return "not_json";
