@@ -152,7 +152,7 @@ std::optional<std::string_view> optional_setting(const RunFile& run_file, std::s
 }
 
 Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, std::string_view key,
-                                                     std::string_view example) {
+                                                     std::string_view example, SettingText holds) {
   const toml::node* node = run_file.settings.get(key);
   if (node == nullptr) return std::optional<std::string_view>();
   if (const auto* text = node->as_string()) {
@@ -161,7 +161,7 @@ Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, st
   std::string fix(example);
   // A namespace or a count written as a number: the fix is the same number
   // in quotes.
-  bool numeric = key == "space" || key == "retries" || key == "maxlag";
+  bool numeric = holds == SettingText::number;
   if (const auto* number = numeric ? node->as_integer() : nullptr) {
     fix = "\"" + std::to_string(number->get()) + "\"";
   }

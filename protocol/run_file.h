@@ -58,15 +58,21 @@ Result<std::string_view> required_setting(const RunFile& run_file, std::string_v
 // another type. The view borrows from the RunFile.
 std::optional<std::string_view> optional_setting(const RunFile& run_file, std::string_view key);
 
+// What a setting's text holds, for the fix of a value written as another
+// TOML type: a setting that holds a number (a namespace, a count) written as
+// an integer is fixed by that very number in quotes.
+enum class SettingText { words, number };
+
 // The text of a top-level setting, or nothing when it is absent. A value of
 // another TOML type fails, naming the key, the type found and the fix: the
-// key written with `example` in quotes (for an integer `space`, `retries` or
-// `maxlag` the example is that number).
+// key written with `example` (for an integer where `holds` is
+// SettingText::number, that number in quotes).
 // Taken as absent, `space = 4` would read namespace 0 and `token = 1` would
 // read without a credential, each ending as a finished read of the wrong
 // thing. The view borrows from the RunFile.
 Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, std::string_view key,
-                                                     std::string_view example);
+                                                     std::string_view example,
+                                                     SettingText holds = SettingText::words);
 
 }  // namespace vornik
 

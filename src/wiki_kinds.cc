@@ -59,17 +59,18 @@ Result<ReadOutcome> pages_of(HttpClient& client, const std::any& corpus,
 // besides the common ones, one line a key.
 
 constexpr KindKey MEDIAWIKI_KEYS[] = {
-    {"space", "\"0\"", "the namespace number (default 0)"},
+    {"space", "\"0\"", "the namespace number (default 0)", SettingText::number},
     {"rerenders", "\"ignore\"",
      "read (default) or ignore the pages a template\n"
      "edit re-rendered without a change of their own"},
     {"maxlag", "\"5\"",
      "1 to 60, the replica lag in seconds past which\n"
-     "the wiki asks to be asked again (5 for replicated wikis)"},
+     "the wiki asks to be asked again (5 for replicated wikis)",
+     SettingText::number},
 };
 
 constexpr KindKey CONFLUENCE_KEYS[] = {
-    {"space", "\"KEY\"", "the space key (required)"},
+    {"space", "\"KEY\"", "the space key (required)", SettingText::number},
 };
 
 constexpr WikiKind KINDS[] = {
@@ -157,7 +158,7 @@ Status refuse_keys_of_other_kinds(const RunFile& run_file, const WikiKind& kind)
     for (const KindKey& key : other.keys) {
       if (key_named(kind, key.name) != nullptr) continue;
       TRY_ASSIGN(std::optional<std::string_view> written,
-                 text_setting(run_file, key.name, key.example));
+                 text_setting(run_file, key.name, key.example, key.holds));
       if (written) return key_of_other_kinds(key.name, kind);
     }
   }

@@ -35,6 +35,8 @@ struct KindKey {
   // line feeds, the first after the kind's title and a colon, each indented
   // 14 columns and within 79.
   std::string_view help;
+  // Whether its text holds a number (text_setting's `holds`).
+  SettingText holds = SettingText::words;
 };
 
 // One kind of wiki. Its settings are a value of the type its reader takes

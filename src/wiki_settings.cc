@@ -60,7 +60,8 @@ bool valid_variable_name(std::string_view name) {
 }
 
 Result<int> read_retries(const RunFile& run_file) {
-  TRY_ASSIGN(std::optional<std::string_view> retries, text_setting(run_file, "retries", "\"8\""));
+  TRY_ASSIGN(std::optional<std::string_view> retries,
+             text_setting(run_file, "retries", "\"8\"", SettingText::number));
   if (!retries) return DEFAULT_RETRIES;
   std::optional<int> count = small_number(*retries, MOST_RETRIES);
   if (!count) {

@@ -33,7 +33,8 @@ std::optional<int> maxlag_seconds(std::string_view text) {
 }
 
 Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
-  TRY_ASSIGN(std::optional<std::string_view> maxlag, text_setting(run_file, "maxlag", "\"5\""));
+  TRY_ASSIGN(std::optional<std::string_view> maxlag,
+             text_setting(run_file, "maxlag", "\"5\"", SettingText::number));
   if (!maxlag) return {};
   settings.maxlag = maxlag_seconds(*maxlag);
   if (!settings.maxlag) {
@@ -47,7 +48,8 @@ Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
 }  // namespace
 
 Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings) {
-  TRY_ASSIGN(std::optional<std::string_view> space, text_setting(run_file, "space", "\"0\""));
+  TRY_ASSIGN(std::optional<std::string_view> space,
+             text_setting(run_file, "space", "\"0\"", SettingText::number));
   if (!space) return {};
   if (!is_namespace_number(*space)) {
     return Failure{"`space` is " + quote_for_print(*space) +
