@@ -26,8 +26,8 @@ struct WikiAdvice {
   // of the form of the kind's API.
   std::optional<std::string> (*url_for)(std::string_view final_address) = nullptr;
   // What to check when the kind's API answered 404 (`failure` holds the
-  // answer's body and whether the credential went out); nothing to add
-  // nothing.
+  // answer's body and whether the credential went out); nothing when the
+  // kind has nothing to add.
   std::optional<FailureText> (*missing_api)(const RequestFailure& failure) = nullptr;
 };
 
