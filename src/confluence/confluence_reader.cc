@@ -74,14 +74,6 @@ Result<std::optional<std::string>> read_answer(const JsonValue& answer, std::str
   return text_at(answer, "_links.next");
 }
 
-// get_json_object, its failures told in Confluence's words
-// (confluence_advice.h).
-Result<JsonAnswer> get_content_answer(HttpClient& client, std::string_view address) {
-  Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
-  if (!answer) return request_failure_text(answer.error(), CONFLUENCE_ADVICE);
-  return std::move(answer).value();
-}
-
 }  // namespace
 
 Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
@@ -103,7 +95,7 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
   std::string next_link;  // the link the current address came from
   auto ask = [&]() -> Result<JsonAnswer> {
     TRY(asked.check(client, address, next_link));
-    return get_content_answer(client, address);
+    return get_wiki_object(client, address, CONFLUENCE_ADVICE);
   };
   // Each answer lives for one turn of the loop only, so a space of any size
   // is read with one answer in memory at a time.

@@ -87,14 +87,8 @@ Failure refusal_failure(const HttpClient& client, std::string_view address, cons
   return Failure{std::move(text)};
 }
 
-Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address) {
-  Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
-  if (!answer) return request_failure_text(answer.error(), MEDIAWIKI_ADVICE);
-  return std::move(answer).value();
-}
-
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape) {
-  TRY_ASSIGN(JsonAnswer answer, get_api_object(client, address));
+  TRY_ASSIGN(JsonAnswer answer, get_wiki_object(client, address, MEDIAWIKI_ADVICE));
   if (std::optional<ApiError> error = api_error(answer.json)) {
     return refusal_failure(client, address, *error, answer.redirected_to);
   }

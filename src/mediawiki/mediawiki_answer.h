@@ -48,12 +48,8 @@ bool is_vanished_page(const ApiError& error);
 Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to);
 
-// get_json_object, its failures told in MediaWiki's words
-// (mediawiki_advice.h).
-Result<JsonAnswer> get_api_object(HttpClient& client, std::string_view address);
-
-// get_api_object, then a refusal_failure for an answer that carries an
-// `error`, then the check of the answer against `shape`
+// get_wiki_object with MediaWiki's advice (mediawiki_advice.h), then a refusal_failure for an
+// answer that carries an `error`, then the check of the answer against `shape`
 // (mediawiki_shapes.h), whose failures it passes up.
 Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape);
 

@@ -4,6 +4,7 @@
 
 #include "base/json/json_path.h"
 #include "base/text/redaction.h"
+#include "src/mediawiki/mediawiki_advice.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
@@ -65,7 +66,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   if (!title) title = *page_id;
 
   std::string address = parse_address(wiki, *page_id);
-  TRY_ASSIGN(JsonAnswer answer, get_api_object(client, address));
+  TRY_ASSIGN(JsonAnswer answer, get_wiki_object(client, address, MEDIAWIKI_ADVICE));
   if (std::optional<ApiError> error = api_error(answer.json)) {
     // Deleted between its listing and now: the change that deleted it is
     // in the change list, and the next run hands the deletion.

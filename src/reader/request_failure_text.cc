@@ -1,5 +1,7 @@
 #include "src/reader/request_failure_text.h"
 
+#include <utility>
+
 #include "base/text/printable.h"
 
 namespace vornik {
@@ -136,6 +138,13 @@ Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& ad
   std::string text = describe_what_happened(failure, advice);
   if (failure.later) text += come_back_later(*failure.later);
   return Failure{std::move(text)};
+}
+
+Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
+                                   const WikiAdvice& advice) {
+  Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
+  if (!answer) return request_failure_text(answer.error(), advice);
+  return std::move(answer).value();
 }
 
 }  // namespace vornik

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "base/result.h"
+#include "src/http/http_client.h"
 #include "src/http/request_failure.h"
 
 namespace vornik {
@@ -37,6 +38,11 @@ struct WikiAdvice {
 // then, when the wiki asked to wait longer than vornik waits, when to run
 // again. One line: every part taken from an answer is escaped.
 Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& advice);
+
+// get_json_object, its failures told in the words of the kind `advice`
+// belongs to. Borrows its arguments for the call only.
+Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
+                                   const WikiAdvice& advice);
 
 // For a refusal of a request that redirects led to `final_address`: the
 // credential stays behind on a redirect, so the clause names where the
