@@ -136,15 +136,18 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
   return attempt;
 }
 
+// What failed, as a note or a failure quotes it: redacted before it is
+// cut, so that no part of a credential is left at the cut, then escaped.
+std::string shown_passing(const HttpClient& client, const Passing& passing) {
+  return escape_for_print(
+      first_characters(redact_secrets(passing.what, client.secret_forms()), NOTE_WHAT_CHARS));
+}
+
 // The note of one wait before asking again.
 FailureText describe_wait(const HttpClient& client, std::string_view address,
                           const Passing& passing, std::chrono::seconds wait, int retry,
                           std::chrono::seconds lag) {
-  // Redacted before it is cut, so that no part of a credential is left at
-  // the cut.
-  std::string what = redact_secrets(passing.what, client.secret_forms());
-  std::string text = shown_address(client, address) + ": " +
-                     escape_for_print(first_characters(what, NOTE_WHAT_CHARS)) +
+  std::string text = shown_address(client, address) + ": " + shown_passing(client, passing) +
                      "; asking again in " + std::to_string(wait.count()) + " s (";
   if (passing.lag) {
     text += "the wiki's replicas lag: " + std::to_string(lag.count()) + " s of at most " +
@@ -161,12 +164,9 @@ FailureText describe_wait(const HttpClient& client, std::string_view address,
 RequestFailure come_back_later(const HttpClient& client, std::string_view address, Attempt& attempt,
                                const AskedWait& asked) {
   RequestFailure failure =
-      attempt.result.ok()
-          ? request_failure(
-                client, address, RequestFailureKind::passing_answer,
-                escape_for_print(first_characters(
-                    redact_secrets(attempt.passing->what, client.secret_forms()), NOTE_WHAT_CHARS)))
-          : std::move(attempt.result).failure();
+      attempt.result.ok() ? request_failure(client, address, RequestFailureKind::passing_answer,
+                                            shown_passing(client, *attempt.passing))
+                          : std::move(attempt.result).failure();
   failure.later = asked;
   return failure;
 }
