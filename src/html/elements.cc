@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 #include "base/text/ascii.h"
 #include "base/text/utf8.h"
@@ -13,35 +14,91 @@ namespace {
 // The elements a browser lays out as blocks (the rendering of elements with
 // display block, list-item, table and the table's parts), the document's
 // own frame (html, head, body), line breaks and the options of a form's
-// lists, in byte order for the binary search. Everything else is inline.
-constexpr std::array<std::string_view, 54> BLOCK_ELEMENTS = {
-    "address",   "article",  "aside",      "blockquote", "body",     "br",     "caption",
-    "center",    "dd",       "details",    "dialog",     "dir",      "div",    "dl",
-    "dt",        "fieldset", "figcaption", "figure",     "footer",   "form",   "frameset",
-    "h1",        "h2",       "h3",         "h4",         "h5",       "h6",     "head",
-    "header",    "hgroup",   "hr",         "html",       "legend",   "li",     "listing",
-    "main",      "menu",     "nav",        "ol",         "optgroup", "option", "p",
-    "plaintext", "pre",      "search",     "section",    "summary",  "table",  "tbody",
-    "tfoot",     "thead",    "tr",         "ul",         "xmp"};
-static_assert(std::is_sorted(BLOCK_ELEMENTS.begin(), BLOCK_ELEMENTS.end()));
+// lists; and the table cells. Every other element is inline.
+struct KnownElement {
+  std::string_view name;
+  Boundary boundary;
+};
+constexpr KnownElement KNOWN_ELEMENTS[] = {
+    {"address", Boundary::kLine},    {"article", Boundary::kLine},    {"aside", Boundary::kLine},
+    {"blockquote", Boundary::kLine}, {"body", Boundary::kLine},       {"br", Boundary::kLine},
+    {"caption", Boundary::kLine},    {"center", Boundary::kLine},     {"dd", Boundary::kLine},
+    {"details", Boundary::kLine},    {"dialog", Boundary::kLine},     {"dir", Boundary::kLine},
+    {"div", Boundary::kLine},        {"dl", Boundary::kLine},         {"dt", Boundary::kLine},
+    {"fieldset", Boundary::kLine},   {"figcaption", Boundary::kLine}, {"figure", Boundary::kLine},
+    {"footer", Boundary::kLine},     {"form", Boundary::kLine},       {"frameset", Boundary::kLine},
+    {"h1", Boundary::kLine},         {"h2", Boundary::kLine},         {"h3", Boundary::kLine},
+    {"h4", Boundary::kLine},         {"h5", Boundary::kLine},         {"h6", Boundary::kLine},
+    {"head", Boundary::kLine},       {"header", Boundary::kLine},     {"hgroup", Boundary::kLine},
+    {"hr", Boundary::kLine},         {"html", Boundary::kLine},       {"legend", Boundary::kLine},
+    {"li", Boundary::kLine},         {"listing", Boundary::kLine},    {"main", Boundary::kLine},
+    {"menu", Boundary::kLine},       {"nav", Boundary::kLine},        {"ol", Boundary::kLine},
+    {"optgroup", Boundary::kLine},   {"option", Boundary::kLine},     {"p", Boundary::kLine},
+    {"plaintext", Boundary::kLine},  {"pre", Boundary::kLine},        {"search", Boundary::kLine},
+    {"section", Boundary::kLine},    {"summary", Boundary::kLine},    {"table", Boundary::kLine},
+    {"tbody", Boundary::kLine},      {"td", Boundary::kCell},         {"tfoot", Boundary::kLine},
+    {"th", Boundary::kCell},         {"thead", Boundary::kLine},      {"tr", Boundary::kLine},
+    {"ul", Boundary::kLine},         {"xmp", Boundary::kLine}};
+
+// A name of up to KEY_BYTES bytes, lower-cased, as one integer: a tag's
+// name is then found among the known ones by integer comparisons, which
+// costs far less per tag than comparing strings.
+constexpr std::size_t KEY_BYTES = 8;
+constexpr std::size_t LONGEST_KNOWN_NAME = 10;
+
+constexpr std::uint64_t name_key(std::string_view name) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < name.size() && i < KEY_BYTES; ++i) {
+    char c = name[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    key |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * i);
+  }
+  return key;
+}
+
+// The known elements of short names in an open-addressing table by key:
+// one multiplication and, nearly always, one comparison per tag.
+constexpr std::size_t SLOT_BITS = 7;
+constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
+
+struct Slot {
+  std::uint64_t key = 0;  // 0: empty, since no name is empty
+  Boundary boundary = Boundary::kNone;
+};
+
+constexpr std::size_t first_slot(std::uint64_t key) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> (64 - SLOT_BITS));
+}
+
+constexpr auto SHORT_NAMES = [] {
+  std::array<Slot, SLOTS> slots{};
+  for (const KnownElement& element : KNOWN_ELEMENTS) {
+    if (element.name.size() > KEY_BYTES) continue;
+    std::uint64_t key = name_key(element.name);
+    std::size_t slot = first_slot(key);
+    while (slots[slot].key != 0) slot = (slot + 1) % SLOTS;
+    slots[slot] = {key, element.boundary};
+  }
+  return slots;
+}();
 
 constexpr std::string_view VOID_ELEMENTS[] = {"area",  "base",   "br",    "col",  "embed",
                                               "hr",    "img",    "input", "link", "meta",
                                               "param", "source", "track", "wbr"};
 
-// No block element has a longer name.
-constexpr std::size_t LONGEST_BLOCK_NAME = 10;
-
-bool is_block_element(std::string_view name) {
-  if (name.size() > LONGEST_BLOCK_NAME) return false;
-  char lower[LONGEST_BLOCK_NAME];
-  for (std::size_t i = 0; i < name.size(); ++i) lower[i] = to_ascii_lower(name[i]);
-  return std::binary_search(BLOCK_ELEMENTS.begin(), BLOCK_ELEMENTS.end(),
-                            std::string_view(lower, name.size()));
-}
-
-bool is_table_cell(std::string_view name) {
-  return equals_ignoring_ascii_case(name, "td") || equals_ignoring_ascii_case(name, "th");
+Boundary known_boundary(std::string_view name) {
+  if (name.size() <= KEY_BYTES) {
+    std::uint64_t key = name_key(name);
+    for (std::size_t slot = first_slot(key);; slot = (slot + 1) % SLOTS) {
+      if (SHORT_NAMES[slot].key == key) return SHORT_NAMES[slot].boundary;
+      if (SHORT_NAMES[slot].key == 0) return Boundary::kNone;
+    }
+  }
+  if (name.size() > LONGEST_KNOWN_NAME) return Boundary::kNone;
+  for (const KnownElement& element : KNOWN_ELEMENTS) {
+    if (equals_ignoring_ascii_case(name, element.name)) return element.boundary;
+  }
+  return Boundary::kNone;
 }
 
 // Whether the tag's name ends where its letters and digits do: at the end
@@ -93,9 +150,7 @@ bool displays_none(std::string_view style) {
 
 Boundary element_boundary(std::string_view inner, std::string_view name) {
   if (name.empty() || !name_ends_at_letters(inner, name)) return Boundary::kNone;
-  if (is_block_element(name)) return Boundary::kLine;
-  if (is_table_cell(name)) return Boundary::kCell;
-  return Boundary::kNone;
+  return known_boundary(name);
 }
 
 bool is_void_element(std::string_view name) {
