@@ -55,6 +55,12 @@ struct Converter {
     }
   }
 
+  // The boundary of a skipped element: none for a hidden one, which takes
+  // no room in the layout (tested only when there is a boundary to mark).
+  void mark_boundary_unless_hidden(std::string_view inner, Boundary boundary) {
+    if (boundary != Boundary::kNone && !is_hidden_element(inner)) mark_boundary(boundary);
+  }
+
   // Handles the tag whose inner text lies between "<" and ">".
   void handle_tag(std::string_view inner) {
     bool closing = !inner.empty() && inner.front() == '/';
@@ -63,14 +69,13 @@ struct Converter {
     if (closing) {
       mark_boundary(boundary);
     } else if (is_dropped_element(name)) {
-      // A hidden one leaves no trace in the layout, so no line either.
       pos = skip_dropped_element(html, pos, name);
-      if (!is_hidden_element(inner)) mark_boundary(boundary);
-    } else if (is_hidden_element(inner)) {
-      if (!is_void_element(name)) pos = skip_boilerplate_element(html, pos, name);
+      mark_boundary_unless_hidden(inner, boundary);
     } else if (has_boilerplate_marker(inner)) {
       pos = skip_boilerplate_element(html, pos, name);
-      mark_boundary(boundary);
+      mark_boundary_unless_hidden(inner, boundary);
+    } else if (is_hidden_element(inner)) {
+      if (!is_void_element(name)) pos = skip_boilerplate_element(html, pos, name);
     } else {
       mark_boundary(boundary);
     }
