@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "base/text/ascii.h"
 #include "base/text/utf8.h"
@@ -161,6 +162,11 @@ bool is_void_element(std::string_view name) {
 }
 
 bool is_hidden_element(std::string_view inner) {
+  // Both "hidden" and "display" hold a "d": most tags go without a parse.
+  if (std::memchr(inner.data(), 'd', inner.size()) == nullptr &&
+      std::memchr(inner.data(), 'D', inner.size()) == nullptr) {
+    return false;
+  }
   // Attributes as a browser reads them: a name, then optionally "=" and a
   // value, quoted or up to white space; the tag's name is the first "name".
   std::size_t i = 0;
