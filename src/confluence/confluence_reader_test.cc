@@ -491,9 +491,10 @@ TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
 }
 
 // The Date header of the first answer is the wiki's clock A, trusted within
-// a day of the machine's clock: the mark never passes it, and a cursor more
-// than an hour ahead of it is not this wiki's (the whole space is read, with
-// a note). A time of a year past 9999 never becomes the mark.
+// a day of the machine's clock; without it, the machine's clock is the
+// bound. The mark never passes the bound, and a cursor more than an hour
+// ahead of it is not this wiki's (the whole space is read, with a note). A
+// time of a year past 9999 never becomes the mark.
 TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
   const std::string now = std::string(test::TEST_MACHINE_TIME);  // 2026-12-15T12:00:00Z
   const std::string date = "Tue, 15 Dec 2026 12:00:00 GMT";
@@ -509,41 +510,47 @@ TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
     std::vector<FakeContent> contents;
     bool listed;  // the whole space was read
     std::vector<std::string> marks;
-    bool ahead_note;
+    std::optional<std::string> ahead_of;  // the clock the note names
   };
   const std::string future = "9999-01-01T00:00:00Z";
+  const std::string off = "Wed, 16 Dec 2026 12:00:01 GMT";  // a day and a second ahead
+  const std::string wiki = "wiki's clock (" + now + ")";
+  const std::string machine =
+      "machine's clock (" + now + "; the wiki told no clock within a day of it)";
   const std::vector<Case> cases = {
-      {"a change of the future", std::nullopt, date, {element("1", future)}, true, {now}, false},
-      {"no Date header", std::nullopt, std::nullopt, {element("1", future)}, true, {future}, false},
-      {"a Date a day and a second off",
-       std::nullopt,
-       "Wed, 16 Dec 2026 12:00:01 GMT",
-       {element("1", future)},
-       true,
-       {future},
-       false},
+      {"a change of the future", std::nullopt, date, {element("1", future)}, true, {now}, {}},
+      {"no Date header", std::nullopt, std::nullopt, {element("1", future)}, true, {now}, {}},
+      {"a Date a day and a second off", std::nullopt, off, {element("1", future)}, true, {now}, {}},
       {"a year past 9999",
        std::nullopt,
        std::nullopt,
        {element("1", "2024-01-01T00:00:00Z"), element("2", "10000-01-01T00:00:00Z")},
        true,
        {"2024-01-01T00:00:00Z"},
-       false},
-      {"a cursor within the hour", "2026-12-15T13:00:00Z", date, {}, false, {now}, false},
+       {}},
+      {"a cursor within the hour", "2026-12-15T13:00:00Z", date, {}, false, {now}, {}},
       {"a cursor ahead",
        "2026-12-15T13:00:01Z",
        date,
        {element("1", "2026-12-15T11:00:00Z")},
        true,
        {"2026-12-15T11:00:00Z"},
-       true},
-      {"a cursor ahead of an untrusted clock",
-       "2026-12-15T13:00:01Z",
-       "Wed, 16 Dec 2026 12:00:01 GMT",
+       wiki},
+      {"a cursor within the hour, no Date",
+       "2026-12-15T13:00:00Z",
+       std::nullopt,
        {},
        false,
-       {"2026-12-15T13:00:01Z"},
-       false},
+       {now},
+       {}},
+      {"a cursor of 2099, no Date",
+       "2099-01-01T00:00:00Z",
+       std::nullopt,
+       {element("1", "2026-12-15T11:00:00Z")},
+       true,
+       {"2026-12-15T11:00:00Z"},
+       machine},
+      {"a cursor ahead of an untrusted clock", "2026-12-15T13:00:01Z", off, {}, true, {}, machine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -564,10 +571,10 @@ TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(outcome->complete, c.listed);
     EXPECT_EQ(recorder.of_kind("mark"), c.marks);
-    if (c.ahead_note) {
+    if (c.ahead_of) {
       EXPECT_EQ(outcome->note, "the run file's `cursor` is \"" + *c.cursor +
-                                   "\", more than an hour ahead of the wiki's clock (" + now +
-                                   "), so it is not a cursor of this wiki \xE2\x80\x94 every "
+                                   "\", more than an hour ahead of the " + *c.ahead_of +
+                                   ", so it is not a cursor of this wiki \xE2\x80\x94 every "
                                    "page was read instead");
       // The search first, then the whole space.
       ASSERT_EQ(server.targets().size(), 2u);
