@@ -6,6 +6,7 @@
 #include "base/json/json_path.h"
 #include "base/text/printable.h"
 #include "src/confluence/confluence_advice.h"
+#include "src/confluence/confluence_asked.h"
 #include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
@@ -94,6 +95,8 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
   }
   std::string address =
       since ? change_search_address(wiki, space, *since) : space_listing_address(wiki, space);
+  // What every next link must still ask for, and every result be of.
+  AskedContent content = asked_content(address, space);
   RequestedAddresses asked;
   std::string next_link;  // the link the current address came from
   auto ask = [&]() -> Result<JsonAnswer> {
@@ -112,15 +115,19 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
     outcome.note = describe_cursor_ahead(*cursor, clock);
     since.reset();
     address = space_listing_address(wiki, space);
+    content = asked_content(address, space);
     TRY_ASSIGN(answer, ask());
   }
   std::string newest = since.value_or("");
   for (;;) {
     const Shape& shape = since ? CONTENT_SEARCH_ANSWER : CONTENT_LISTING_ANSWER;
-    TRY(check_shape(answer.json, shape, shown_address(client, address)));
+    std::string shown = shown_address(client, address);
+    TRY(check_shape(answer.json, shape, shown));
+    TRY(check_results_of_space(content, answer.json, shown, client.secret_forms()));
     TRY_ASSIGN(std::optional<std::string> next, read_answer(answer.json, wiki, newest, emit));
     if (!next) break;
     TRY_ASSIGN(address, next_page_address(wiki, *next, client.secret_forms()));
+    TRY(check_next_link_asks_the_same(content, *next, client.secret_forms()));
     next_link = std::move(*next);
     TRY_ASSIGN(answer, ask());
   }

@@ -424,6 +424,81 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
   }
 }
 
+// Every text `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A next link that asks for another space, type or query is not followed,
+// and a result of another space is not handed: either fails the read after
+// the pages already handed, with no mark. (Followed, a link to another space
+// ends the read complete without this space's pages 3 to 6.) Links that
+// page differently, in another encoding or order, are followed.
+TEST(ReadConfluence, ANextLinkOrAResultOfAnotherSpaceFailsTheRead) {
+  struct Case {
+    const char* name;
+    bool search;
+    std::string from, to;  // the change made to the first answer's text
+    std::string fault;     // the start of the failure; empty: the read succeeds
+  };
+  const std::string search_next = "cql=type%3Dpage%20and%20space%3D%22DOC%22";
+  const std::vector<Case> cases = {
+      {"another space", false, "spaceKey=DOC&", "spaceKey=OTHER&",
+       "Confluence's next link \"/rest/api/content?next=true&type=page&spaceKey=OTHER&"},
+      {"another type", false, "type=page&", "type=blogpost&",
+       "Confluence's next link \"/rest/api/content?next=true&type=blogpost&"},
+      {"another query", true, search_next, "cql=type%3Dpage%20and%20space%3D%22OTHER%22",
+       "Confluence's next link \"/rest/api/content/search?"},
+      {"a query added", false, "spaceKey=DOC&", "spaceKey=DOC&cql=type%3Dblogpost&",
+       "Confluence's next link \"/rest/api/content?"},
+      {"the key in small letters, + for spaces", true, search_next,
+       "cql=type%3Dpage+and+space%3D%22DOC%22", ""},
+      {"a link without `next` and `type`", false, "next=true&type=page&", "", ""},
+      {"a result of another space", false, "/rest/api/space/DOC\"}}]", "/rest/api/space/OTHER\"}}]",
+       "/wiki/rest/api/content: `results.1._expandable.space` is \"/rest/api/space/OTHER\", a "
+       "result of another space than the asked space \"DOC\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSite site;
+    site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 6);
+    site.max_limit = 2;
+    FakeConfluence fake(std::move(site));
+    std::atomic<int> requests{0};
+    TestServer server([&](const HttpRequest& r) {
+      HttpResponse response = fake.answer(r);
+      if (++requests == 1) response.body = replaced(response.body, c.from, c.to);
+      return response;
+    });
+    HttpClient client = test_client();
+    Recorder recorder;
+    std::optional<std::string> cursor;
+    if (c.search) cursor = "2024-01-15T10:30:00Z";
+
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, cursor, recorder.emit());
+
+    if (c.fault.empty()) {
+      ASSERT_TRUE(outcome.ok()) << outcome.error();
+      EXPECT_EQ(recorder.of_kind("page").size(), 6u);
+      continue;
+    }
+    ASSERT_FALSE(outcome.ok());
+    std::string expected_start = c.fault.starts_with("/") ? server.base_url() + c.fault : c.fault;
+    EXPECT_EQ(outcome.error().find(expected_start), 0u) << outcome.error();
+    EXPECT_TRUE(recorder.of_kind("mark").empty());
+    bool result_fault = c.fault.starts_with("/");
+    // A result of another space fails before its answer hands any page;
+    // a link, after its answer's pages.
+    EXPECT_EQ(recorder.of_kind("page").size(), result_fault ? 0u : 2u);
+    EXPECT_EQ(server.targets().size(), 1u);
+  }
+}
+
 TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   FakeSite site;
   site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
