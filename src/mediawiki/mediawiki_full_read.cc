@@ -1,5 +1,6 @@
 // The full read: every page of a namespace through the allpages generator.
 
+#include <chrono>
 #include <utility>
 
 #include "base/json/json_path.h"
@@ -92,22 +93,22 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   return emit(std::move(page));
 }
 
-Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
-                                                   const JsonValue& answer) {
+Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer) {
+  std::chrono::system_clock::time_point now = client.machine_time();
   TRY_ASSIGN(std::optional<std::string> told, wiki_time_at(answer, "curtimestamp"));
-  if (!told) return std::optional<std::string>();  // the wiki told no clock
-  return trusted_wiki_clock(*told, client.machine_time());
+  std::optional<std::string> trusted;
+  if (told) trusted = trusted_wiki_clock(*told, now);
+  return run_clock(std::move(trusted), now);
 }
 
-std::string mark_of(std::string newest, const MarkRule& rule) {
-  std::string changes = capped_at_clock(std::move(newest), rule.wiki_clock);
-  if (!rule.two_part || !rule.wiki_clock) return changes;
-  return two_part_cursor(changes, *rule.wiki_clock);
+std::string mark_of(std::string newest, const RunClock& clock) {
+  std::string changes = capped_at_clock(std::move(newest), clock.bound);
+  if (!clock.wiki) return changes;
+  return two_part_cursor(changes, *clock.wiki);
 }
 
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit, bool two_part,
-                      const std::optional<std::optional<std::string>>& given_clock) {
+                      const Emit& emit, const std::optional<RunClock>& given_clock) {
   // A full read of a large wiki takes hours. Its mark must not pass an edit
   // made while it ran to a page it had already handed, so it is the wiki's
   // newest change before the listing starts: the next incremental read
@@ -117,11 +118,11 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   TRY_ASSIGN(JsonValue newest_answer,
              get_api_answer(client, newest_change_address(wiki), FIRST_CHANGE_ANSWER));
   TRY_ASSIGN(std::optional<std::string> newest_change, first_change_time(newest_answer));
-  MarkRule rule{std::nullopt, two_part};
+  RunClock clock;
   if (given_clock) {
-    rule.wiki_clock = *given_clock;
+    clock = *given_clock;
   } else {
-    TRY_ASSIGN(rule.wiki_clock, take_wiki_clock(client, newest_answer));
+    TRY_ASSIGN(clock, take_wiki_clock(client, newest_answer));
   }
 
   // Without any change listed (a wiki whose change list was purged), the
@@ -135,9 +136,9 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
     return read_one_page(client, wiki, entry, timestamp, emit);
   }));
 
-  if (newest_change) return emit(MarkItem{mark_of(std::move(*newest_change), rule)});
+  if (newest_change) return emit(MarkItem{mark_of(std::move(*newest_change), clock)});
   if (newest.empty()) return {};
-  return emit(MarkItem{mark_of(std::move(newest), rule)});
+  return emit(MarkItem{mark_of(std::move(newest), clock)});
 }
 
 }  // namespace vornik

@@ -35,18 +35,17 @@ FailureText foreign_cursor_note(std::string_view cursor) {
 }
 
 // What the first request of an incremental read tells: the oldest change
-// the wiki still lists, and the wiki's clock when it answered (when the
-// machine's clock trusts it).
+// the wiki still lists, and the run's clock when it answered.
 struct Decision {
   std::optional<std::string> oldest_change;
-  std::optional<std::string> wiki_clock;
+  RunClock clock;
 };
 
 Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
   TRY_ASSIGN(JsonValue answer,
              get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
   TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
-  TRY_ASSIGN(std::optional<std::string> clock, take_wiki_clock(client, answer));
+  TRY_ASSIGN(RunClock clock, take_wiki_clock(client, answer));
   return Decision{std::move(oldest), std::move(clock)};
 }
 
@@ -54,9 +53,8 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
 // why.
 Result<ReadOutcome> read_in_full(HttpClient& client, const MediaWikiSettings& settings,
                                  const Emit& emit, FailureText note,
-                                 const std::optional<std::optional<std::string>>& given_clock) {
-  TRY(read_all_pages(client, settings.url, settings.name_space, emit,
-                     settings.rerenders == Rerenders::read, given_clock));
+                                 const std::optional<RunClock>& given_clock) {
+  TRY(read_all_pages(client, settings.url, settings.name_space, emit, given_clock));
   return ReadOutcome{std::move(note), true};
 }
 
@@ -79,7 +77,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   std::string_view name_space = settings.name_space;
   bool scan = settings.rerenders == Rerenders::read;
   if (!cursor) {
-    TRY(read_all_pages(client, wiki, name_space, emit, scan));
+    TRY(read_all_pages(client, wiki, name_space, emit));
     return ReadOutcome{std::nullopt, true};
   }
 
@@ -89,12 +87,12 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   // The wiki's clock is taken before anything is read, so that a page
   // re-rendered while this run reads has its `touched` at or after it.
   TRY_ASSIGN(Decision decision, ask_decision(client, wiki));
-  const std::optional<std::string>& clock = decision.wiki_clock;
-  if (clock &&
-      (is_ahead_of_clock(last->changes, *clock) || is_ahead_of_clock(last->anchor, *clock))) {
+  const RunClock& clock = decision.clock;
+  if (is_ahead_of_clock(last->changes, clock.bound) ||
+      is_ahead_of_clock(last->anchor, clock.bound)) {
     // Another wiki's cursor, or one written by a clock that was ahead: taken
     // as it is, the change list would stay blind until that time.
-    return read_in_full(client, settings, emit, describe_cursor_ahead(*cursor, *clock), clock);
+    return read_in_full(client, settings, emit, describe_cursor_ahead(*cursor, clock), clock);
   }
   std::string start = change_list_start(*last);
   if (decision.oldest_change && *decision.oldest_change > start) {
@@ -109,7 +107,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   if (scan) {
     TRY(read_rerendered_pages(client, wiki, name_space, last->anchor, changes.acted_on, emit));
   }
-  TRY(emit(MarkItem{mark_of(std::move(changes.newest), MarkRule{clock, scan})}));
+  TRY(emit(MarkItem{mark_of(std::move(changes.newest), clock)}));
   return ReadOutcome{std::nullopt, false};
 }
 

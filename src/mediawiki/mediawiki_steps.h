@@ -20,6 +20,7 @@
 #include "base/result.h"
 #include "src/http/http_client.h"
 #include "src/reader/read_item.h"
+#include "src/reader/wiki_clock.h"
 
 namespace vornik {
 
@@ -38,32 +39,26 @@ using ListingVisit = std::function<Status(const JsonValue& entry)>;
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit);
 
-// The wiki's clock A a read took from its first answer (`curtimestamp`):
-// the time when the machine's clock trusts it (wiki_clock.h), nothing when
-// the wiki told none or one far off. Fails when the answer's `curtimestamp`
-// is not of the wiki's form (wiki_time_at).
-Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
-                                                   const JsonValue& answer);
+// The run's clock a read took with its first answer: A, the wiki's
+// `curtimestamp` when the machine's clock trusts it (wiki_clock.h), and the
+// bound of the mark, A or else the machine's clock then. Fails when the
+// answer's `curtimestamp` is not of the wiki's form (wiki_time_at).
+Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer);
 
-// How a read makes its mark from the newest change time C it found: C is
-// capped at the wiki's clock A, when the read has one; the mark is "C|A"
-// when it has one and `two_part` (the next run's re-render scan needs A),
+// The mark a read makes from the newest change time C it found: C capped at
+// the bound, as "C|A" when the wiki told its clock A (the next run's settled
+// second and re-render scan rest on A, whether or not this run scanned), a
 // plain C otherwise.
-struct MarkRule {
-  std::optional<std::string> wiki_clock;
-  bool two_part = false;
-};
-std::string mark_of(std::string newest, const MarkRule& rule);
+std::string mark_of(std::string newest, const RunClock& clock);
 
 // Every page of `name_space`, then a mark (mark_of): C is the time of the
 // wiki's newest change (any namespace) asked before the listing, or, when
 // the change list is empty, the greatest revision time of all listed
-// entries (no mark when no entry has one). A is `given_clock` when the read
-// took the wiki's clock already (a full read in place of an incremental
-// one), else the one its first answer tells.
+// entries (no mark when no entry has one). The clock is `given_clock` when
+// the read took the wiki's clock already (a full read in place of an
+// incremental one), else the one its first answer tells.
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit, bool two_part = false,
-                      const std::optional<std::optional<std::string>>& given_clock = std::nullopt);
+                      const Emit& emit, const std::optional<RunClock>& given_clock = std::nullopt);
 
 // Fetches the rendered HTML of one listing entry and hands it as a page.
 // An entry without `pageid`, or whose page the wiki no longer has
