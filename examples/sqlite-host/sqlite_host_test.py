@@ -230,16 +230,18 @@ class HostRunTest(unittest.TestCase):
         self.assertIn("4", self.pages())
         self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
 
-        # A stream that breaks the protocol is a failed run too.
+        # A stream that breaks the protocol is a failed run too; what came
+        # before the fault stays, its mark included.
         result = self.run_stream("line-after-done.jsonl")
         self.assertEqual(result.returncode, 1)
         self.assertIn("line 4: doc after done", result.stderr)
-        self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
+        self.assertIn("the cursor is now its last mark, 2024-03-02T10:00:00Z", result.stderr)
+        self.assertEqual(self.cursor(), "2024-03-02T10:00:00Z")
 
         # A complete run removes every page it did not hand.
         result = self.run_stream("second-full.jsonl")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn('cursor = "2024-03-05T09:30:00Z"', self.seen_run_file.read_text())
+        self.assertIn('cursor = "2024-03-02T10:00:00Z"', self.seen_run_file.read_text())
         self.assertEqual(self.pages(), {"2": "Venus is hot."})
         self.assertEqual(self.cursor(), "2024-03-06T08:00:00Z")
         self.assertEqual(self.search("Moon"), "")
