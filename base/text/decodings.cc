@@ -26,36 +26,60 @@ struct NamedReference {
 // Every name HTML gives a reference to an ASCII character, and the two
 // references of other characters a credential's text may meet.
 constexpr NamedReference NAMED_REFERENCES[] = {
-    {"Tab", "\t"},         {"NewLine", "\n"},
-    {"excl", "!"},         {"quot", "\""},
-    {"QUOT", "\""},        {"num", "#"},
-    {"dollar", "$"},       {"percnt", "%"},
-    {"amp", "&"},          {"AMP", "&"},
-    {"apos", "'"},         {"lpar", "("},
-    {"rpar", ")"},         {"ast", "*"},
-    {"midast", "*"},       {"plus", "+"},
-    {"comma", ","},        {"period", "."},
-    {"sol", "/"},          {"colon", ":"},
-    {"semi", ";"},         {"lt", "<"},
-    {"LT", "<"},           {"equals", "="},
-    {"gt", ">"},           {"GT", ">"},
-    {"quest", "?"},        {"commat", "@"},
-    {"lsqb", "["},         {"lbrack", "["},
-    {"bsol", "\\"},        {"rsqb", "]"},
-    {"rbrack", "]"},       {"Hat", "^"},
-    {"lowbar", "_"},       {"UnderBar", "_"},
-    {"grave", "`"},        {"DiacriticalGrave", "`"},
-    {"lcub", "{"},         {"lbrace", "{"},
-    {"verbar", "|"},       {"vert", "|"},
-    {"VerticalLine", "|"}, {"rcub", "}"},
-    {"rbrace", "}"},       {"nbsp", "\xC2\xA0"},
-    {"NonBreakingSpace", "\xC2\xA0"}, {"fjlig", "fj"},
+    {"Tab", "\t"},
+    {"NewLine", "\n"},
+    {"excl", "!"},
+    {"quot", "\""},
+    {"QUOT", "\""},
+    {"num", "#"},
+    {"dollar", "$"},
+    {"percnt", "%"},
+    {"amp", "&"},
+    {"AMP", "&"},
+    {"apos", "'"},
+    {"lpar", "("},
+    {"rpar", ")"},
+    {"ast", "*"},
+    {"midast", "*"},
+    {"plus", "+"},
+    {"comma", ","},
+    {"period", "."},
+    {"sol", "/"},
+    {"colon", ":"},
+    {"semi", ";"},
+    {"lt", "<"},
+    {"LT", "<"},
+    {"equals", "="},
+    {"gt", ">"},
+    {"GT", ">"},
+    {"quest", "?"},
+    {"commat", "@"},
+    {"lsqb", "["},
+    {"lbrack", "["},
+    {"bsol", "\\"},
+    {"rsqb", "]"},
+    {"rbrack", "]"},
+    {"Hat", "^"},
+    {"lowbar", "_"},
+    {"UnderBar", "_"},
+    {"grave", "`"},
+    {"DiacriticalGrave", "`"},
+    {"lcub", "{"},
+    {"lbrace", "{"},
+    {"verbar", "|"},
+    {"vert", "|"},
+    {"VerticalLine", "|"},
+    {"rcub", "}"},
+    {"rbrace", "}"},
+    {"nbsp", "\xC2\xA0"},
+    {"NonBreakingSpace", "\xC2\xA0"},
+    {"fjlig", "fj"},
 };
 
 // The names an HTML reader also decodes without their ";" (among those
 // above).
-constexpr std::string_view LEGACY_NAMES[] = {"amp", "AMP", "lt", "LT", "gt", "GT", "quot", "QUOT",
-                                             "nbsp"};
+constexpr std::string_view LEGACY_NAMES[] = {"amp", "AMP",  "lt",   "LT",  "gt",
+                                             "GT",  "quot", "QUOT", "nbsp"};
 
 std::string utf8_of(char32_t code) {
   if (code == 0 || code >= PAST_UNICODE || (code >= 0xD800 && code <= 0xDFFF)) {
@@ -110,7 +134,8 @@ Form html_reference(std::string_view text, std::size_t at) {
     if (!value.empty()) return {end + 1 - at, std::string(value)};
   }
   for (std::string_view name : LEGACY_NAMES) {
-    if (text.substr(i).starts_with(name)) return {1 + name.size(), std::string(value_of_name(name))};
+    if (text.substr(i).starts_with(name))
+      return {1 + name.size(), std::string(value_of_name(name))};
   }
   return {};
 }

@@ -40,7 +40,8 @@ TEST(DecodeOnce, ReadsEachWrittenFormAsItsReaderDoes) {
       {R"(\u0041\u00e4\/\"\\\ud83d\udd11\ud83d!)", BACKSLASH_ESCAPES,
        "A\xC3\xA4/\"\\\xF0\x9F\x94\x91\xEF\xBF\xBD!"},
       {R"(\u{200b}\x{ff}\x41\n\t\q\u12)", BACKSLASH_ESCAPES,
-       "\xE2\x80\x8B\xFF" "A\n\t\\q\\u12"},
+       "\xE2\x80\x8B\xFF"
+       "A\n\t\\q\\u12"},
       // One pass decodes once: what a form decodes to is not read again.
       {"&amp;#x41; %2541", HTML_REFERENCES | PERCENT_ESCAPES, "&#x41; %41"},
       {"&#x25;41\\u0026amp;", ALL, "%41&amp;"},
@@ -55,8 +56,8 @@ TEST(DecodeOnce, ReadsEachWrittenFormAsItsReaderDoes) {
 // Every decoded byte knows the form it came from, through passes too.
 TEST(DecodeOnce, MapsEveryByteToItsOrigin) {
   bool changed = false;
-  DecodedText once = decode_once(undecoded("x&amp;#x41;y%41"), HTML_REFERENCES | PERCENT_ESCAPES,
-                                 changed);
+  DecodedText once =
+      decode_once(undecoded("x&amp;#x41;y%41"), HTML_REFERENCES | PERCENT_ESCAPES, changed);
   EXPECT_TRUE(changed);
   ASSERT_EQ(once.text, "x&#x41;yA");
   DecodedText twice = decode_once(once, HTML_REFERENCES, changed);
@@ -68,7 +69,9 @@ TEST(DecodeOnce, MapsEveryByteToItsOrigin) {
   EXPECT_EQ(original_range(twice, 1, 4).end, 15u);
   // The bytes of one character decoded from one reference go together.
   DecodedText wide = decode_once(undecoded("a&#xE4;b"), HTML_REFERENCES, changed);
-  ASSERT_EQ(wide.text, "a\xC3\xA4" "b");
+  ASSERT_EQ(wide.text,
+            "a\xC3\xA4"
+            "b");
   EXPECT_EQ(original_range(wide, 1, 2).end, 7u);
   decode_once(undecoded("plain"), ~0u, changed);
   EXPECT_FALSE(changed);

@@ -101,8 +101,9 @@ std::string replaced(std::string_view text, std::vector<OriginalRange> ranges) {
 
 std::string redact_secrets(std::string_view text, const std::vector<std::string>& forms) {
   std::vector<OriginalRange> found;
-  find_forms(text, forms, found,
-             [](std::size_t first, std::size_t last) { return OriginalRange{first, last}; });
+  find_forms(text, forms, found, [](std::size_t first, std::size_t last) {
+    return OriginalRange{first, last};
+  });
   if (text.size() <= LONGEST_DECODED_TEXT) find_in_decodings(text, forms, found);
   if (found.empty()) return std::string(text);
   return replaced(text, std::move(found));

@@ -40,19 +40,18 @@ TEST(RedactSecrets, FindsTheFormsInEveryDecodingOfTheText) {
   const std::vector<Case> cases = {
       // An HTML encoder that writes "/" and "=" as references.
       {{"dG9rOmEvYj0="}, "<p>Basic dG9rOmEvYj0&#x3D;</p>", "<p>Basic [token]</p>"},
-      {{base64}, "Authorization: Basic YWxpY2U6cGEvc3M&#43;d29yZD8&#x2F; ok",
+      {{base64},
+       "Authorization: Basic YWxpY2U6cGEvc3M&#43;d29yZD8&#x2F; ok",
        "Authorization: Basic [token] ok"},
       // Every character a reference: decimal, hex, named, no ";".
-      {{"s3cret-Tok"}, "x&#115;&#x33;&#X0063;&#114&#101;&#x74;-&#84;&#111;&#107; y",
-       "x[token] y"},
+      {{"s3cret-Tok"}, "x&#115;&#x33;&#X0063;&#114&#101;&#x74;-&#84;&#111;&#107; y", "x[token] y"},
       {{"a/b:c=d;e"}, "a&sol;b&colon;c&equals;d&semi;e", "[token]"},
       // Percent-encoded, a space as "+", either case of hex.
       {{"tok en/long"}, "q=tok+en%2flong&r=%74%6F%6B%20en%2Flong", "q=[token]&r=[token]"},
       // JSON-escaped in an answer quoted as it came.
       {{"s3cret/value"}, R"({"info":"\u0073\u0033cret\/value"})", R"({"info":"[token]"})"},
       // Written twice over, and one form inside another.
-      {{"s3cret-value"}, "&amp;#x73;3cret-value %2573%2533cret-value",
-       "[token] [token]"},
+      {{"s3cret-value"}, "&amp;#x73;3cret-value %2573%2533cret-value", "[token] [token]"},
       {{"s3cret-value"}, "&#x25;73\u0033cret&#45;value", "[token]"},
       // A credential holding what reads as another form ("%41", "&lt"): its
       // text as it is, and written with references, still match.
