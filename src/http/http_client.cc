@@ -14,9 +14,11 @@
 
 namespace vornik {
 
+// Redacted whole before the cut: a credential holding a "?" (or written
+// with one) would otherwise leave its start before the cut.
 std::string shown_address(const HttpClient& client, std::string_view address) {
-  std::string_view before_query = address.substr(0, address.find('?'));
-  return escape_for_print(redact_secrets(before_query, client.secret_forms()));
+  std::string redacted = redact_secrets(address, client.secret_forms());
+  return escape_for_print(std::string_view(redacted).substr(0, redacted.find('?')));
 }
 
 namespace {
@@ -49,23 +51,24 @@ std::string page_words(std::string_view page) {
   return words;
 }
 
-// An error status and what to quote of it. The excerpt: the credential
-// redacted in the raw body first (cutting first could leave the start of a
-// token that straddles the cut), then trimmed, cut to ERROR_BODY_CHARS
-// characters and escaped, so that it stays on one line. A 404 quotes an
-// HTML page by its words: the page is most likely the web server's own.
+// An error status and what to quote of it. The excerpt: the answer as it
+// will be read (a 404's HTML page by its words: the page is most likely the
+// web server's own), the credential redacted in the whole of it, in every
+// decoding a reader may apply (redaction.h), then trimmed, cut to
+// ERROR_BODY_CHARS characters and escaped, so that it stays on one line. In
+// another order the credential could show: cut first, the start of one that
+// straddles the cut stays; redacted in the markup before its words are
+// taken, one that the markup splits comes together again in the words.
 RequestFailure status_failure(const HttpClient& client, std::string_view address,
                               const TransportAnswer& answer) {
   RequestFailure failure =
       answer_failure(client, address, RequestFailureKind::error_status, answer);
   failure.body = redact_secrets(answer.body, client.secret_forms());
-  std::string_view trimmed = trim_white_space(failure.body);
-  std::string words;
-  if (answer.status == 404 && trimmed.starts_with('<')) {
-    words = page_words(trimmed);
-    trimmed = words;
-  }
-  failure.excerpt = escape_for_print(first_characters(trimmed, ERROR_BODY_CHARS));
+  std::string_view trimmed = trim_white_space(answer.body);
+  std::string read =
+      answer.status == 404 && trimmed.starts_with('<') ? page_words(trimmed) : std::string(trimmed);
+  std::string redacted = redact_secrets(read, client.secret_forms());
+  failure.excerpt = escape_for_print(first_characters(redacted, ERROR_BODY_CHARS));
   return failure;
 }
 
