@@ -54,21 +54,22 @@ std::string page_words(std::string_view page) {
 // An error status and what to quote of it. The excerpt: the answer as it
 // will be read (a 404's HTML page by its words: the page is most likely the
 // web server's own), the credential redacted in the whole of it, in every
-// decoding a reader may apply (redaction.h), then trimmed, cut to
-// ERROR_BODY_CHARS characters and escaped, so that it stays on one line. In
-// another order the credential could show: cut first, the start of one that
-// straddles the cut stays; redacted in the markup before its words are
-// taken, one that the markup splits comes together again in the words.
+// decoding a reader may apply (redaction.h), then cut to ERROR_BODY_CHARS
+// characters and escaped, so that it stays on one line. Cut first, the
+// start of a credential that straddles the cut would stay. A page is
+// redacted in its markup before its words are taken (where white space
+// the words run together still keeps the credential whole) and again in
+// its words (where markup no longer splits it).
 RequestFailure status_failure(const HttpClient& client, std::string_view address,
                               const TransportAnswer& answer) {
   RequestFailure failure =
       answer_failure(client, address, RequestFailureKind::error_status, answer);
   failure.body = redact_secrets(answer.body, client.secret_forms());
-  std::string_view trimmed = trim_white_space(answer.body);
-  std::string read =
-      answer.status == 404 && trimmed.starts_with('<') ? page_words(trimmed) : std::string(trimmed);
-  std::string redacted = redact_secrets(read, client.secret_forms());
-  failure.excerpt = escape_for_print(first_characters(redacted, ERROR_BODY_CHARS));
+  std::string_view trimmed = trim_white_space(failure.body);
+  std::string read = answer.status == 404 && trimmed.starts_with('<')
+                         ? redact_secrets(page_words(trimmed), client.secret_forms())
+                         : std::string(trimmed);
+  failure.excerpt = escape_for_print(first_characters(read, ERROR_BODY_CHARS));
   return failure;
 }
 
