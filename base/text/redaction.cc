@@ -10,27 +10,31 @@
 namespace vornik {
 namespace {
 
-// The decodings searched, each pass repeated on its own result while it
-// decodes something (a text written twice over, "&amp;#x41;"), at most
-// MOST_ROUNDS times. Each kind of form alone, so that a credential holding
-// what reads as a form of another kind (a token with "%41" in it, written
-// with HTML references) is still found; then all of them at once, for a
-// credential written partly in one form and partly in another.
-constexpr unsigned PASSES[] = {
-    HTML_REFERENCES,
-    PERCENT_ESCAPES,
-    PERCENT_ESCAPES | PLUS_AS_SPACE,
-    BACKSLASH_ESCAPES,
+// The decodings searched: each kind of form alone, one after another in
+// every order, up to CHAINED deep (a credential written with HTML
+// references and then inside a JSON string reads back only by decoding the
+// JSON first, then the references; one written twice over, "&amp;#x41;",
+// by the same decoding twice). Decoded alone, a credential holding what
+// reads as a form of another kind (a token with "%41" in it, written with
+// HTML references) still matches. Then every kind at once, repeated up to
+// MOST_ROUNDS times, for a credential written partly in one form and partly
+// in another.
+constexpr unsigned ALONE[] = {HTML_REFERENCES, PERCENT_ESCAPES, PERCENT_ESCAPES | PLUS_AS_SPACE,
+                              BACKSLASH_ESCAPES};
+constexpr unsigned AT_ONCE[] = {
     HTML_REFERENCES | PERCENT_ESCAPES | BACKSLASH_ESCAPES,
     HTML_REFERENCES | PERCENT_ESCAPES | PLUS_AS_SPACE | BACKSLASH_ESCAPES,
 };
+constexpr int CHAINED = 3;
 constexpr int MOST_ROUNDS = 4;
 
 // Whether the text holds a byte that starts a form the pass decodes.
 bool may_decode(std::string_view text, unsigned decodings) {
+  // Without a "+", a pass that reads it as a space reads as the one that
+  // does not.
+  if ((decodings & PLUS_AS_SPACE) != 0) return text.find('+') != std::string_view::npos;
   return ((decodings & HTML_REFERENCES) != 0 && text.find('&') != std::string_view::npos) ||
          ((decodings & PERCENT_ESCAPES) != 0 && text.find('%') != std::string_view::npos) ||
-         ((decodings & PLUS_AS_SPACE) != 0 && text.find('+') != std::string_view::npos) ||
          ((decodings & BACKSLASH_ESCAPES) != 0 && text.find('\\') != std::string_view::npos);
 }
 
@@ -60,19 +64,41 @@ void find_forms(std::string_view text, const std::vector<std::string>& forms,
   }
 }
 
-// The forms found in every decoding of `text` a pass makes.
+void find_in_decoded(const DecodedText& decoded, const std::vector<std::string>& forms,
+                     std::vector<OriginalRange>& found) {
+  find_forms(decoded.text, forms, found, [&decoded](std::size_t first, std::size_t last) {
+    return original_range(decoded, first, last);
+  });
+}
+
+// The forms found in every chain of decodings alone that starts at `text`
+// and is at most `depth` long.
+void find_in_chains(const DecodedText& text, int depth, const std::vector<std::string>& forms,
+                    std::vector<OriginalRange>& found) {
+  for (unsigned decoding : ALONE) {
+    if (!may_decode(text.text, decoding)) continue;
+    bool changed = false;
+    DecodedText decoded = decode_once(text, decoding, changed);
+    if (!changed) continue;
+    find_in_decoded(decoded, forms, found);
+    if (depth > 1) find_in_chains(decoded, depth - 1, forms, found);
+  }
+}
+
+// The forms found in every decoding of `text` the passes make.
 void find_in_decodings(std::string_view text, const std::vector<std::string>& forms,
                        std::vector<OriginalRange>& found) {
-  for (unsigned pass : PASSES) {
-    if (!may_decode(text, pass)) continue;
-    DecodedText decoded = undecoded(text);
+  static constexpr std::string_view STARTS = "&%+\\";
+  if (text.find_first_of(STARTS) == std::string_view::npos) return;
+  DecodedText as_is = undecoded(text);
+  find_in_chains(as_is, CHAINED, forms, found);
+  for (unsigned pass : AT_ONCE) {
+    DecodedText decoded = as_is;
     for (int round = 0; round < MOST_ROUNDS && may_decode(decoded.text, pass); ++round) {
       bool changed = false;
       decoded = decode_once(decoded, pass, changed);
       if (!changed) break;
-      find_forms(decoded.text, forms, found, [&decoded](std::size_t first, std::size_t last) {
-        return original_range(decoded, first, last);
-      });
+      find_in_decoded(decoded, forms, found);
     }
   }
 }
