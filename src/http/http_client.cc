@@ -32,14 +32,26 @@ RequestFailure request_failure(const HttpClient& client, std::string_view addres
   return failure;
 }
 
+// Where redirects led, the credential redacted. When a wiki wrote the
+// credential into a Location, libcurl's address made from it may hold only
+// a part of it (a "#" ends the address, spaces come back as %20, dot
+// segments are resolved), which no redaction finds whole: then nothing of
+// the address is shown.
+std::string shown_redirect(const HttpClient& client, const TransportAnswer& answer) {
+  for (const std::string& location : answer.locations) {
+    if (redact_secrets(location, client.secret_forms()) != location) {
+      return std::string(REDACTION_MARK);
+    }
+  }
+  return redact_secrets(answer.redirected_to.value_or(""), client.secret_forms());
+}
+
 // The facts of an answer that came back, for a failure of it.
 RequestFailure answer_failure(const HttpClient& client, std::string_view address,
                               RequestFailureKind kind, const TransportAnswer& answer) {
   RequestFailure failure = request_failure(client, address, kind);
   failure.status = answer.status;
-  if (answer.redirected_to) {
-    failure.redirected_to = redact_secrets(*answer.redirected_to, client.secret_forms());
-  }
+  if (answer.redirected_to) failure.redirected_to = shown_redirect(client, answer);
   return failure;
 }
 

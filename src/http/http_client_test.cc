@@ -287,6 +287,21 @@ TEST(HttpClientTest, ErrorExcerptsShowNoWrittenFormOfTheToken) {
         << failure.excerpt;
     EXPECT_NE(failure.excerpt.find("[token]"), std::string::npos) << failure.excerpt;
   }
+  // A Location that holds the credential: libcurl's address made from it
+  // ends at the "#" in it, so only its start would be left to show.
+  {
+    TestServer redirecting([](const HttpRequest& request) {
+      if (request.target.starts_with("/moved")) return json_response("{}");
+      HttpResponse moved = json_response("", 302);
+      moved.headers.emplace_back("Location", "/moved/s3cr3t#t0ken-0123456789/api.php");
+      return moved;
+    });
+    HttpClient client = make_client("s3cr3t#t0ken-0123456789");
+    Result<JsonValue, RequestFailure> result =
+        get_json(client, redirecting.base_url() + "/api.php");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().redirected_to, "[token]");
+  }
   // A credential holding a "?" in an address a wiki gave (a next link): the
   // address is redacted whole before it is cut at its query.
   HttpClient client = make_client("abcdefgh?ijklmnop");
