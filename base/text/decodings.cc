@@ -11,13 +11,6 @@ constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 // counting, so that no number of digits overflows.
 constexpr char32_t PAST_UNICODE = 0x110000;
 
-// A written form found at some place: how many bytes it takes and what it
-// decodes to.
-struct Form {
-  std::size_t length = 0;  // 0: no form here
-  std::string decoded{};
-};
-
 struct NamedReference {
   std::string_view name;
   std::string_view value;
@@ -114,7 +107,7 @@ std::size_t read_digits(std::string_view text, std::size_t at, bool hex, char32_
 }
 
 // The reference at text[at] == '&'.
-Form html_reference(std::string_view text, std::size_t at) {
+WrittenForm html_reference(std::string_view text, std::size_t at) {
   std::size_t i = at + 1;
   if (i < text.size() && text[i] == '#') {
     ++i;
@@ -141,7 +134,7 @@ Form html_reference(std::string_view text, std::size_t at) {
 }
 
 // "%" and two hex digits at text[at] == '%'.
-Form percent_escape(std::string_view text, std::size_t at) {
+WrittenForm percent_escape(std::string_view text, std::size_t at) {
   if (at + 2 >= text.size()) return {};
   int high = hex_digit_value(text[at + 1]);
   int low = hex_digit_value(text[at + 2]);
@@ -156,7 +149,7 @@ bool four_hex_digits(std::string_view text, std::size_t at, char32_t& value) {
 }
 
 // \uXXXX, a surrogate pair written as two of them read as one character.
-Form json_unicode_escape(std::string_view text, std::size_t at) {
+WrittenForm json_unicode_escape(std::string_view text, std::size_t at) {
   char32_t unit = 0;
   if (!four_hex_digits(text, at + 2, unit)) return {};
   if (unit >= 0xD800 && unit <= 0xDBFF && text.substr(at + 6).starts_with("\\u")) {
@@ -193,7 +186,7 @@ char simple_escape(char c) {
 }
 
 // The escape at text[at] == '\\'.
-Form backslash_escape(std::string_view text, std::size_t at) {
+WrittenForm backslash_escape(std::string_view text, std::size_t at) {
   if (at + 1 >= text.size()) return {};
   char kind = text[at + 1];
   char32_t value = 0;
@@ -214,7 +207,9 @@ Form backslash_escape(std::string_view text, std::size_t at) {
   return {2, std::string(1, simple)};
 }
 
-Form form_at(std::string_view text, std::size_t at, unsigned decodings) {
+}  // namespace
+
+WrittenForm written_form_at(std::string_view text, std::size_t at, unsigned decodings) {
   char c = text[at];
   if (c == '&' && (decodings & HTML_REFERENCES) != 0) return html_reference(text, at);
   if (c == '%' && (decodings & PERCENT_ESCAPES) != 0) return percent_escape(text, at);
@@ -222,8 +217,6 @@ Form form_at(std::string_view text, std::size_t at, unsigned decodings) {
   if (c == '\\' && (decodings & BACKSLASH_ESCAPES) != 0) return backslash_escape(text, at);
   return {};
 }
-
-}  // namespace
 
 DecodedText undecoded(std::string_view text) {
   DecodedText out{std::string(text), {}};
@@ -240,7 +233,7 @@ DecodedText decode_once(const DecodedText& text, unsigned decodings, bool& decod
   out.from.reserve(in.size() + 1);
   std::size_t i = 0;
   while (i < in.size()) {
-    Form form = form_at(in, i, decodings);
+    WrittenForm form = written_form_at(in, i, decodings);
     if (form.length == 0) {
       out.text += in[i];
       out.from.push_back(text.from[i]);

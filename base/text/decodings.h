@@ -39,6 +39,17 @@ enum Decoding : unsigned {
   BACKSLASH_ESCAPES = 8,
 };
 
+// A written form at some place of a text: how many bytes it takes (0: no
+// form there) and what it decodes to.
+struct WrittenForm {
+  std::size_t length = 0;
+  std::string decoded{};
+};
+
+// The written form of one of the kinds `decodings` names at text[at]
+// (at < text.size()).
+WrittenForm written_form_at(std::string_view text, std::size_t at, unsigned decodings);
+
 // A text decoded: its bytes, and for each the offset in the original text
 // of the written form it came from. `from` has one entry more than `text`,
 // the original's size, and never decreases.

@@ -56,6 +56,10 @@ TEST(RedactSecrets, FindsTheFormsInEveryDecodingOfTheText) {
       // A credential holding what reads as another form ("%41", "&lt"): its
       // text as it is, and written with references, still match.
       {{"x%41y&lt;zz"}, "x%41y&lt;zz and &#x78;%41y&amp;lt;zz", "[token] and [token]"},
+      // Some bytes written, others left as they are, a "%" among them (an
+      // address that gained %20 for its spaces).
+      {{"eUt FZ-.v%Ba[s0vU"}, "x/eUt%20FZ-.v%Ba[s0vU/y", "x/[token]/y"},
+      {{"a&b c&lt;d+e"}, "q=a%26b+c&amp;lt;d%2Be", "q=[token]"},
       // Overlapping occurrences leave nothing of either.
       {{"abababab"}, "abababababab", "[token]"},
       // A short form stands alone in the decoded text.
