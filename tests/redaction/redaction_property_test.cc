@@ -164,7 +164,6 @@ class Fake {
 
   Printed run(const Case& c, const std::string& token) {
     case_ = &c;
-    token_ = token;
     std::mt19937_64 writing_random(c.writing_seed);
     std::string echoed = c.echo_header ? authorization_for_token(token).value_or(token) : token;
     std::string inner = written(echoed, c.inner, writing_random);
@@ -270,7 +269,6 @@ class Fake {
 
   TestServer server_;
   const Case* case_ = nullptr;
-  std::string token_;
   std::string echo_;
   int answers_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "tests/redaction/written_forms.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
