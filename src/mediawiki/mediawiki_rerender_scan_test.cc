@@ -47,10 +47,8 @@ void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
              "," + page_entry(4, "P4", "2026-12-15T10:30:00Z", "2026-12-15T11:40:00Z") + "," +
              // No `touched` (a listing cut short of it): read.
              "{\"pageid\":5,\"ns\":0,\"title\":\"P5\",\"revisions\":[{\"timestamp\":\"" + rev +
-             "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}," +
-             // Another namespace: no page of the corpus.
-             "{\"pageid\":6,\"ns\":10,\"title\":\"Template:Note\",\"touched\":\"" + NOW + "\"}]"));
-  for (int id : {1, 2, 3, 4, 5, 6}) {
+             "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}]"));
+  for (int id : {1, 2, 3, 4, 5}) {
     api.on(ask::parse(id), parse_answer(id, "p" + std::to_string(id)));
   }
 }

@@ -442,6 +442,7 @@ HttpResponse ModelWiki::answer(const RequestTarget& request) {
     case AskKind::changes: body = changes(request); break;
     case AskKind::move_log: body = moves(request); break;
     case AskKind::page_info: body = info(ask.page); break;
+    case AskKind::revision_time:
     case AskKind::other: return json_response(error_answer("badvalue", "not modelled"));
   }
   // A boolean parameter of MediaWiki is true when present, whatever its value.
