@@ -2,6 +2,7 @@
 // full read and the re-read of re-rendered pages.
 
 #include <map>
+#include <set>
 #include <utility>
 
 #include "base/json/json_path.h"
@@ -91,6 +92,21 @@ Failure ends_incomplete(const HttpClient& client, std::string_view address) {
                  "no `continue`: the rest of its pages' information never comes"};
 }
 
+// MediaWiki lists a page once an answer. An answer naming one twice cannot
+// be merged with the next ones: one of the two would be lost.
+Status check_each_page_once(const HttpClient& client, std::string_view address,
+                            const std::vector<const JsonValue*>& pages) {
+  std::set<std::string> ids;
+  for (const JsonValue* entry : pages) {
+    std::optional<std::string> id = id_at(*entry, "pageid");
+    if (id && !ids.insert(*id).second) {
+      return Failure{shown_address(client, address) + ": the wiki's answer lists page " + *id +
+                     " twice"};
+    }
+  }
+  return {};
+}
+
 }  // namespace
 
 Status walk_page_batches(HttpClient& client, const PageBatches& batches,
@@ -106,6 +122,7 @@ Status walk_page_batches(HttpClient& client, const PageBatches& batches,
       TRY(check_listed_namespaces(client, address, answer, batches.name_space));
     }
     std::vector<const JsonValue*> pages = listed_pages(answer);
+    TRY(check_each_page_once(client, address, pages));
     bool complete = batch_complete(answer);
     if (complete && pending.empty()) {
       for (const JsonValue* entry : pages) TRY(visit(*entry));

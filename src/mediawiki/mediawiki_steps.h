@@ -46,7 +46,8 @@ struct PageBatches {
 // once its batch is complete (an answer without `batchcomplete` is followed
 // by the rest of its pages' information, merged into them by page id). Fails
 // with the first failure of a request, of an answer's shape, of `visit`;
-// for an entry of another namespace; when an answer's continuation repeats
+// for an entry of another namespace or a page listed twice in one answer;
+// when an answer's continuation repeats
 // one already followed (RequestedAddresses) or leads nowhere
 // (continuation_of); when an answer of an incomplete batch adds nothing to
 // the pages held, or the batch grows past 25,000 pages; and when an

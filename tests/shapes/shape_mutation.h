@@ -1,13 +1,15 @@
 // The property of the readers' declared answer shapes, tried by mutation: a
 // small MediaWiki and a small Confluence space whose answers are changed in
 // their shape, one answer per read (a member removed, renamed or given
-// another JSON kind; an entry made a non-object), across the full and the
+// another JSON kind; an entry made a non-object), or, for MediaWiki, in a
+// value the reader decides on (value_mutation.h), across the full and the
 // incremental reads of both kinds, in process and without pacing. Whatever
 // is changed:
 //   - a full read either hands every page and ends complete, or fails with
 //     no mark (and so no `done`);
 //   - an incremental read either hands or deletes every changed page, or
-//     fails with no mark.
+//     fails with no mark;
+//   - a MediaWiki mark's changes time is never past the wiki's clock.
 // Changes that leave a well-formed answer no reader can see through (a
 // continuation removed, which only ends a walk early) are not made.
 //
