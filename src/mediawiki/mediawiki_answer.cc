@@ -97,8 +97,8 @@ Status check_change_namespaces(const HttpClient& client, std::string_view addres
                                const JsonValue& answer, std::string_view name_space) {
   const JsonArray& rows = query_list(answer, "recentchanges");
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    TRY(check_entry_namespace(client, address, rows[i],
-                              "query.recentchanges." + std::to_string(i), name_space));
+    TRY(check_entry_namespace(client, address, rows[i], "query.recentchanges." + std::to_string(i),
+                              name_space));
   }
   return {};
 }

@@ -310,9 +310,8 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   while (first.size() < 500) first.push_back(change("log", 0, t + "05Z"));
   const ApiAsk continued = ask::changes(CURSOR).after("20261215033805|600");
   api.on(ask::changes(CURSOR), changes_answer(first, "20261215033805|600"));
-  api.on(continued,
-         changes_answer({change("edit", 7, t + "04Z"),     // before 05: read already
-                         change("edit", 8, t + "06Z")}));  // after: read again
+  api.on(continued, changes_answer({change("edit", 7, t + "04Z"),     // before 05: read already
+                                    change("edit", 8, t + "06Z")}));  // after: read again
   for (int id : {7, 8}) {
     api.on(ask::page_info(id), pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
     api.on(ask::parse(id), parse_answer(id, "x"));
@@ -321,8 +320,8 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), ask::page_info(7), ask::parse(7),
-                              ask::page_info(8), ask::parse(8), continued,
-                              ask::page_info(8), ask::parse(8), ask::move_log(CURSOR)}));
+                              ask::page_info(8), ask::parse(8), continued, ask::page_info(8),
+                              ask::parse(8), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items.back(), "mark " + t + "06Z");
 }
 

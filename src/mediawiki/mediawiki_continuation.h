@@ -25,8 +25,7 @@ namespace vornik {
 
 // The members a request of each walk can go on with (besides `continue`
 // itself, which names the modules that are done).
-inline constexpr std::string_view LISTING_CONTINUES[] = {"gapcontinue", "incontinue",
-                                                         "rvcontinue"};
+inline constexpr std::string_view LISTING_CONTINUES[] = {"gapcontinue", "incontinue", "rvcontinue"};
 inline constexpr std::string_view PAGE_INFO_CONTINUES[] = {"incontinue", "rvcontinue"};
 inline constexpr std::string_view CHANGES_CONTINUES[] = {"rccontinue"};
 inline constexpr std::string_view MOVE_LOG_CONTINUES[] = {"lecontinue"};

@@ -152,9 +152,7 @@ Status walk_page_batches(HttpClient& client, const PageBatches& batches,
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit) {
   PageBatches batches{
-      [&](const ContinueMembers& members) {
-        return all_pages_address(wiki, name_space, members);
-      },
+      [&](const ContinueMembers& members) { return all_pages_address(wiki, name_space, members); },
       LISTING_CONTINUES, &LISTING_ANSWER, name_space};
   return walk_page_batches(client, batches, visit);
 }

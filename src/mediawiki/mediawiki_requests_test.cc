@@ -1,8 +1,8 @@
 // The api.php addresses the MediaWiki reader asks, written out here and
 // nowhere else, in the order reads ask them: a full read (the newest change,
 // the listing, the listing continued after a result-size cut and by
-// gapcontinue, the parses, the time of a revision parsed after an edit) and incremental reads with the re-render scan and
-// without (the oldest change with the wiki's time, the change list with and
+// gapcontinue, the parses, the time of a revision parsed after an edit) and incremental reads with
+// the re-render scan and without (the oldest change with the wiki's time, the change list with and
 // without rccontinue, page information, the move log with and without
 // lecontinue). Every other test names requests by what they ask
 // (tests/fakes/mediawiki_asks.h); the last test here checks that the fakes
@@ -53,7 +53,8 @@ const std::string CHANGES =
 const std::string CHANGES_CONTINUED =
     "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcnamespace=0"
     "&rcstart=2026-12-15T10%3A00%3A00Z&rcdir=newer&rclimit=500"
-    "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log&continue=-%7C%7C&rccontinue=20261215100000%7C600";
+    "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log&continue=-%7C%7C&rccontinue="
+    "20261215100000%7C600";
 const std::string PAGE_INFO_5 =
     "/w/api.php?action=query&format=json&formatversion=2&pageids=5"
     "&prop=revisions|info&rvprop=timestamp|ids&inprop=url";

@@ -11,9 +11,8 @@ const Shape CONTINUATION{"an object of strings", JSON_OBJECT, {}, &STRING_SHAPE}
 
 constexpr const Shape* WHOLE = &WHOLE_NUMBER_SHAPE;
 
-const Shape REVISION{"a revision object",
-                     JSON_OBJECT,
-                     {{"revid", WHOLE, OPTIONAL}, {"timestamp", &STRING_SHAPE}}};
+const Shape REVISION{
+    "a revision object", JSON_OBJECT, {{"revid", WHOLE, OPTIONAL}, {"timestamp", &STRING_SHAPE}}};
 const Shape REVISIONS{"a list of revisions", JSON_LIST, {}, &REVISION};
 
 const Shape TIMED_CHANGE{"a change object", JSON_OBJECT, {{"timestamp", &STRING_SHAPE}}};
@@ -47,15 +46,13 @@ const Shape INFO_PAGE{"a page object",
 const Shape INFO_PAGES{"a list or an object of pages", JSON_LIST | JSON_OBJECT, {}, &INFO_PAGE};
 const Shape INFO_QUERY{"an object", JSON_OBJECT, {{"pages", &INFO_PAGES}}};
 
-const Shape TIMED_REVISION{"a revision object",
-                           JSON_OBJECT,
-                           {{"revid", WHOLE}, {"timestamp", &STRING_SHAPE}}};
+const Shape TIMED_REVISION{
+    "a revision object", JSON_OBJECT, {{"revid", WHOLE}, {"timestamp", &STRING_SHAPE}}};
 const Shape TIMED_REVISIONS{"a list of revisions", JSON_LIST, {}, &TIMED_REVISION};
-const Shape REVISION_PAGE{"a page object",
-                          JSON_OBJECT,
-                          {{"pageid", WHOLE}, {"revisions", &TIMED_REVISIONS}}};
-const Shape REVISION_PAGES{"a list or an object of pages", JSON_LIST | JSON_OBJECT, {},
-                           &REVISION_PAGE};
+const Shape REVISION_PAGE{
+    "a page object", JSON_OBJECT, {{"pageid", WHOLE}, {"revisions", &TIMED_REVISIONS}}};
+const Shape REVISION_PAGES{
+    "a list or an object of pages", JSON_LIST | JSON_OBJECT, {}, &REVISION_PAGE};
 const Shape REVISION_QUERY{"an object", JSON_OBJECT, {{"pages", &REVISION_PAGES}}};
 
 const Shape CHANGE{"a change object",
@@ -86,9 +83,10 @@ const Shape MOVE{"a log object",
 const Shape MOVES{"a list of log entries", JSON_LIST, {}, &MOVE};
 const Shape MOVE_LOG_QUERY{"an object", JSON_OBJECT, {{"logevents", &MOVES}}};
 
-const Shape PARSED{"an object",
-                   JSON_OBJECT,
-                   {{"text", &STRING_SHAPE}, {"pageid", WHOLE, OPTIONAL}, {"revid", WHOLE, OPTIONAL}}};
+const Shape PARSED{
+    "an object",
+    JSON_OBJECT,
+    {{"text", &STRING_SHAPE}, {"pageid", WHOLE, OPTIONAL}, {"revid", WHOLE, OPTIONAL}}};
 
 }  // namespace
 

@@ -37,7 +37,7 @@ struct PageBatches {
   // (none for the first).
   std::function<std::string(const ContinueMembers&)> address;
   std::span<const std::string_view> continues_with;  // the members it goes on with
-  const Shape* shape;                                 // of every answer
+  const Shape* shape;                                // of every answer
   // The namespace every entry must be of; empty: not checked.
   std::string_view name_space = {};
 };
@@ -52,8 +52,7 @@ struct PageBatches {
 // (continuation_of); when an answer of an incomplete batch adds nothing to
 // the pages held, or the batch grows past 25,000 pages; and when an
 // incomplete batch's last answer has no `continue`.
-Status walk_page_batches(HttpClient& client, const PageBatches& batches,
-                         const ListingVisit& visit);
+Status walk_page_batches(HttpClient& client, const PageBatches& batches, const ListingVisit& visit);
 
 // Every page entry the namespace's listing gives, as walk_page_batches
 // walks it, with LISTING_ANSWER and the namespace checked.

@@ -14,8 +14,7 @@ const Shape STRING_SHAPE{"a string", JSON_STRING};
 const Shape NUMBER_SHAPE{"a number", JSON_NUMBER};
 const Shape BOOLEAN_SHAPE{"true or false", JSON_BOOLEAN};
 const Shape STRING_OR_NUMBER_SHAPE{"a string or a number", JSON_STRING | JSON_NUMBER};
-const Shape WHOLE_NUMBER_SHAPE{
-    "a whole number from 0 to 2^53", JSON_NUMBER, {}, nullptr, {}, true};
+const Shape WHOLE_NUMBER_SHAPE{"a whole number from 0 to 2^53", JSON_NUMBER, {}, nullptr, {}, true};
 
 std::optional<std::uint64_t> whole_number(const JsonValue& value) {
   constexpr std::uint64_t MOST = std::uint64_t{1} << 53;

@@ -45,12 +45,11 @@ std::string edit_url(const std::string& url) {
 
 std::string listed_page(const ListedPage& page) {
   std::string id = std::to_string(page.id);
-  std::string json = "{\"pageid\":" + id + ",\"ns\":" + std::to_string(page.ns) +
-                     ",\"title\":" + quoted(page.title) +
-                     ",\"revisions\":[{" +
-                     (page.revision != 0 ? "\"revid\":" + std::to_string(page.revision) + "," : "") +
-                     "\"timestamp\":" + quoted(page.revision_time) +
-                     "}],\"contentmodel\":\"wikitext\",";
+  std::string json =
+      "{\"pageid\":" + id + ",\"ns\":" + std::to_string(page.ns) +
+      ",\"title\":" + quoted(page.title) + ",\"revisions\":[{" +
+      (page.revision != 0 ? "\"revid\":" + std::to_string(page.revision) + "," : "") +
+      "\"timestamp\":" + quoted(page.revision_time) + "}],\"contentmodel\":\"wikitext\",";
   if (page.all_members) {
     json +=
         "\"pagelanguage\":\"en\",\"pagelanguagehtmlcode\":\"en\","
@@ -158,8 +157,8 @@ std::string with_wiki_time(const std::string& answer, const std::string& time) {
 std::string parse_answer(long id, const std::string& html, const std::string& title,
                          long revision) {
   std::string rendered = revision != 0 ? ",\"revid\":" + std::to_string(revision) : "";
-  return "{\"parse\":{\"title\":" + quoted(title) + ",\"pageid\":" + std::to_string(id) +
-         rendered + ",\"text\":" + quoted(html) + "}}";
+  return "{\"parse\":{\"title\":" + quoted(title) + ",\"pageid\":" + std::to_string(id) + rendered +
+         ",\"text\":" + quoted(html) + "}}";
 }
 
 std::string revision_time_answer(long id, long revision, const std::string& time) {

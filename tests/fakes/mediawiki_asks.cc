@@ -84,8 +84,8 @@ ApiAsk of_kind(AskKind kind) {
 ApiAsk ApiAsk::after(std::string value) const {
   // The members in the byte order of their names, as the reader sends them.
   std::string rest = kind == AskKind::listing ? "gapcontinue||" : "-||";
-  return continued({{"continue", std::move(rest)},
-                    {std::string(own_continuation(kind)), std::move(value)}});
+  return continued(
+      {{"continue", std::move(rest)}, {std::string(own_continuation(kind)), std::move(value)}});
 }
 
 ApiAsk ApiAsk::continued(Parameters members) const {

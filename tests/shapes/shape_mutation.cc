@@ -231,8 +231,7 @@ std::map<std::string, std::string> mediawiki_answers() {
   on(ask::newest_change(), newest);
   on(ask::newest_change().with_wiki_time(), with_wiki_time(newest, MEDIAWIKI_CLOCK));
   on(ask::oldest_change().with_wiki_time(),
-     with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}),
-                    MEDIAWIKI_CLOCK));
+     with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}), MEDIAWIKI_CLOCK));
   // The first batch is cut by the wiki's result-size limit: page 2 lacks
   // its information until the batch is asked again with the continuation.
   on(ask::listing(),
@@ -261,13 +260,15 @@ std::map<std::string, std::string> mediawiki_answers() {
                      log_change(4, "2026-12-15T03:39:10Z", "delete", "delete", 20),
                      hidden_log_change(30, "2026-12-15T03:39:20Z"),
                      log_change(0, "2026-12-15T03:39:30Z", "newusers", "create", 21)}));
-  on(ask::page_info(1), pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z", "", 10) + "]"));
+  on(ask::page_info(1),
+     pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z", "", 10) + "]"));
   on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
   on(ask::move_log(MEDIAWIKI_CURSOR),
      move_log_answer({move_entry(5, 4, 0, 0, "2026-12-15T03:39:40Z"),
                       "{\"logid\":61,\"actionhidden\":true,\"type\":\"move\",\"action\":\"move\","
                       "\"timestamp\":\"2026-12-15T03:39:50Z\"}"}));
-  on(ask::page_info(5), pages_answer("[" + listed(5, 0, "Five", "2026-12-15T03:39:40Z", "", 50) + "]"));
+  on(ask::page_info(5),
+     pages_answer("[" + listed(5, 0, "Five", "2026-12-15T03:39:40Z", "", 50) + "]"));
   return answers;
 }
 

@@ -154,7 +154,8 @@ JsonValue rebuilt(const JsonValue& value, const std::string& path, const std::st
   for (const JsonMember& m : *object) {
     std::string at = joined(path, m.name);
     if (at == target) {
-      if (std::optional<JsonValue> made = change(m.value)) out.push_back({m.name, std::move(*made)});
+      if (std::optional<JsonValue> made = change(m.value))
+        out.push_back({m.name, std::move(*made)});
     } else {
       out.push_back({m.name, rebuilt(m.value, at, target, change)});
     }
