@@ -268,7 +268,7 @@ TEST(MediaWikiValues, PageInformationGoesOnWhileTheWikiSaysContinue) {
   // An incomplete answer that does not go on.
   api.on(continued,
          "{\"batchcomplete\":false,\"query\":{\"pages\":[{\"pageid\":5,\"ns\":0,\"title\":"
-         "\"Five\"}]}}");
+         "\"Five\",\"fullurl\":\"http://wiki.test/wiki/5\"}]}}");
   Recorder second;
   Status failed = read_recent_changes(api, second);
   ASSERT_FALSE(failed);
