@@ -62,12 +62,17 @@ Failure revision_not_listed(const HttpClient& client, std::string_view address,
                  ": the wiki's answer does not list the asked revision " + std::string(revision)};
 }
 
+// What the wiki says of the revision a parse rendered.
+struct RenderedRevision {
+  bool gone = false;  // deleted since (the wiki lists it in `badrevids`)
+  std::optional<std::string> time;
+};
+
 // The time of revision `revision` of page `page_id`: the page was edited
 // between its listing and its parse, and the doc must carry the time of the
 // text it holds.
-Result<std::optional<std::string>> revision_time(HttpClient& client, std::string_view wiki,
-                                                 std::string_view page_id,
-                                                 std::string_view revision) {
+Result<RenderedRevision> revision_time(HttpClient& client, std::string_view wiki,
+                                       std::string_view page_id, const std::string& revision) {
   std::string address = revision_time_address(wiki, revision);
   TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, REVISION_TIME_ANSWER));
   for (const JsonValue* page : listed_pages(answer)) {
@@ -76,8 +81,11 @@ Result<std::optional<std::string>> revision_time(HttpClient& client, std::string
     if (owner != page_id) {
       return parsed_another_page(client, address, page_id, owner.value_or("?"));
     }
-    return wiki_time_at(*page, "revisions.0.timestamp");
+    TRY_ASSIGN(std::optional<std::string> time, wiki_time_at(*page, "revisions.0.timestamp"));
+    return RenderedRevision{false, std::move(time)};
   }
+  const JsonValue* bad = find_path(answer, "query.badrevids");
+  if (bad != nullptr && member(*bad, revision) != nullptr) return RenderedRevision{true, {}};
   return revision_not_listed(client, address, revision);
 }
 
@@ -113,7 +121,10 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   std::optional<std::string> listed = id_at(entry, "revisions.0.revid");
   std::optional<std::string> rendered = id_at(answer.json, "parse.revid");
   if (listed && rendered && *listed != *rendered) {
-    TRY_ASSIGN(time, revision_time(client, wiki, *page_id, *rendered));
+    TRY_ASSIGN(RenderedRevision revision, revision_time(client, wiki, *page_id, *rendered));
+    // Deleted meanwhile, as a vanished page above.
+    if (revision.gone) return {};
+    time = std::move(revision.time);
   }
 
   PageItem page;

@@ -53,7 +53,8 @@ const Shape REVISION_PAGE{
     "a page object", JSON_OBJECT, {{"pageid", WHOLE}, {"revisions", &TIMED_REVISIONS}}};
 const Shape REVISION_PAGES{
     "a list or an object of pages", JSON_LIST | JSON_OBJECT, {}, &REVISION_PAGE};
-const Shape REVISION_QUERY{"an object", JSON_OBJECT, {{"pages", &REVISION_PAGES}}};
+// A revision deleted meanwhile is listed in `badrevids` alone.
+const Shape REVISION_QUERY{"an object", JSON_OBJECT, {{"pages", &REVISION_PAGES, OPTIONAL}}};
 
 const Shape CHANGE{"a change object",
                    JSON_OBJECT,

@@ -92,7 +92,12 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
 // answer without a text `parse.text` fails: passed over, the page would be
 // dropped by a host at the next complete read; so does one of another shape
 // (PARSE_ANSWER) or about another page (`parse.pageid`, when the wiki gives
-// it, is not the asked id). `entry` is borrowed for the call.
+// it, is not the asked id). When the parse rendered another revision than the
+// entry lists (`revid`, when both give it: the page was edited since its
+// listing), the time of the revision rendered is asked and handed, so that
+// a doc's time is that of its text; a revision the wiki has deleted since
+// passes the page over, and an answer that does not list it, or lists it
+// as another page's, fails. `entry` is borrowed for the call.
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit);
 

@@ -376,8 +376,11 @@ TEST(MediaWikiValues, ADocCarriesTheTimeOfTheRevisionItsTextIs) {
     EXPECT_EQ(api.asks(), asks);
     if (c.error.empty()) {
       ASSERT_TRUE(outcome) << outcome.error();
-      EXPECT_EQ(recorder.items,
-                (Items{"page 1|One|" + c.time + "|http://wiki.test/wiki/1|p1", "mark " + T1}));
+      Items items{"mark " + T1};
+      if (!c.time.empty()) {
+        items.insert(items.begin(), "page 1|One|" + c.time + "|http://wiki.test/wiki/1|p1");
+      }
+      EXPECT_EQ(recorder.items, items);
     } else {
       ASSERT_FALSE(outcome);
       EXPECT_EQ(outcome.error(), with_wiki(c.error, api));
