@@ -1,7 +1,9 @@
 // The property of the declared answer shapes (tests/shapes/shape_mutation.h)
 // with the fuzzer's bytes as the decisions: which read, which of its answers,
-// which member or entry, and what it becomes. A changed answer must fail the
-// read without a mark, or the read must lose no page.
+// whether its shape or (MediaWiki) a value it holds is changed, which member,
+// entry or value, and what it becomes. A changed answer must fail the read
+// without a mark, or the read must lose no page and mark no time past the
+// wiki's clock.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
