@@ -1,0 +1,110 @@
+#include "base/os/run_stop.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/os/os_error.h"
+
+namespace vornik {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The signal that came, 0 for none. Written by the handler only.
+volatile sig_atomic_t signal_seen = 0;
+// The pipe a handler writes one byte into, so that a wait's poll wakes at
+// once; -1 until the handlers are installed.
+int wake_read = -1;
+int wake_write = -1;
+
+void on_stop_signal(int signal_number) {
+  signal_seen = signal_number;
+  if (wake_write >= 0) {
+    int saved = errno;
+    char byte = 1;
+    // Nonblocking: a full pipe already wakes every wait.
+    [[maybe_unused]] ssize_t written = ::write(wake_write, &byte, 1);
+    errno = saved;
+  }
+}
+
+const char* signal_name(int signal_number) {
+  switch (signal_number) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    default: return "?";
+  }
+}
+
+FailureText ended_by_signal(int signal_number) {
+  return "ended by signal " + std::to_string(signal_number) + " (" + signal_name(signal_number) +
+         ")";
+}
+
+// Standard output is watched only when it is a pipe or a socket: a file or
+// a terminal has no reader that could go away.
+bool output_has_reader() {
+  struct stat status{};
+  if (::fstat(STDOUT_FILENO, &status) != 0) return false;
+  return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
+}
+
+bool is_closed(short revents) { return (revents & (POLLERR | POLLHUP)) != 0; }
+
+}  // namespace
+
+Status watch_for_stop_signals() {
+  if (wake_read >= 0) return {};
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return Failure{describe_os_error(errno)};
+  wake_read = ends[0];
+  wake_write = ends[1];
+  struct sigaction action{};
+  action.sa_handler = on_stop_signal;
+  sigemptyset(&action.sa_mask);
+  // Restarted, so that a write of a message in progress is not cut short;
+  // a poll is woken all the same (poll is never restarted).
+  action.sa_flags = SA_RESTART;
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    if (::sigaction(signal_number, &action, nullptr) != 0) {
+      return Failure{describe_os_error(errno)};
+    }
+  }
+  return {};
+}
+
+bool stop_signalled() { return signal_seen != 0; }
+
+std::optional<FailureText> stop_reason() {
+  if (int seen = signal_seen; seen != 0) return ended_by_signal(seen);
+  if (!output_has_reader()) return std::nullopt;
+  pollfd output{STDOUT_FILENO, 0, 0};
+  if (::poll(&output, 1, 0) == 1 && is_closed(output.revents)) return describe_os_error(EPIPE);
+  return std::nullopt;
+}
+
+std::optional<FailureText> wait_unless_stopped(Clock::time_point until) {
+  bool watch_output = output_has_reader();
+  for (;;) {
+    if (std::optional<FailureText> reason = stop_reason()) return reason;
+    Clock::time_point now = Clock::now();
+    if (now >= until) return std::nullopt;
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now);
+    // A slice of at most a second, so that a handler that came before the
+    // pipe existed is seen all the same.
+    int slice = static_cast<int>(std::min<long long>(left.count(), 1000));
+    pollfd watched[2] = {{wake_read, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+    ::poll(watched, watch_output ? 2 : 1, slice);
+  }
+}
+
+}  // namespace vornik
