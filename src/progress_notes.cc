@@ -8,12 +8,11 @@ namespace vornik {
 FailureText progress_note(const ProgressCounts& counts) {
   long seconds = counts.elapsed.count();
   long rate = seconds > 0 ? (counts.handed + counts.deleted) * 60 / seconds : 0;
-  std::string text = "progress after " + std::to_string(seconds) +
-                     " s: " + std::to_string(counts.handed) + " pages handed, " +
-                     std::to_string(counts.deleted) + " deleted; " +
-                     std::to_string(counts.requests) + " requests, " +
-                     std::to_string(counts.repeated) + " asked again; " + std::to_string(rate) +
-                     " pages a minute";
+  std::string text =
+      "progress after " + std::to_string(seconds) + " s: " + std::to_string(counts.handed) +
+      " pages handed, " + std::to_string(counts.deleted) + " deleted; " +
+      std::to_string(counts.requests) + " requests, " + std::to_string(counts.repeated) +
+      " asked again; " + std::to_string(rate) + " pages a minute";
   if (!counts.where.empty()) text += "; " + std::string(counts.where);
   return text;
 }

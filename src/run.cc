@@ -95,7 +95,8 @@ int run_corpus(const RunFile& run_file) {
       settings->kind->read(client, settings->corpus, run_file.cursor, emit_item);
   // A run ended from outside says why, whatever the reader made of the
   // request it cut short.
-  if (std::optional<FailureText> stop = stop_reason(); stop && (!outcome.ok() || stop_signalled())) {
+  if (std::optional<FailureText> stop = stop_reason();
+      stop && (!outcome.ok() || stop_signalled())) {
     return report_run_failure(*stop, secrets);
   }
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);

@@ -53,7 +53,7 @@ FailureText ended_by_signal(int signal_number) {
 // Standard output is watched only when it is a pipe or a socket: a file or
 // a terminal has no reader that could go away.
 bool output_has_reader() {
-  struct stat status{};
+  struct stat status {};
   if (::fstat(STDOUT_FILENO, &status) != 0) return false;
   return S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
 }
@@ -68,7 +68,7 @@ Status watch_for_stop_signals() {
   if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) return Failure{describe_os_error(errno)};
   wake_read = ends[0];
   wake_write = ends[1];
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
   // Restarted, so that a write of a message in progress is not cut short;

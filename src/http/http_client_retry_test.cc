@@ -112,7 +112,8 @@ TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
   EXPECT_EQ(test::transfer_failure_of(refused), closed + "/api.php: " + test::refused_at(closed));
   Result<JsonValue, RequestFailure> stalled =
       get_json(retrying.client, stalling.base_url() + "/api.php");
-  EXPECT_EQ(test::transfer_failure_of(stalled), stalling.base_url() + "/api.php: the answer did not end within 300 ms");
+  EXPECT_EQ(test::transfer_failure_of(stalled),
+            stalling.base_url() + "/api.php: the answer did not end within 300 ms");
   EXPECT_EQ(stalling.requests().size(), 3u);
   EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4, 2, 4}));
 }
@@ -355,7 +356,8 @@ TEST(HttpClientRetry, WaitsAtLeastTheLagFloorAndTheStepForAZeroRetryAfter) {
       {"lag, 0 s", true, {{"Retry-After", "0"}}, 5},
       {"lag, a date in the past",
        true,
-       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"}, {"Retry-After", "Thu, 17 Dec 2026 20:00:00 GMT"}},
+       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"},
+        {"Retry-After", "Thu, 17 Dec 2026 20:00:00 GMT"}},
        5},
       {"lag, 2 s", true, {{"Retry-After", "2"}}, 5},
       {"lag, 7 s", true, {{"Retry-After", "7"}}, 7},
@@ -363,7 +365,8 @@ TEST(HttpClientRetry, WaitsAtLeastTheLagFloorAndTheStepForAZeroRetryAfter) {
       {"429, 0 s", false, {{"Retry-After", "0"}}, 2},
       {"429, a date in the past",
        false,
-       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"}, {"Retry-After", "Thu, 17 Dec 2026 20:00:00 GMT"}},
+       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"},
+        {"Retry-After", "Thu, 17 Dec 2026 20:00:00 GMT"}},
        2},
   };
   auto lag_check = [](const TransportAnswer& answer,
@@ -431,10 +434,8 @@ TEST(HttpClientRetry, AsksLittleAgainWhereNothingHasAnswered) {
   }
   {
     RetryingClient fresh(DEFAULT_RETRIES, std::chrono::milliseconds(300));
-    Result<JsonValue, RequestFailure> unanswered =
-        get_json(fresh.client, silent + "/api.php");
-    EXPECT_EQ(test::transfer_failure_of(unanswered),
-              silent + "/api.php: no answer within 300 ms");
+    Result<JsonValue, RequestFailure> unanswered = get_json(fresh.client, silent + "/api.php");
+    EXPECT_EQ(test::transfer_failure_of(unanswered), silent + "/api.php: no answer within 300 ms");
     EXPECT_EQ(fresh.pause.waits(), std::vector<long>{2});
   }
   TestServer wiki([](const HttpRequest&) { return json_response("{}"); });

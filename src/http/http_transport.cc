@@ -386,10 +386,9 @@ std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
     return "protocol: header line too long";
   }
   if (code != CURLE_OK) {
-    return describe_failure(
-        code, hop.libcurl_text(code),
-        FailureFacts{infos.os_errno, infos.connect_status, infos.verify_result, proxy, host_port,
-                     time_limit, hop.head_bytes > 0});
+    return describe_failure(code, hop.libcurl_text(code),
+                            FailureFacts{infos.os_errno, infos.connect_status, infos.verify_result,
+                                         proxy, host_port, time_limit, hop.head_bytes > 0});
   }
   return std::nullopt;
 }

@@ -108,6 +108,12 @@ Status visit_in_namespace(const JsonValue& entry, std::string_view name_space,
 
 }  // namespace
 
+std::string listing_position(const JsonValue& entry) {
+  std::optional<std::string> title = text_at(entry, "title");
+  if (!title) title = text_at(entry, "pageid");
+  return "the listing at \xE2\x80\x9C" + title.value_or("") + "\xE2\x80\x9D";
+}
+
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit) {
   RequestedAddresses asked;
