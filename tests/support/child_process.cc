@@ -47,6 +47,8 @@ ChildResult run_child(const ChildRun& run,
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (run.on_start) run.on_start(pid);
+  ChildControl control{pid};
   ChildResult result;
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   int open_count = (out_pipe[0] >= 0 ? 1 : 0) + 1;
@@ -68,6 +70,14 @@ ChildResult run_child(const ChildRun& run,
       }
       (k == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
       if (k == 0 && on_output) on_output(result.out);
+      if (k == 1 && run.on_error) {
+        run.on_error(result.err, control);
+        if (control.close_stdout && fds[0].fd >= 0) {
+          close(fds[0].fd);
+          fds[0].fd = -1;
+          --open_count;
+        }
+      }
     }
   }
   int status = 0;
