@@ -71,9 +71,10 @@ Status watch_for_stop_signals() {
   struct sigaction action {};
   action.sa_handler = on_stop_signal;
   sigemptyset(&action.sa_mask);
-  // Restarted, so that a write of a message in progress is not cut short;
-  // a poll is woken all the same (poll is never restarted).
-  action.sa_flags = SA_RESTART;
+  // Not restarted: a write of a message blocked on a host that stopped
+  // reading fails with EINTR, so that the run ends then too (a write that
+  // does not block is never interrupted).
+  action.sa_flags = 0;
   for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
     if (::sigaction(signal_number, &action, nullptr) != 0) {
       return Failure{describe_os_error(errno)};
