@@ -271,7 +271,8 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
   // so that the bound holds however long the requests themselves take.
   std::chrono::seconds lag_waits{0};
   std::optional<Clock::time_point> lag_began;
-  Clock::time_point began = Clock::now();
+  const auto& clock = client.timings().monotonic_clock;
+  Clock::time_point began = clock();
   for (bool repeated = false;; repeated = true) {
     client.wait_for_turn();
     if (std::optional<FailureText> stop = stop_reason()) return stopped(client, sent, *stop);
@@ -295,14 +296,14 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     std::chrono::seconds wait = chosen_wait(passing, asked, retries);
     std::chrono::seconds lag{0};
     if (passing.lag) {
-      Clock::time_point now = Clock::now();
+      Clock::time_point now = clock();
       if (!lag_began) lag_began = now;
       lag = std::max(lag_waits, std::chrono::ceil<std::chrono::seconds>(now - *lag_began)) + wait;
       if (lag > LONGEST_LAG) return std::move(attempt.result);
       lag_waits += wait;
     } else {
       if (refused_at_first(client, transfer_failed) &&
-          Clock::now() - began + wait > FIRST_ANSWER_WINDOW) {
+          clock() - began + wait > FIRST_ANSWER_WINDOW) {
         return std::move(attempt.result);
       }
       ++retries;

@@ -59,6 +59,10 @@ struct ClientTimings {
   // How the client waits before asking a request again: tests pass their
   // own, so that an outage of minutes takes none.
   std::function<void(std::chrono::seconds)> pause = sleep_for_seconds;
+  // The monotonic clock that bounds the waits of one request (the lag, the
+  // first answer's window); tests pass one that moves with their fakes.
+  std::function<std::chrono::steady_clock::time_point()> monotonic_clock =
+      &std::chrono::steady_clock::now;
 };
 
 // Where the client's notes go: one line of text each, without the program's

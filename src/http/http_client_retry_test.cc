@@ -410,6 +410,32 @@ TEST(HttpClientRetry, EndsALagThatNeverPassesWithRetryAfterZero) {
   EXPECT_EQ(server.requests().size(), 181u);
 }
 
+// The 15 minutes are the monotonic clock's, not the waits' sum: a wiki
+// that takes 55 s to give each lag answer is given up on after 15 of them.
+TEST(HttpClientRetry, BoundsLagByTheMonotonicClock) {
+  std::atomic<long> seconds{0};
+  TestServer server([&](const HttpRequest&) {
+    seconds += 55;
+    HttpResponse lag = json_response(R"({"error":{"code":"maxlag"}})");
+    lag.headers.emplace_back("Retry-After", "5");
+    return lag;
+  });
+  FakePause pause;
+  auto start = std::chrono::steady_clock::now();
+  HttpClient client = test::test_client(
+      {.pause = pause.pause(), .monotonic_clock = [&] {
+         return start + std::chrono::seconds(seconds.load() + pause.passed().count());
+       }});
+  client.set_rules(
+      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Passing> {
+                     return Passing{"lag", true};
+                   },
+                   ""});
+  ASSERT_TRUE(get_json(client, server.base_url() + "/api.php").ok());
+  // The first lag answer starts the clock; each turn after it costs 60 s.
+  EXPECT_EQ(pause.waits(), std::vector<long>(15, 5));
+}
+
 // Until anything has answered, a refused connection is asked again twice
 // and a request nothing answers once, whatever `retries` says; once the
 // wiki has answered, `retries` holds for both.
