@@ -71,7 +71,7 @@ int run_corpus(const RunFile& run_file) {
   // From here on a signal ends the run at its next wait or during a
   // transfer, with one line, and so does a host that closed its end of
   // standard output while the run waits.
-  if (Status watching = watch_for_stop_signals(); !watching.ok()) {
+  if (Status watching = watch_for_stop_signals("vornik: "); !watching.ok()) {
     return report_run_failure(watching.error(), secrets);
   }
   if (Status written = write_record(adapter_hello()); !written.ok()) {
@@ -97,6 +97,7 @@ int run_corpus(const RunFile& run_file) {
   // request it cut short.
   if (std::optional<FailureText> stop = stop_reason();
       stop && (!outcome.ok() || stop_signalled())) {
+    cancel_forced_stop();
     return report_run_failure(*stop, secrets);
   }
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_api.h"
@@ -766,6 +768,45 @@ TEST(Program, ASignalEndsATransferInProgress) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, kHello + "\n");
   EXPECT_EQ(result.err, "vornik: ended by signal 15 (SIGTERM)\n");
+}
+
+// A host that stops reading (and keeps its end open): the run blocks on
+// writing a doc, and SIGTERM ends it there too.
+TEST(Program, ASignalEndsARunBlockedOnAFullOutput) {
+  test::FakeApi api;
+  api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
+  api.on(test::ask::listing(),
+         R"({"batchcomplete":true,"query":{"pages":[{"pageid":1,"ns":0,"title":"A",)"
+         R"("revisions":[{"timestamp":"2024-01-02T00:00:00Z"}]}]}})");
+  // Far more than a pipe holds.
+  api.on(test::ask::parse(1),
+         R"({"parse":{"pageid":1,"text":"<p>)" + std::string(300000, 'x') + R"(</p>"}})");
+  std::optional<std::chrono::steady_clock::time_point> signalled_at;
+  std::thread signaller;
+  ChildRun options;
+  options.hold_stdout = true;
+  options.on_start = [&](int pid) {
+    signaller = std::thread([&, pid] {
+      for (int i = 0; i < 200; ++i) {
+        std::vector<test::ApiAsk> asks = api.asks();
+        if (std::find(asks.begin(), asks.end(), test::ask::parse(1)) != asks.end()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      // Time to get blocked on the write.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      signalled_at = std::chrono::steady_clock::now();
+      ::kill(pid, SIGTERM);
+    });
+  };
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() + "\"\n", options);
+  auto ended_at = std::chrono::steady_clock::now();
+  signaller.join();
+  ASSERT_TRUE(signalled_at);
+  EXPECT_LT(ended_at - *signalled_at, std::chrono::seconds(2));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "vornik: ended by signal 15 (SIGTERM)\n");
+  EXPECT_EQ(result.out.find("\"done\""), std::string::npos);
 }
 
 // With progress = "1", a read of a few seconds notes about once a second

@@ -12,15 +12,23 @@
 
 #include <chrono>
 #include <optional>
+#include <string_view>
 
 #include "base/result.h"
 
 namespace vornik {
 
-// Installs handlers of SIGTERM, SIGINT and SIGHUP that only note the
-// signal (and wake a wait). Idempotent. Fails with the system's
-// description when the handlers or the wake-up pipe cannot be set up.
-Status watch_for_stop_signals();
+// Installs handlers of SIGTERM, SIGINT and SIGHUP that note the signal,
+// wake a wait and start a timer: when the run has not ended 0.9 s later
+// (it was blocked where no wait or transfer sees the signal, such as a
+// write to a host that stopped reading), the timer's handler (SIGALRM)
+// writes "{prefix}ended by signal N (NAME)" on standard error and ends the
+// process with status 1. Idempotent. Fails with the system's description
+// when the handlers or the wake-up pipe cannot be set up.
+Status watch_for_stop_signals(std::string_view prefix);
+
+// Stops that timer: the run reports the stop itself.
+void cancel_forced_stop();
 
 // Whether one of those signals has come. Cheap, and safe to call from a
 // transfer library's progress callback.

@@ -55,7 +55,12 @@ ChildResult run_child(const ChildRun& run,
   if (out_pipe[0] < 0) fds[0].fd = -1;
   char buffer[65536];
   while (open_count > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    // A negative descriptor is one poll passes over.
+    bool holding = run.hold_stdout && fds[1].fd >= 0 && fds[0].fd >= 0;
+    if (holding) fds[0].fd = -fds[0].fd - 1;
+    int polled = poll(fds, 2, -1);
+    if (holding) fds[0].fd = -fds[0].fd - 1;
+    if (polled < 0) {
       if (errno == EINTR) continue;
       break;
     }

@@ -31,6 +31,9 @@ struct ChildRun {
   // closed, as a service manager starts it: a program that would ask the
   // terminal for anything fails at once instead of waiting.
   bool detach = false;
+  // Standard output is not read until the child has closed standard error
+  // (it ended): a host that stopped reading, whose pipe fills.
+  bool hold_stdout = false;
   // Called with the child's process id once it runs.
   std::function<void(int pid)> on_start{};
   // Called (on the calling thread) with all standard error so far whenever
