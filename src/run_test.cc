@@ -689,7 +689,7 @@ TEST(Program, ARefusedFirstRequestFailsFast) {
   EXPECT_EQ(result.out, kHello + "\n");
   std::vector<std::string> err = lines_of(result.err);
   ASSERT_EQ(err.size(), 3u) << result.err;
-  EXPECT_TRUE(err[1].ends_with("; asking again in 4 s (retry 2 of 8)")) << err[1];
+  EXPECT_TRUE(err[1].ends_with("; asking again in 4 s (retry 2 of 2)")) << err[1];
   EXPECT_EQ(err[2], "vornik: " + closed + "/api.php: connection refused: nothing answers at " +
                         closed.substr(7) +
                         " \xE2\x80\x94 check the port in `url`, and that the wiki runs");

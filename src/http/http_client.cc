@@ -183,9 +183,10 @@ RequestFailure stopped(const HttpClient& client, std::string_view address, Failu
   return request_failure(client, address, RequestFailureKind::transfer, std::move(reason));
 }
 
-// The note of one wait before asking again.
+// The note of one wait before asking again: the retry it leads to of the
+// `allowed` ones.
 FailureText describe_wait(const HttpClient& client, std::string_view address,
-                          const Passing& passing, std::chrono::seconds wait, int retry,
+                          const Passing& passing, std::chrono::seconds wait, int retry, int allowed,
                           std::chrono::seconds lag) {
   std::string text = shown_address(client, address) + ": " + shown_passing(client, passing) +
                      "; asking again in " + std::to_string(wait.count()) + " s (";
@@ -193,7 +194,7 @@ FailureText describe_wait(const HttpClient& client, std::string_view address,
     text += "the wiki's replicas lag: " + std::to_string(lag.count()) + " s of at most " +
             std::to_string(LONGEST_LAG.count()) + " s waited";
   } else {
-    text += "retry " + std::to_string(retry) + " of " + std::to_string(client.retries());
+    text += "retry " + std::to_string(retry) + " of " + std::to_string(allowed);
   }
   return text + ")";
 }
@@ -285,7 +286,8 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     const Passing& passing = *attempt.passing;
     bool transfer_failed =
         !attempt.result.ok() && attempt.result.error().kind == RequestFailureKind::transfer;
-    if (!passing.lag && retries >= allowed_retries(client, transfer_failed)) {
+    int allowed = allowed_retries(client, transfer_failed);
+    if (!passing.lag && retries >= allowed) {
       return std::move(attempt.result);
     }
     std::optional<AskedWait> asked = asked_wait(attempt.retry_after_header, attempt.date_header,
@@ -308,7 +310,7 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
       }
       ++retries;
     }
-    client.note(describe_wait(client, sent, passing, wait, retries, lag));
+    client.note(describe_wait(client, sent, passing, wait, retries, allowed, lag));
     client.timings().pause(wait);
   }
 }
