@@ -7,7 +7,6 @@
 #include "base/text/printable.h"
 #include "base/text/redaction.h"
 #include "base/text/utf8.h"
-#include "src/html/html_to_text.h"
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
@@ -55,33 +54,18 @@ RequestFailure answer_failure(const HttpClient& client, std::string_view address
   return failure;
 }
 
-// The words of an HTML page, on one line: an error page's excerpt shows its
-// message rather than its markup and style sheets.
-std::string page_words(std::string_view page) {
-  std::string words = html_to_text(page);
-  std::replace(words.begin(), words.end(), '\n', ' ');
-  return words;
-}
-
-// An error status and what to quote of it. The excerpt: the answer as it
-// will be read (a 404's HTML page by its words: the page is most likely the
-// web server's own), the credential redacted in the whole of it, in every
-// decoding a reader may apply (redaction.h), then cut to ERROR_BODY_CHARS
-// characters and escaped, so that it stays on one line. Cut first, the
-// start of a credential that straddles the cut would stay. A page is
-// redacted in its markup before its words are taken (where white space
-// the words run together still keeps the credential whole) and again in
-// its words (where markup no longer splits it).
+// An error status and what to quote of it. The excerpt: the answer, the
+// credential redacted in the whole of it, in every decoding a reader may
+// apply (redaction.h), then cut to ERROR_BODY_CHARS characters and escaped,
+// so that it stays on one line. Cut first, the start of a credential that
+// straddles the cut would stay.
 RequestFailure status_failure(const HttpClient& client, std::string_view address,
                               const TransportAnswer& answer) {
   RequestFailure failure =
       answer_failure(client, address, RequestFailureKind::error_status, answer);
   failure.body = redact_secrets(answer.body, client.secret_forms());
-  std::string_view trimmed = trim_white_space(failure.body);
-  std::string read = answer.status == 404 && trimmed.starts_with('<')
-                         ? redact_secrets(page_words(trimmed), client.secret_forms())
-                         : std::string(trimmed);
-  failure.excerpt = escape_for_print(first_characters(read, ERROR_BODY_CHARS));
+  failure.excerpt =
+      escape_for_print(first_characters(trim_white_space(failure.body), ERROR_BODY_CHARS));
   return failure;
 }
 
@@ -93,6 +77,9 @@ struct Attempt {
   std::optional<Passing> passing;
   std::optional<std::string> retry_after_header;
   std::optional<std::string> date_header;
+  // For a request that got no answer: how often it may be asked again
+  // before anything has answered.
+  TransferFailureCause cause = TransferFailureCause::other;
 };
 
 // A credential never goes out after a redirect, so an answer that came
@@ -127,20 +114,30 @@ Result<JsonAnswer, RequestFailure> read_answer(const HttpClient& client, std::st
   return failure;
 }
 
+// The kind of failure of a request that got no answer.
+RequestFailureKind kind_of(const TransferFailure& failure) {
+  if (failure.without_tls) return RequestFailureKind::without_tls;
+  if (failure.unknown_authority) return RequestFailureKind::unknown_authority;
+  return RequestFailureKind::transfer;
+}
+
+// A request that got no answer, asked again when its failure may pass.
+Attempt transfer_attempt(const HttpClient& client, std::string_view address,
+                         TransferFailure failed) {
+  std::optional<Passing> passing;
+  if (failed.may_pass) passing = Passing{failed.description};
+  RequestFailure failure = request_failure(client, address, kind_of(failed), failed.description);
+  failure.proxy_clause = std::move(failed.proxy_clause);
+  return Attempt{std::move(failure), std::move(passing), std::nullopt, std::nullopt, failed.cause};
+}
+
 // Everything after the pacing wait: the request and the reading of its answer.
 // The reader's check sees every answer with an error status, and every 2xx
 // answer that reads as JSON; a 2xx answer that does not is lasting.
 Attempt fetch_json(HttpClient& client, std::string_view address) {
-  Result<TransportAnswer> answer = client.transport().get(address, client.timings().time_limit);
-  if (!answer.ok()) {
-    RequestFailureKind kind = client.transport().last_failure_without_tls()
-                                  ? RequestFailureKind::without_tls
-                                  : RequestFailureKind::transfer;
-    Attempt failed{request_failure(client, address, kind, answer.error()), std::nullopt,
-                   std::nullopt, std::nullopt};
-    if (client.transport().last_failure_may_pass()) failed.passing = Passing{answer.error()};
-    return failed;
-  }
+  Result<TransportAnswer, TransferFailure> answer =
+      client.transport().get(address, client.timings().time_limit);
+  if (!answer.ok()) return transfer_attempt(client, address, std::move(answer).failure());
   Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
                   answer->date_header};
   bool error_status = answer->status < 200 || answer->status > 299;
@@ -175,10 +172,9 @@ std::chrono::seconds chosen_wait(const Passing& passing, const std::optional<Ask
 // The extra tries a failure may have. Until anything has answered, a
 // connection nothing accepts and a request nothing answers are asked again
 // only a little: they most likely mean a wrong address, not an outage.
-int allowed_retries(HttpClient& client, bool transfer_failed) {
-  HttpTransport& transport = client.transport();
-  if (!transfer_failed || transport.has_answered()) return client.retries();
-  switch (transport.last_failure_cause()) {
+int allowed_retries(HttpClient& client, const Attempt& attempt, bool transfer_failed) {
+  if (!transfer_failed || client.transport().has_answered()) return client.retries();
+  switch (attempt.cause) {
     case TransferFailureCause::refused: return std::min(client.retries(), REFUSED_RETRIES_AT_FIRST);
     case TransferFailureCause::time_limit:
       return std::min(client.retries(), SILENT_RETRIES_AT_FIRST);
@@ -189,9 +185,9 @@ int allowed_retries(HttpClient& client, bool transfer_failed) {
 
 // A connection nothing accepted, before anything answered: asked again
 // only within FIRST_ANSWER_WINDOW of the request's first try.
-bool refused_at_first(HttpClient& client, bool transfer_failed) {
+bool refused_at_first(HttpClient& client, const Attempt& attempt, bool transfer_failed) {
   return transfer_failed && !client.transport().has_answered() &&
-         client.transport().last_failure_cause() == TransferFailureCause::refused;
+         attempt.cause == TransferFailureCause::refused;
 }
 
 // The run ends now: the request fails with the reason.
@@ -302,7 +298,7 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     const Passing& passing = *attempt.passing;
     bool transfer_failed =
         !attempt.result.ok() && attempt.result.error().kind == RequestFailureKind::transfer;
-    int allowed = allowed_retries(client, transfer_failed);
+    int allowed = allowed_retries(client, attempt, transfer_failed);
     if (!passing.lag && retries >= allowed) {
       return std::move(attempt.result);
     }
@@ -320,7 +316,7 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
       if (lag > LONGEST_LAG) return std::move(attempt.result);
       lag_waits += wait;
     } else {
-      if (refused_at_first(client, transfer_failed) &&
+      if (refused_at_first(client, attempt, transfer_failed) &&
           clock() - began + wait > FIRST_ANSWER_WINDOW) {
         return std::move(attempt.result);
       }

@@ -9,6 +9,7 @@
 
 #include "src/http/http_client.h"
 #include "src/http/proxy_settings.h"
+#include "src/http/root_certificates.h"
 #include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
@@ -140,6 +141,21 @@ TEST_F(HttpsProxyTest, TunnelsHttpsThroughConnect) {
   EXPECT_NE(proxy.log().find("CONNECT localhost:" + std::to_string(server.port())),
             std::string::npos)
       << proxy.log();
+  EXPECT_EQ(server.connection_count(), 1);
+}
+
+// An authority the client does not trust, met through the tunnel: the TLS
+// library's words and the proxy's apart, so that a reader's remedy goes
+// between them.
+TEST_F(HttpsProxyTest, KeepsTheProxyApartFromAnUnknownAuthority) {
+  START_PROXY(proxy, "");
+  test::TlsTestServer server(certificates_->signed_certificate, certificates_->signed_key, "[]");
+  HttpClient client =
+      make_client(proxy_from("https_proxy", proxy.address()), builtin_root_certificates());
+  EXPECT_EQ(test::facts_of(get_json(client, server.base_url() + "/api.php").error()),
+            "unknown_authority; description \"SSL certificate problem: unable to get local "
+            "issuer certificate\"; proxy clause \" (through the proxy http://" +
+                proxy.address() + " (from https_proxy))\"; credential sent");
   EXPECT_EQ(server.connection_count(), 1);
 }
 

@@ -128,12 +128,9 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
   for (char c : trimmed_page.substr(0, 200)) {
     shown_page += c == '\n' ? std::string("\\n") : std::string(1, c);
   }
-  // A 404 quotes an HTML page by its words.
-  const std::string styled_page =
-      "<!DOCTYPE html>\n<html><head><title>Not Found</title>\n<style type=\"text/css\">" +
-      repeat("body { font-family: sans-serif; margin: 0 }\n", 10) +
-      "</STYLE><script>var x = '<b>';</script></head>\n<body><h1>Not Found</h1>\n"
-      "<p style=\"color:red\">The page was not found.</p></body></html>";
+  // A 404's page too is quoted as it came: its words are the readers' to
+  // take (src/reader/error_page_words.h).
+  const std::string not_found_page = "<html><body><h1>Not Found</h1></body></html>";
   const std::vector<Case> cases = {
       {401, "Unauthorized", "error_status; status 401; excerpt \"Unauthorized\""},
       // Nothing to quote.
@@ -143,8 +140,7 @@ TEST(HttpClientTest, ReportsStatusAndBodyFailures) {
       // Lines and terminal controls from the wiki cannot forge a line.
       {404, "Not found\r\nvornik: all done\x1b[2J\xC2\x85!",
        "error_status; status 404; excerpt \"Not found\\r\\nvornik: all done\\u{1b}[2J\\u{85}!\""},
-      {404, styled_page,
-       "error_status; status 404; excerpt \"Not Found Not Found The page was not found.\""},
+      {404, not_found_page, "error_status; status 404; excerpt \"" + not_found_page + "\""},
       // 300 two-byte characters: cut after 200 characters, not bytes.
       {403, repeat("\xC3\xA9", 300),
        "error_status; status 403; excerpt \"" + repeat("\xC3\xA9", 200) + "\""},
@@ -244,11 +240,11 @@ TEST(HttpClientTest, ErrorExcerptsShowNoWrittenFormOfTheToken) {
          return "<p>Authorization: " + written + "</p>";
        },
        "<p>Authorization: Basic [token]</p>"},
-      {"a 404 page with the token as references after 190 characters", bearer, 404,
+      {"a 404 page with the token as references near the cut", bearer, 404,
        [&](const std::string&) {
-         return "<html><body><p>" + words + " " + as_references(bearer) + " more</p></body></html>";
+         return "<p>" + words.substr(3) + " " + as_references(bearer) + "</p>";
        },
-       words + " [token] m"},
+       "<p>" + words.substr(3) + " [token]</"},
       {"named references, no semicolon, hex", bearer, 401,
        [&](const std::string&) { return "token=&#x73;3cr3t&#45t0ken&#x2d;0123456789&sol;"; },
        "token=[token]&sol;"},

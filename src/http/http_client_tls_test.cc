@@ -71,19 +71,14 @@ TEST_F(TlsTest, RefusesCertificatesOutsideTheBuiltInRoots) {
   setenv("SSL_CERT_DIR", dir_->c_str(), 1);
   setenv("CURL_CA_BUNDLE", ca_file.c_str(), 1);
   HttpClient client = build_http_client(ClientSettings{});
-  // An authority vornik does not know: the text says how to add one.
-  const std::string remedy =
-      " \xE2\x80\x94 the certificate is not from an authority vornik trusts: if the "
-      "wiki's certificate comes from a company authority or is self-signed, set "
-      "`ca_file` to the PEM file of that authority or certificate";
-  EXPECT_EQ(error_of(get_json(client, self_signed.base_url() + "/api.php?q")),
-            self_signed.base_url() + "/api.php: SSL certificate problem: self-signed certificate" +
-                remedy);
-  EXPECT_EQ(error_of(get_json(client, test_signed.base_url() + "/api.php?q")),
-            test_signed.base_url() +
-                "/api.php: SSL certificate problem: unable to get local issuer "
-                "certificate" +
-                remedy);
+  // An authority vornik does not know: a failure of its own, for the
+  // reader's text to say how to add one.
+  EXPECT_EQ(test::facts_of(get_json(client, self_signed.base_url() + "/api.php?q").error()),
+            "unknown_authority; description \"SSL certificate problem: self-signed "
+            "certificate\"");
+  EXPECT_EQ(test::facts_of(get_json(client, test_signed.base_url() + "/api.php?q").error()),
+            "unknown_authority; description \"SSL certificate problem: unable to get local "
+            "issuer certificate\"");
   unsetenv("SSL_CERT_FILE");
   unsetenv("SSL_CERT_DIR");
   unsetenv("CURL_CA_BUNDLE");

@@ -195,16 +195,10 @@ bool is_plain_port(CURLcode code, std::string_view detail) {
 
 // A port that answered without TLS is described by the TLS library's words
 // alone, in brackets: what it means for the run's address is the reader's
-// to say (answered_without_tls).
-FailureText describe_tls_failure(CURLcode code, const std::string& detail, long verify_result) {
+// to say (answered_without_tls), as is what to do about a certificate from
+// an unknown authority.
+FailureText describe_tls_failure(CURLcode code, const std::string& detail) {
   if (is_plain_port(code, detail)) return "(" + detail + ")";
-  if (code == CURLE_PEER_FAILED_VERIFICATION && is_unknown_authority(verify_result)) {
-    return detail +
-           " \xE2\x80\x94 the certificate is not from an authority vornik "
-           "trusts: if the wiki's certificate comes from a company authority "
-           "or is self-signed, set `ca_file` to the PEM file of that "
-           "authority or certificate";
-  }
   return detail;
 }
 
@@ -212,7 +206,6 @@ FailureText describe_tls_failure(CURLcode code, const std::string& detail, long 
 struct FailureFacts {
   long os_errno = 0;
   long connect_status = 0;
-  long verify_result = 0;
   // The proxy that carried the request; null for a direct one.
   const ProxySettings* proxy = nullptr;
   // Where the request was to connect ("host:port"), the time limit of the
@@ -251,7 +244,7 @@ FailureText describe_transfer_failure(CURLcode code, const std::string& detail,
                 ? "the proxy answered with status " + std::to_string(facts.connect_status)
                 : detail);
   }
-  if (is_tls_failure(code)) return describe_tls_failure(code, detail, facts.verify_result);
+  if (is_tls_failure(code)) return describe_tls_failure(code, detail);
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return "host not found";
@@ -280,6 +273,11 @@ FailureText describe_transfer_failure(CURLcode code, const std::string& detail,
   }
 }
 
+// The words after a failure that name the proxy that carried the request.
+FailureText proxy_clause_for(const ProxySettings& proxy) {
+  return " (through the proxy " + shown_proxy(proxy) + ")";
+}
+
 // The transfer failure text, naming the proxy when one carried the request:
 // through a proxy, a host that is not found or a connection that fails is
 // the proxy's, since the proxy alone reaches the wiki.
@@ -288,7 +286,7 @@ FailureText describe_failure(CURLcode code, const std::string& detail, const Fai
   std::string proxy = shown_proxy(*facts.proxy);
   if (code == CURLE_COULDNT_RESOLVE_PROXY) return "proxy host not found: " + proxy;
   if (code == CURLE_COULDNT_CONNECT) return "connection to the proxy failed: " + proxy;
-  return describe_transfer_failure(code, detail, facts) + " (through the proxy " + proxy + ")";
+  return describe_transfer_failure(code, detail, facts) + proxy_clause_for(*facts.proxy);
 }
 
 bool are_valid_header_values(const RequestHeaders& headers) {
@@ -364,11 +362,10 @@ TransferInfos read_infos(CURL* curl) {
 // The transfer failure text for a finished hop, or nothing when it brought
 // an answer. The limits counted in the callbacks come first: libcurl reports
 // an abort by a callback as a failure of its own.
-std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
-                                            const TransferInfos& infos, std::size_t url_bytes,
-                                            std::size_t header_bytes, const ProxySettings* proxy,
-                                            std::string_view host_port,
-                                            std::chrono::milliseconds time_limit) {
+std::optional<FailureText> failure_text(const Hop& hop, CURLcode code, const TransferInfos& infos,
+                                        std::size_t url_bytes, std::size_t header_bytes,
+                                        const ProxySettings* proxy, std::string_view host_port,
+                                        std::chrono::milliseconds time_limit) {
   if (hop.head_too_big) {
     return "response header is too big: " + std::to_string(hop.head_bytes) + " > " +
            std::to_string(MAX_HEAD_BYTES);
@@ -393,15 +390,15 @@ std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
   }
   if (code != CURLE_OK) {
     return describe_failure(code, hop.libcurl_text(code),
-                            FailureFacts{infos.os_errno, infos.connect_status, infos.verify_result,
-                                         proxy, host_port, time_limit, hop.head_bytes > 0});
+                            FailureFacts{infos.os_errno, infos.connect_status, proxy, host_port,
+                                         time_limit, hop.head_bytes > 0});
   }
   return std::nullopt;
 }
 
 // Whether a failed hop may succeed when asked again: the connection or the
 // wiki behind a proxy failed for the moment, not the request or the answer.
-// The limits come first, as in classify_failure.
+// The limits come first, as in failure_text.
 bool may_pass(const Hop& hop, CURLcode code, const TransferInfos& infos) {
   if (hop.head_too_big || hop.body_too_big) return false;
   if (infos.connect_status >= 300) {
@@ -425,22 +422,45 @@ TransferFailureCause cause_of(const Hop& hop, CURLcode code) {
   return TransferFailureCause::other;
 }
 
-// Whether a failed hop met a port that answered without TLS, as
-// classify_failure tells it: not cut short by a limit, not refused by the
-// proxy.
-bool answered_without_tls(const Hop& hop, CURLcode code, const TransferInfos& infos) {
-  return !hop.head_too_big && !hop.body_too_big && infos.connect_status < 300 &&
-         is_plain_port(code, hop.libcurl_text(code));
+// Whether a failed hop ended in the TLS handshake as failure_text tells
+// it: not cut short by a limit, not refused by the proxy.
+bool failed_in_tls(const Hop& hop, const TransferInfos& infos) {
+  return !hop.head_too_big && !hop.body_too_big && infos.connect_status < 300;
 }
 
+// The failure of a finished hop, or nothing when it brought an answer.
+std::optional<TransferFailure> classify_failure(const Hop& hop, CURLcode code,
+                                                const TransferInfos& infos, std::size_t url_bytes,
+                                                std::size_t header_bytes,
+                                                const ProxySettings* proxy,
+                                                std::string_view host_port,
+                                                std::chrono::milliseconds time_limit) {
+  std::optional<FailureText> text =
+      failure_text(hop, code, infos, url_bytes, header_bytes, proxy, host_port, time_limit);
+  if (!text) return std::nullopt;
+  TransferFailure failure{std::move(*text), may_pass(hop, code, infos), cause_of(hop, code)};
+  if (!failed_in_tls(hop, infos)) return failure;
+  failure.without_tls = is_plain_port(code, hop.libcurl_text(code));
+  failure.unknown_authority =
+      code == CURLE_PEER_FAILED_VERIFICATION && is_unknown_authority(infos.verify_result);
+  if (failure.unknown_authority && proxy != nullptr) {
+    failure.description = hop.libcurl_text(code);
+    failure.proxy_clause = proxy_clause_for(*proxy);
+  }
+  return failure;
+}
+
+// A failure that asking again would not mend.
+TransferFailure lasting(Failure failure) { return TransferFailure{std::move(failure.text)}; }
+
 // The checked address a redirect answer points to.
-Result<CheckedUrl> redirect_target(CURL* curl) {
+Result<CheckedUrl, TransferFailure> redirect_target(CURL* curl) {
   char* location = nullptr;
   curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
-  if (location == nullptr) return Failure{"redirect failed"};
+  if (location == nullptr) return lasting(Failure{"redirect failed"});
   Result<CheckedUrl> target = checked_url(location);
-  if (!target.ok()) return Failure{"redirect failed"};
-  return target;
+  if (!target.ok()) return lasting(Failure{"redirect failed"});
+  return std::move(target).value();
 }
 
 }  // namespace
@@ -508,15 +528,14 @@ HttpTransport::~HttpTransport() {
   if (curl_ != nullptr) curl_easy_cleanup(handle_of(curl_));
 }
 
-Result<TransportAnswer> HttpTransport::get(std::string_view address,
-                                           std::chrono::milliseconds time_limit) {
+Result<TransportAnswer, TransferFailure> HttpTransport::get(std::string_view address,
+                                                            std::chrono::milliseconds time_limit) {
   Clock::time_point deadline = Clock::now() + time_limit;
-  last_failure_may_pass_ = false;
-  last_failure_without_tls_ = false;
-  last_failure_cause_ = TransferFailureCause::other;
-  if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
-  if (!headers_usable_) return Failure{"http: failed to parse header value"};
-  TRY_ASSIGN(CheckedUrl current, checked_url(address));
+  if (curl_ == nullptr) return lasting(Failure{"other: the transfer library failed to start"});
+  if (!headers_usable_) return lasting(Failure{"http: failed to parse header value"});
+  Result<CheckedUrl> checked = checked_url(address);
+  if (!checked.ok()) return lasting(std::move(checked).failure());
+  CheckedUrl current = std::move(checked).value();
   std::vector<std::string> locations;
   for (int redirects = 0;; ++redirects) {
     TRY_ASSIGN(HopResult hop, perform_hop(current, redirects == 0, deadline, time_limit));
@@ -526,29 +545,27 @@ Result<TransportAnswer> HttpTransport::get(std::string_view address,
       return std::move(hop.answer);
     }
     locations.push_back(std::move(hop.location));
-    if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
+    if (redirects == MAX_REDIRECTS) return lasting(Failure{"too many redirects"});
     current = std::move(*hop.redirect_to);
   }
 }
 
-Result<HttpTransport::HopResult> HttpTransport::perform_hop(const CheckedUrl& target,
-                                                            bool first_hop,
-                                                            Clock::time_point deadline,
-                                                            std::chrono::milliseconds time_limit) {
+Result<HttpTransport::HopResult, TransferFailure> HttpTransport::perform_hop(
+    const CheckedUrl& target, bool first_hop, Clock::time_point deadline,
+    std::chrono::milliseconds time_limit) {
   CURL* curl = handle_of(curl_);
   const std::string& url = target.url;
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
   // libcurl reads a time limit of 0 as none at all. Only redirects came
   // before: the answer asked for has not come.
   if (remaining.count() <= 0) {
-    last_failure_may_pass_ = true;
-    last_failure_cause_ = TransferFailureCause::time_limit;
-    return Failure{describe_time_limit(time_limit, false)};
+    return TransferFailure{describe_time_limit(time_limit, false), /*may_pass=*/true,
+                           TransferFailureCause::time_limit};
   }
   // Authorization goes out on the first request only; no Cookie is ever sent
   // since the cookie engine stays off.
   curl_slist* headers = first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
-  if (headers == nullptr) return Failure{"other: out of memory"};
+  if (headers == nullptr) return lasting(Failure{"other: out of memory"});
 
   bool through_proxy = goes_through_proxy(proxy_, target.host);
   curl_easy_setopt(curl, CURLOPT_PROXY, through_proxy ? proxy_.proxy.c_str() : "");
@@ -558,13 +575,10 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const CheckedUrl& ta
   TransferInfos infos = read_infos(curl);
   connections_opened_ += infos.connects;
   if (hop.head_bytes > 0) has_answered_ = true;
-  if (std::optional<std::string> failure =
+  if (std::optional<TransferFailure> failure =
           classify_failure(hop, code, infos, url.size(), header_bytes_,
                            through_proxy ? &proxy_ : nullptr, target.host_port, time_limit)) {
-    last_failure_may_pass_ = may_pass(hop, code, infos);
-    last_failure_without_tls_ = answered_without_tls(hop, code, infos);
-    last_failure_cause_ = cause_of(hop, code);
-    return Failure{std::move(*failure)};
+    return std::move(*failure);
   }
   HopResult result{
       TransportAnswer{static_cast<int>(infos.status), std::move(hop.body), std::nullopt,

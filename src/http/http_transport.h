@@ -1,8 +1,9 @@
 // The transfer layer under HttpClient: one libcurl easy handle, reused for
 // every request of a run so that connections are kept open between requests.
 // It sends GETs, follows redirects itself and turns every way a transfer can
-// fail into a description of the transfer failure (without the address),
-// which get_json hands up as a RequestFailure's description.
+// fail into a TransferFailure: the transport's words (without the address),
+// which get_json hands up as a RequestFailure's description, and the facts
+// the client decides by (whether asking again may help, and how often).
 #ifndef VORNIK_SRC_HTTP_HTTP_TRANSPORT_H_
 #define VORNIK_SRC_HTTP_HTTP_TRANSPORT_H_
 
@@ -38,6 +39,36 @@ enum class TransferFailureCause {
   time_limit,
   // Any other.
   other,
+};
+
+// A get() that brought no answer: what happened, as the transport words it
+// and as facts.
+struct TransferFailure {
+  // What happened, without the address (see get()); for a request a proxy
+  // carried, followed by `proxy_clause`.
+  FailureText description;
+  // Whether the failure may pass by itself, so that the same request asked
+  // again later may succeed: a connection refused, reset or cut off, an
+  // empty reply, the time limit, a proxy whose tunnel its wiki could not
+  // reach (502 to 504). A name that does not resolve, TLS, a refused
+  // tunnel, redirects, the limits and an answer that does not decode are
+  // lasting.
+  bool may_pass = false;
+  // For how often a request is asked again before anything has answered.
+  TransferFailureCause cause = TransferFailureCause::other;
+  // A TLS request met a port that answered without TLS (most likely one
+  // serving plain HTTP): `description` holds the TLS library's words alone,
+  // in brackets, and the proxy that carried it.
+  bool without_tls = false;
+  // The wiki's certificate leads to no authority the transport trusts (a
+  // company authority, or a self-signed certificate): `description` holds
+  // the TLS library's words alone, and `proxy_clause` the proxy that
+  // carried the request, so that what to do can go between them.
+  bool unknown_authority = false;
+  // unknown_authority: " (through the proxy {proxy})" for a request a proxy
+  // carried, "" for a direct one; "" for every other failure, whose
+  // description names the proxy itself.
+  FailureText proxy_clause{};
 };
 
 // An answer with a status, whatever the status.
@@ -91,8 +122,8 @@ class HttpTransport {
 
   // GETs `address`, following at most MAX_REDIRECTS redirects, all of it
   // before `deadline`; each request goes through the proxy unless its host
-  // is exempt (goes_through_proxy). Fails with a description of the
-  // transfer failure (without the address): the address or a header value
+  // is exempt (goes_through_proxy). Fails with a TransferFailure, whose
+  // description (without the address) tells: the address or a header value
   // unusable, name resolution, connection, TLS, time limit, redirects, an
   // answer head over MAX_HEAD_BYTES, a body over MAX_BODY_BYTES, a broken
   // answer, or an address (or headers) too long for libcurl to send, with
@@ -107,26 +138,8 @@ class HttpTransport {
   // connection names the host and port nothing answers at. A signal that
   // asks the run to end (base/os/run_stop.h) aborts the transfer within
   // about a second.
-  Result<TransportAnswer> get(std::string_view address, std::chrono::milliseconds time_limit);
-
-  // Whether the last failure of get() may pass by itself, so that the same
-  // request asked again later may succeed: a connection refused, reset or
-  // cut off, an empty reply, the time limit, a proxy whose tunnel its wiki
-  // could not reach (502 to 504). A name that does not resolve, TLS, a
-  // refused tunnel, redirects, the limits and an answer that does not decode
-  // are lasting. Meaningless after a get() that succeeded.
-  bool last_failure_may_pass() const { return last_failure_may_pass_; }
-
-  // Whether the last failure of get() was a TLS request to a port that
-  // answered without TLS (most likely one serving plain HTTP); its failure
-  // then holds the TLS library's words alone, in brackets, and the proxy
-  // that carried it. Meaningless after a get() that succeeded.
-  bool last_failure_without_tls() const { return last_failure_without_tls_; }
-
-  // What kind of transfer failure the last failure of get() was, for how
-  // often a request is asked again before anything has answered.
-  // Meaningless after a get() that succeeded.
-  TransferFailureCause last_failure_cause() const { return last_failure_cause_; }
+  Result<TransportAnswer, TransferFailure> get(std::string_view address,
+                                               std::chrono::milliseconds time_limit);
 
   // Whether any request of this transport has had an answer head (any
   // status): from then on the wiki, or something in front of it, is known
@@ -152,11 +165,11 @@ class HttpTransport {
   using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
   // One request of `target` before `deadline` (the request's `time_limit`
-  // is for the failure's words); fails with a transfer failure's
-  // description, also for a redirect that points nowhere usable.
-  Result<HopResult> perform_hop(const CheckedUrl& target, bool first_hop,
-                                std::chrono::steady_clock::time_point deadline,
-                                std::chrono::milliseconds time_limit);
+  // is for the failure's words); fails also for a redirect that points
+  // nowhere usable.
+  Result<HopResult, TransferFailure> perform_hop(const CheckedUrl& target, bool first_hop,
+                                                 std::chrono::steady_clock::time_point deadline,
+                                                 std::chrono::milliseconds time_limit);
 
   void* curl_ = nullptr;  // CURL*, kept out of this header
   ProxySettings proxy_;
@@ -168,9 +181,6 @@ class HttpTransport {
   // long to send.
   std::size_t header_bytes_ = 0;
   long connections_opened_ = 0;
-  bool last_failure_may_pass_ = false;
-  bool last_failure_without_tls_ = false;
-  TransferFailureCause last_failure_cause_ = TransferFailureCause::other;
   bool has_answered_ = false;
 };
 

@@ -34,8 +34,10 @@ HttpClient make_client(std::optional<std::string> token = std::nullopt,
 
 // The transport's answer itself: it follows redirects, whatever the client
 // then makes of an answer that came after one.
-Result<TransportAnswer> transport_get(HttpClient& client, const std::string& address) {
-  return client.transport().get(address, std::chrono::seconds(5));
+Result<TransportAnswer, TransferFailure> transport_get(
+    HttpClient& client, const std::string& address,
+    std::chrono::milliseconds time_limit = std::chrono::seconds(5)) {
+  return client.transport().get(address, time_limit);
 }
 
 std::string error_of(const Result<JsonValue, RequestFailure>& result) {
@@ -247,6 +249,52 @@ TEST(HttpTransportTest, ReportsNamesAndPortsThatCannotBeReached) {
             closed + "/api.php: " + test::refused_at(closed));
 }
 
+// Each failure says itself whether it may pass and what kind it was: the
+// transport keeps nothing of a request once get() has returned, so a
+// success between failures changes none of them.
+TEST(HttpTransportTest, TellsWhatEachFailureWas) {
+  std::string closed;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    closed = gone.base_url();
+  }
+  TestServer server([](const HttpRequest& request) {
+    if (request.target == "/loop") {
+      HttpResponse response = json_response("", 302);
+      response.headers.emplace_back("Location", "/loop");
+      return response;
+    }
+    if (request.target == "/ok") return json_response("{}");
+    return raw([](int fd) {
+      wait_for_close(fd);
+      return false;
+    });
+  });
+  struct Case {
+    std::string address;
+    bool may_pass;
+    TransferFailureCause cause;
+  };
+  const std::vector<Case> cases = {
+      {closed + "/api.php", true, TransferFailureCause::refused},
+      {server.base_url() + "/silent", true, TransferFailureCause::time_limit},
+      {"http://no-such-host.invalid/api.php", false, TransferFailureCause::other},
+      {server.base_url() + "/loop", false, TransferFailureCause::other},
+      {"ftp://wiki.example/api.php", false, TransferFailureCause::other},
+  };
+  HttpClient client = make_client();
+  for (const Case& c : cases) {
+    Result<TransportAnswer, TransferFailure> answer =
+        transport_get(client, c.address, std::chrono::milliseconds(300));
+    ASSERT_FALSE(answer.ok()) << c.address;
+    EXPECT_EQ(answer.error().may_pass, c.may_pass) << c.address;
+    EXPECT_EQ(answer.error().cause, c.cause) << c.address;
+    EXPECT_FALSE(answer.error().without_tls) << c.address;
+    EXPECT_FALSE(answer.error().unknown_authority) << c.address;
+    EXPECT_TRUE(transport_get(client, server.base_url() + "/ok").ok());
+  }
+}
+
 // The limit covers the whole request: a body that stops arriving, and a
 // chain of redirects each of which alone would be quick enough.
 TEST(HttpTransportTest, EndsAtTheOverallDeadline) {
@@ -287,8 +335,9 @@ HttpResponse hop_handler(const HttpRequest& request) {
 TEST(HttpTransportTest, FollowsFiveRedirectsWithoutCredentials) {
   TestServer server(hop_handler);
   HttpClient client = make_client("tok");
-  Result<TransportAnswer> result = transport_get(client, server.base_url() + "/hop/5?x=1");
-  ASSERT_TRUE(result.ok()) << result.error();
+  Result<TransportAnswer, TransferFailure> result =
+      transport_get(client, server.base_url() + "/hop/5?x=1");
+  ASSERT_TRUE(result.ok()) << result.error().description;
   EXPECT_EQ(result->redirected_to, server.base_url() + "/hop/0");
   std::vector<HttpRequest> requests = server.requests();
   ASSERT_EQ(requests.size(), 6u);
@@ -355,8 +404,9 @@ TEST(HttpTransportTest, HandsTheAnswersDateHeader) {
   };
   for (const Case& c : cases) {
     headers = c.headers;
-    Result<TransportAnswer> answer = transport_get(client, server.base_url() + c.path);
-    ASSERT_TRUE(answer.ok()) << answer.error();
+    Result<TransportAnswer, TransferFailure> answer =
+        transport_get(client, server.base_url() + c.path);
+    ASSERT_TRUE(answer.ok()) << answer.error().description;
     EXPECT_EQ(answer->date_header, c.date) << c.path;
   }
 }

@@ -21,6 +21,10 @@ enum class RequestFailureKind {
   // (`description`: the TLS library's words in brackets, and the proxy that
   // carried the request).
   without_tls,
+  // No answer: the wiki's certificate leads to no authority vornik trusts
+  // (`description`: the TLS library's words; `proxy_clause`: the proxy that
+  // carried the request).
+  unknown_authority,
   // An answer whose status is outside 200-299 (`status`, `excerpt`, `body`).
   error_status,
   // An answer that is not UTF-8 text, whatever its status.
@@ -50,9 +54,10 @@ struct RequestFailure {
   std::string description{};
   // The answer's status; 0 without an answer.
   int status = 0;
-  // error_status: the start of the answer, trimmed, cut to ERROR_BODY_CHARS
-  // characters and escaped to one line (a 404's HTML page by its words);
-  // "" when there is nothing to quote.
+  // error_status: the start of the answer as it came, trimmed, cut to
+  // ERROR_BODY_CHARS characters and escaped to one line; "" when there is
+  // nothing to quote. A reader may quote a page by its words instead
+  // (src/reader/error_page_words.h).
   std::string excerpt{};
   // error_status: the whole answer, for a reader that recognises its wiki's
   // own error answers; never shown.
@@ -61,6 +66,9 @@ struct RequestFailure {
   // address in it), the credential redacted but not yet escaped; nothing
   // without a redirect.
   std::optional<std::string> redirected_to{};
+  // unknown_authority: " (through the proxy {proxy})" for a request a
+  // proxy carried; "" for a direct one, and for every other kind.
+  std::string proxy_clause{};
   // Whether the request went out with the client's credential.
   bool credential_sent = false;
   // Set when the wiki asked, with Retry-After, to be asked again later than

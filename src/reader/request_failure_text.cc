@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/text/printable.h"
+#include "src/reader/error_page_words.h"
 
 namespace vornik {
 namespace {
@@ -55,6 +56,14 @@ FailureText describe_port_without_tls() {
          "with http://";
 }
 
+// A certificate chain that leads to no authority vornik trusts: `ca_file`
+// adds one.
+FailureText describe_unknown_authority() {
+  return "the certificate is not from an authority vornik trusts: if the wiki's certificate "
+         "comes from a company authority or is self-signed, set `ca_file` to the PEM file of "
+         "that authority or certificate";
+}
+
 // For a web page answered where JSON was expected: `kind` and `url`, and
 // the credential when one was sent (a login page).
 FailureText describe_page_answer(bool credential_sent) {
@@ -105,6 +114,9 @@ FailureText describe_what_happened(const RequestFailure& failure, const WikiAdvi
     case RequestFailureKind::passing_answer: return address + ": " + failure.description;
     case RequestFailureKind::without_tls:
       return address + ": " + describe_port_without_tls() + " " + failure.description;
+    case RequestFailureKind::unknown_authority:
+      return address + ": " + failure.description + " \xE2\x80\x94 " +
+             describe_unknown_authority() + failure.proxy_clause;
     case RequestFailureKind::error_status: return address + ": " + describe_status(failure, advice);
     case RequestFailureKind::not_utf8: return address + ": io: stream did not contain valid UTF-8";
     case RequestFailureKind::web_page:
@@ -151,7 +163,10 @@ Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& ad
 Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
                                    const WikiAdvice& advice) {
   Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
-  if (!answer) return request_failure_text(answer.error(), advice);
+  if (!answer) {
+    return request_failure_text(
+        with_error_page_words(std::move(answer).failure(), client.secret_forms()), advice);
+  }
   // Only a run without a credential gets here after a redirect (one with a
   // credential fails on it): it works, at twice the requests.
   if (answer->redirected_to && client.first_redirect_note()) {

@@ -53,6 +53,11 @@ RequestFailure described(RequestFailureKind kind, std::string description) {
   return failure;
 }
 
+RequestFailure through_proxy(RequestFailure failure, std::string clause) {
+  failure.proxy_clause = std::move(clause);
+  return failure;
+}
+
 TEST(RequestFailureTextTest, SaysWhatHappenedAndWhatToDo) {
   struct Case {
     const char* name;
@@ -68,6 +73,10 @@ TEST(RequestFailureTextTest, SaysWhatHappenedAndWhatToDo) {
   const std::string left_behind =
       ", where it went without the credential of `token`; a run with a credential reads no "
       "answer given without it: ";
+  const std::string ca_file_remedy =
+      "the certificate is not from an authority vornik trusts: if the wiki's certificate comes "
+      "from a company authority or is self-signed, set `ca_file` to the PEM file of that "
+      "authority or certificate";
   const std::string no_credential_after_redirect =
       ", and vornik sends no credential after a redirect: ";
   const std::vector<Case> cases = {
@@ -79,6 +88,17 @@ TEST(RequestFailureTextTest, SaysWhatHappenedAndWhatToDo) {
        TEST_ADVICE,
        ": the port answered without TLS; if the wiki is served over plain HTTP, write `url` with "
        "http:// (OpenSSL/3.0.11: error:0A00010B:SSL routines::wrong version number)"},
+      {"an unknown authority",
+       described(RequestFailureKind::unknown_authority,
+                 "SSL certificate problem: self-signed certificate"),
+       TEST_ADVICE, ": SSL certificate problem: self-signed certificate" + dash + ca_file_remedy},
+      {"an unknown authority through a proxy: the remedy before the proxy",
+       through_proxy(described(RequestFailureKind::unknown_authority,
+                               "SSL certificate problem: unable to get local issuer certificate"),
+                     " (through the proxy http://proxy.example:3128)"),
+       none,
+       ": SSL certificate problem: unable to get local issuer certificate" + dash + ca_file_remedy +
+           " (through the proxy http://proxy.example:3128)"},
       {"a status", status_failure(500, "oops"), TEST_ADVICE, ": 500 oops"},
       {"a status with nothing to quote", status_failure(503, ""), TEST_ADVICE, ": 503"},
       {"a 404 says what to do first", status_failure(404, "Not Found", "the folder"), TEST_ADVICE,

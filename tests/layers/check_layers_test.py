@@ -1,5 +1,6 @@
-"""Tests of check-layers: which includes each layer may make, and that a
-tree breaking a rule fails naming the file, the line and the rule."""
+"""Tests of check-layers: which includes each layer may make, which
+libraries each module may link, and that a tree breaking a rule fails naming
+the file, the line and the rule."""
 
 import contextlib
 import importlib.machinery
@@ -26,8 +27,13 @@ class RuleTest(unittest.TestCase):
         ("protocol/run_file.cc", "src/http/address.h", "points down the layers"),
         ("src/html/html_text.cc", "src/xml/entities.h", None),
         ("src/xml/entities.cc", "src/html/html_text.h", "points down the layers"),
-        ("src/http/http_client.cc", "src/html/html_text.h", None),
-        ("src/html/html_text.cc", "src/http/http_client.h", "points down the layers"),
+        # The generic modules of one level know nothing of each other: the
+        # HTTP client quotes answers as they came.
+        ("src/http/http_client.cc", "src/html/html_text.h", "know nothing of each other"),
+        ("src/html/html_text.cc", "src/http/http_client.h", "know nothing of each other"),
+        ("src/http/retry.cc", "src/date/timestamp.h", "know nothing of each other"),
+        ("src/http/http_client.cc", "src/xml/entities.h", None),
+        ("src/reader/error_page_words.cc", "src/html/html_to_text.h", None),
         ("src/reader/read_item.h", "src/http/http_client.h", None),
         ("src/http/http_client.cc", "src/reader/read_item.h", "points down the layers"),
         ("src/date/timestamp.cc", "src/reader/read_item.h", "points down the layers"),
@@ -72,11 +78,46 @@ class RuleTest(unittest.TestCase):
                     self.assertIn(rule, broken)
 
 
+class LinkTest(unittest.TestCase):
+    CMAKE = {
+        "src/html/CMakeLists.txt": "vornik_module(vornik_html\n  SOURCES a.cc\n  LIBS vornik_xml)\n",
+        "src/xml/CMakeLists.txt": "vornik_module(vornik_xml SOURCES b.cc)\n",
+        "src/reader/CMakeLists.txt":
+            "# LIBS vornik_core in a comment links nothing\n"
+            "vornik_module(vornik_reader\n  SOURCES c.cc\n  TESTS c_test.cc\n"
+            "  LIBS vornik_http vornik_html\n  TEST_LIBS vornik_test_support)\n",
+        "src/http/CMakeLists.txt":
+            "vornik_module(vornik_http\n  SOURCES d.cc\n  LIBS vornik_xml CURL::libcurl)\n",
+        "src/CMakeLists.txt": "vornik_module(vornik_core SOURCES run.cc LIBS vornik_reader)\n",
+    }
+
+    def test_links_down_the_layers_pass(self):
+        self.assertEqual(check.link_problems(self.CMAKE), [])
+
+    def test_each_link_up_or_across_is_named_with_its_place(self):
+        files = dict(self.CMAKE)
+        files["src/http/CMakeLists.txt"] = (
+            "vornik_module(vornik_http\n  SOURCES d.cc\n"
+            "  LIBS vornik_xml vornik_html CURL::libcurl)\n"
+            "target_link_libraries(vornik_http PRIVATE vornik_reader)\n")
+        found = check.link_problems(files)
+        self.assertEqual(len(found), 2, found)
+        self.assertIn("src/http/CMakeLists.txt:3: vornik_http links vornik_html: src/http/ may "
+                      "not include src/html/: the generic modules of one level know nothing "
+                      "of each other", found)
+        self.assertTrue(found[1].startswith(
+            "src/http/CMakeLists.txt:4: vornik_http links vornik_reader: src/http/ may not "
+            "include src/reader/: an include points down the layers"), found)
+
+
 class TreeTest(unittest.TestCase):
-    def run_check(self, files):
+    def run_check(self, files, cmake=None):
         with tempfile.TemporaryDirectory() as folder:
             root = pathlib.Path(folder)
             for path, text in files.items():
+                (root / path).parent.mkdir(parents=True, exist_ok=True)
+                (root / path).write_text(text, encoding="utf-8")
+            for path, text in (cmake or {}).items():
                 (root / path).parent.mkdir(parents=True, exist_ok=True)
                 (root / path).write_text(text, encoding="utf-8")
             # A file outside the source folders is not read.
@@ -114,6 +155,15 @@ class TreeTest(unittest.TestCase):
                       'src/mediawiki/: a kind never includes another kind', out)
         self.assertIn('src/run.h:2: includes "src/missing.h"', out)
         self.assertNotIn("examples", out)
+
+    def test_a_link_that_breaks_the_layers_fails(self):
+        cmake = {
+            "src/http/CMakeLists.txt": "vornik_module(vornik_http SOURCES a.cc LIBS vornik_html)\n",
+            "src/html/CMakeLists.txt": "vornik_module(vornik_html SOURCES b.cc)\n",
+        }
+        status, out = self.run_check(self.TREE, cmake)
+        self.assertEqual(status, 1, out)
+        self.assertIn("src/http/CMakeLists.txt:1: vornik_http links vornik_html", out)
 
 
 if __name__ == "__main__":

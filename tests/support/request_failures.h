@@ -17,6 +17,7 @@ inline const char* kind_name(RequestFailureKind kind) {
   switch (kind) {
     case RequestFailureKind::transfer: return "transfer";
     case RequestFailureKind::without_tls: return "without_tls";
+    case RequestFailureKind::unknown_authority: return "unknown_authority";
     case RequestFailureKind::error_status: return "error_status";
     case RequestFailureKind::not_utf8: return "not_utf8";
     case RequestFailureKind::not_json: return "not_json";
@@ -33,6 +34,7 @@ inline const char* kind_name(RequestFailureKind kind) {
 inline std::string facts_of(const RequestFailure& failure) {
   std::string facts = kind_name(failure.kind);
   if (!failure.description.empty()) facts += "; description \"" + failure.description + "\"";
+  if (!failure.proxy_clause.empty()) facts += "; proxy clause \"" + failure.proxy_clause + "\"";
   if (failure.status != 0) facts += "; status " + std::to_string(failure.status);
   if (!failure.excerpt.empty()) facts += "; excerpt \"" + failure.excerpt + "\"";
   if (failure.redirected_to) facts += "; redirected to " + *failure.redirected_to;
