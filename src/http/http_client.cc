@@ -136,7 +136,7 @@ Attempt transfer_attempt(const HttpClient& client, std::string_view address,
 // answer that reads as JSON; a 2xx answer that does not is lasting.
 Attempt fetch_json(HttpClient& client, std::string_view address) {
   Result<TransportAnswer, TransferFailure> answer =
-      client.transport().get(address, client.timings().time_limit);
+      client.transport().get(address, client.timings().time_limit, client.take_body_storage());
   if (!answer.ok()) return transfer_attempt(client, address, std::move(answer).failure());
   Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
                   answer->date_header};
@@ -145,6 +145,7 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
   if (check && !is_refused_redirect(client, *answer) && (error_status || attempt.result.ok())) {
     attempt.passing = check(*answer, attempt.result.ok() ? &attempt.result->json : nullptr);
   }
+  client.keep_body_storage(std::move(answer->body));
   return attempt;
 }
 
@@ -255,6 +256,10 @@ HttpClient build_http_client(const ClientSettings& settings) {
 }
 
 void sleep_for_seconds(std::chrono::seconds wait) { wait_unless_stopped(Clock::now() + wait); }
+
+void HttpClient::keep_body_storage(std::string storage) {
+  if (storage.capacity() <= LARGEST_KEPT_BODY) body_storage_ = std::move(storage);
+}
 
 void HttpClient::note(std::string_view text) const {
   if (notes_) notes_(text);

@@ -39,6 +39,9 @@ inline constexpr std::size_t ERROR_BODY_CHARS = 200;
 // How much of what failed the note of a wait quotes (a wiki's own words
 // can be long).
 inline constexpr std::size_t NOTE_WHAT_CHARS = 300;
+// The largest storage of an answer's body a client keeps for the next
+// answer: a listing answer's, not an answer as large as MAX_BODY_BYTES.
+inline constexpr std::size_t LARGEST_KEPT_BODY = 1048576;
 
 // Sleeps for the time given, or less when a signal or a closed standard
 // output ends the run meanwhile (base/os/run_stop.h): how the program waits
@@ -175,6 +178,14 @@ class HttpClient {
   // `url`) asks here whether it was said already.
   bool first_redirect_note() { return !std::exchange(redirect_noted_, true); }
 
+  // Where the next answer's body is written (HttpTransport::get): the
+  // storage of the last body read, handed back once it has been read, so
+  // that a run does not grow a new body on the heap for every answer. A
+  // storage larger than LARGEST_KEPT_BODY is let go rather than kept for
+  // the rest of the run.
+  std::string take_body_storage() { return std::move(body_storage_); }
+  void keep_body_storage(std::string storage);
+
  private:
   std::chrono::steady_clock::time_point next_request_at_;
   std::optional<std::string> authorization_;
@@ -187,6 +198,7 @@ class HttpClient {
   long requests_repeated_ = 0;
   ReadPosition position_;
   bool redirect_noted_ = false;
+  std::string body_storage_;
   RequestRules rules_;
   std::unique_ptr<HttpTransport> transport_;
 };

@@ -529,7 +529,8 @@ HttpTransport::~HttpTransport() {
 }
 
 Result<TransportAnswer, TransferFailure> HttpTransport::get(std::string_view address,
-                                                            std::chrono::milliseconds time_limit) {
+                                                            std::chrono::milliseconds time_limit,
+                                                            std::string body_storage) {
   Clock::time_point deadline = Clock::now() + time_limit;
   if (curl_ == nullptr) return lasting(Failure{"other: the transfer library failed to start"});
   if (!headers_usable_) return lasting(Failure{"http: failed to parse header value"});
@@ -538,13 +539,15 @@ Result<TransportAnswer, TransferFailure> HttpTransport::get(std::string_view add
   CheckedUrl current = std::move(checked).value();
   std::vector<std::string> locations;
   for (int redirects = 0;; ++redirects) {
-    TRY_ASSIGN(HopResult hop, perform_hop(current, redirects == 0, deadline, time_limit));
+    TRY_ASSIGN(HopResult hop,
+               perform_hop(current, redirects == 0, deadline, time_limit, std::move(body_storage)));
     if (!hop.redirect_to) {
       if (redirects > 0) hop.answer.redirected_to = std::move(current.url);
       hop.answer.locations = std::move(locations);
       return std::move(hop.answer);
     }
     locations.push_back(std::move(hop.location));
+    body_storage = std::move(hop.answer.body);
     if (redirects == MAX_REDIRECTS) return lasting(Failure{"too many redirects"});
     current = std::move(*hop.redirect_to);
   }
@@ -552,7 +555,7 @@ Result<TransportAnswer, TransferFailure> HttpTransport::get(std::string_view add
 
 Result<HttpTransport::HopResult, TransferFailure> HttpTransport::perform_hop(
     const CheckedUrl& target, bool first_hop, Clock::time_point deadline,
-    std::chrono::milliseconds time_limit) {
+    std::chrono::milliseconds time_limit, std::string body_storage) {
   CURL* curl = handle_of(curl_);
   const std::string& url = target.url;
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
@@ -571,6 +574,8 @@ Result<HttpTransport::HopResult, TransferFailure> HttpTransport::perform_hop(
   curl_easy_setopt(curl, CURLOPT_PROXY, through_proxy ? proxy_.proxy.c_str() : "");
 
   Hop hop;
+  hop.body = std::move(body_storage);
+  hop.body.clear();
   CURLcode code = run_transfer(curl, url, headers, remaining, hop);
   TransferInfos infos = read_infos(curl);
   connections_opened_ += infos.connects;

@@ -138,8 +138,13 @@ class HttpTransport {
   // connection names the host and port nothing answers at. A signal that
   // asks the run to end (base/os/run_stop.h) aborts the transfer within
   // about a second.
+  //
+  // `body_storage` is where the answer's body is written, emptied first:
+  // the body of an earlier answer handed back, so that its capacity serves
+  // again rather than the heap growing a new body for every answer.
   Result<TransportAnswer, TransferFailure> get(std::string_view address,
-                                               std::chrono::milliseconds time_limit);
+                                               std::chrono::milliseconds time_limit,
+                                               std::string body_storage = {});
 
   // Whether any request of this transport has had an answer head (any
   // status): from then on the wiki, or something in front of it, is known
@@ -165,11 +170,12 @@ class HttpTransport {
   using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
   // One request of `target` before `deadline` (the request's `time_limit`
-  // is for the failure's words); fails also for a redirect that points
-  // nowhere usable.
+  // is for the failure's words), its body written into `body_storage`;
+  // fails also for a redirect that points nowhere usable.
   Result<HopResult, TransferFailure> perform_hop(const CheckedUrl& target, bool first_hop,
                                                  std::chrono::steady_clock::time_point deadline,
-                                                 std::chrono::milliseconds time_limit);
+                                                 std::chrono::milliseconds time_limit,
+                                                 std::string body_storage);
 
   void* curl_ = nullptr;  // CURL*, kept out of this header
   ProxySettings proxy_;
