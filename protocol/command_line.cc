@@ -70,8 +70,7 @@ std::string_view program_version() { return VORNIK_VERSION; }
 
 std::string version_text(const VersionLines& program_lines) {
   std::string text = "vornik " + std::string(program_version()) + "\n";
-  text += "toml++ " + std::to_string(TOML_LIB_MAJOR) + "." + std::to_string(TOML_LIB_MINOR) + "." +
-          std::to_string(TOML_LIB_PATCH) + "\n";
+  text += "toml++ " + toml_reader_version() + "\n";
   if (program_lines) {
     for (const std::string& line : program_lines()) text += line + "\n";
   }

@@ -15,11 +15,6 @@
 namespace vornik {
 namespace {
 
-std::string_view trim_trailing_slashes(std::string_view url) {
-  while (!url.empty() && url.back() == '/') url.remove_suffix(1);
-  return url;
-}
-
 bool has_web_scheme(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
 }
@@ -43,14 +38,10 @@ void add_key(std::vector<std::string_view>& all, std::string_view key) {
 
 // Digits alone, as a number no larger than `most`.
 std::optional<int> small_number(std::string_view text, int most) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > most) return std::nullopt;
-  return value;
+  if (text.size() > 9) return std::nullopt;
+  std::optional<std::uint64_t> value = decimal_number(text, static_cast<std::uint64_t>(most));
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 bool valid_variable_name(std::string_view name) {
@@ -159,7 +150,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
         "`url` carries a user name or password. Put the credential in the "
         "environment and write `token = \"env:NAME\"`"};
   }
-  std::string url(trim_trailing_slashes(url_setting));
+  std::string url(without_trailing_slashes(url_setting));
   if (!has_web_scheme(url)) {
     if (!url.empty() && url.find("://") == std::string::npos) {
       return Failure{"`url` is " + quote_for_print(url) +

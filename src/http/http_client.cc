@@ -339,11 +339,6 @@ Result<JsonAnswer, RequestFailure> get_json_object(HttpClient& client, std::stri
   return answer;
 }
 
-Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address) {
-  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
-  return std::move(answer.json);
-}
-
 std::string encode_query_value(std::string_view value) {
   static constexpr char HEX[] = "0123456789ABCDEF";
   std::string out;

@@ -250,9 +250,6 @@ struct JsonAnswer {
 // the credential may read. Both arguments are borrowed for the call only.
 Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::string_view address);
 
-// get_json_answer's JSON alone.
-Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address);
-
 // get_json_answer, then a not_object failure for any JSON value but an
 // object: every answer a reader takes apart is an object, and a list or a
 // bare value would read as one without pages.

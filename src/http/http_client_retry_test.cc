@@ -22,6 +22,7 @@ namespace {
 
 using test::FakePause;
 using test::Fault;
+using test::get_json;
 using test::HttpRequest;
 using test::HttpResponse;
 using test::json_response;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/text/ascii.h"
 #include "base/text/printable.h"
 
 namespace vornik {
@@ -10,11 +11,7 @@ namespace {
 
 bool is_namespace_number(std::string_view space) {
   if (space.empty() || (space.size() > 1 && space.front() == '0')) return false;
-  if (space.size() > 9) return false;
-  for (char c : space) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return space.size() <= 9 && all_decimal_digits(space);
 }
 
 // The most lag a run may ask the wiki to allow: beyond a minute, asking
@@ -22,14 +19,10 @@ bool is_namespace_number(std::string_view space) {
 constexpr int MOST_MAXLAG = 60;
 
 std::optional<int> maxlag_seconds(std::string_view text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > MOST_MAXLAG) return std::nullopt;
-  return value;
+  if (text.size() > 2) return std::nullopt;
+  std::optional<std::uint64_t> value = decimal_number(text, MOST_MAXLAG);
+  if (!value || *value < 1) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
@@ -62,8 +55,7 @@ Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings
 
 Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settings) {
   // A switch written as a boolean: the fix keeps its meaning.
-  const toml::node* written = run_file.settings.get("rerenders");
-  const bool off = written != nullptr && written->value<bool>() == std::optional<bool>(false);
+  const bool off = boolean_setting(run_file, "rerenders") == std::optional<bool>(false);
   TRY_ASSIGN(std::optional<std::string_view> rerenders,
              text_setting(run_file, "rerenders", off ? "\"ignore\"" : "\"read\""));
   if (rerenders == "ignore") {
