@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -200,6 +201,7 @@ TEST(ParseCommandLine, RunsWithTheLoadedRunFile) {
   std::string path = ::testing::TempDir() + "/cl.toml";
   std::ofstream(path) << "corpus = \"c\"\n";
   Parsed parsed = parse({"vornik", "--tarvik-interface", "1", "--config", path.c_str()});
+  std::filesystem::remove(path);
   ASSERT_TRUE(std::holds_alternative<RunFile>(parsed.outcome)) << failure_of(parsed);
   EXPECT_EQ(std::get<RunFile>(parsed.outcome).corpus, "c");
 }

@@ -9,13 +9,23 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vornik {
 namespace {
 
+// The files write_temp wrote, removed when the test program ends.
+struct WrittenFiles {
+  std::vector<std::string> paths;
+  ~WrittenFiles() {
+    for (const std::string& path : paths) std::filesystem::remove(path);
+  }
+} written_files;
+
 std::string write_temp(const std::string& name, const std::string& text) {
   std::string path = ::testing::TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
+  written_files.paths.push_back(path);
   return path;
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_api.h"
@@ -46,11 +47,20 @@ const std::string kHello =
     R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
     R"("address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-2"})";
 
+// The run files write_run_file wrote, removed when the test program ends.
+struct WrittenFiles {
+  std::vector<std::string> paths;
+  ~WrittenFiles() {
+    for (const std::string& path : paths) std::filesystem::remove(path);
+  }
+} written_files;
+
 // Named after the running test, since tests may run in parallel.
 std::string write_run_file(const std::string& name, const std::string& text) {
   std::string path = ::testing::TempDir() + "/vornik-" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
   std::ofstream(path) << text;
+  written_files.paths.push_back(path);
   return path;
 }
 
