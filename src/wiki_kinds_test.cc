@@ -75,8 +75,26 @@ TEST(WikiKinds, ReadersReadTheKeysTheirRowDeclares) {
 
 // The remedy for a web page names where every kind's API stands.
 TEST(WikiKinds, NameWhereEveryKindsApiStands) {
-  EXPECT_EQ(kind_api_places(),
-            "MediaWiki: the folder that holds api.php; Confluence: the address before /rest");
+  std::string places;
+  for (const WikiKind& kind : wiki_kinds()) {
+    if (!places.empty()) places += "; ";
+    places += std::string(kind.title) + ": " + std::string(kind.api_place);
+  }
+  EXPECT_EQ(kind_api_places(), places);
+}
+
+// The values of `kind`, as the refusal of another lists them: in the
+// order of their names, in backquotes, "a, b or c".
+std::string kinds_listed() {
+  std::vector<std::string> names;
+  for (const WikiKind& kind : wiki_kinds()) names.push_back("`" + std::string(kind.name) + "`");
+  std::sort(names.begin(), names.end());
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) listed += i + 1 == names.size() ? " or " : ", ";
+    listed += names[i];
+  }
+  return listed;
 }
 
 TEST(WikiKinds, NamedByTheirValueOfKindOnly) {
@@ -88,8 +106,7 @@ TEST(WikiKinds, NamedByTheirValueOfKindOnly) {
   for (std::string_view name : {"", "media", "mediawiki ", "MediaWiki", "wiki"}) {
     Result<const WikiKind*> named = wiki_kind_named(name);
     ASSERT_FALSE(named.ok()) << name;
-    EXPECT_EQ(named.error(),
-              "`kind` is \"" + std::string(name) + "\", and is `confluence` or `mediawiki`");
+    EXPECT_EQ(named.error(), "`kind` is \"" + std::string(name) + "\", and is " + kinds_listed());
   }
 }
 

@@ -71,16 +71,14 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
        "`url` is \"wiki.example\", which lacks its scheme: begin it with `https://` or `http://`"},
       {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"",
        "`url` is \"HTTPS://w\", and is the address of the wiki"},
-      {"kind = \"wiki\"\nurl = \"http://w\"",
-       "`kind` is \"wiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \"wiki\"\nurl = \"http://w\"", wiki_kind_named("wiki").error()},
       // A credential in the address is refused without being shown.
       {"kind = \"mediawiki\"\nurl = \"https://bob:hunter2@w/x\"",
        "`url` carries a user name or password. Put the credential in the environment and "
        "write `token = \"env:NAME\"`"},
-      {"kind = \" mediawiki\"\nurl = \"http://w\"",
-       "`kind` is \" mediawiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \" mediawiki\"\nurl = \"http://w\"", wiki_kind_named(" mediawiki").error()},
       {"kind = \"Conflu\\u00c9nce\\t\"\nurl = \"http://w\"",
-       "`kind` is \"conflu\xc3\x89nce\\t\", and is `confluence` or `mediawiki`"},
+       wiki_kind_named("conflu\xc3\x89nce\t").error()},
       {"kind = \"confluence\"\nurl = \"http://w\"", "this corpus needs a `space`"},
       // A setting of another type never reads as absent: `space = 3` would
       // otherwise read namespace 0, `token = 1` would read without a credential.
@@ -355,11 +353,9 @@ TEST(WikiSettings, KnowsEveryKeyItReads) {
 // width whatever the kinds add to it.
 TEST(WikiSettings, HelpListsEveryKeyWithinTheWidth) {
   std::string help = help_page("vornik", settings_help);
-  EXPECT_TRUE(
-      help.starts_with("vornik reads one wiki (a MediaWiki's api.php or a Confluence "
-                       "space) and\n"))
+  EXPECT_TRUE(help.starts_with("vornik reads one wiki (" + kind_sources_help() + ") and\n"))
       << help;
-  EXPECT_NE(help.find("\n  kind        mediawiki or confluence (required)\n"), std::string::npos);
+  EXPECT_NE(help.find("\n  kind        " + kind_names_help() + " (required)\n"), std::string::npos);
   for (std::string_view key : run_file_keys()) {
     EXPECT_NE(help.find("\n  " + std::string(key) + " "), std::string::npos) << key;
   }
