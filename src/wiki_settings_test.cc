@@ -353,7 +353,9 @@ TEST(WikiSettings, KnowsEveryKeyItReads) {
 // width whatever the kinds add to it.
 TEST(WikiSettings, HelpListsEveryKeyWithinTheWidth) {
   std::string help = help_page("vornik", settings_help);
-  EXPECT_TRUE(help.starts_with("vornik reads one wiki (" + kind_sources_help() + ") and\n"))
+  std::string words = help;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  EXPECT_TRUE(words.starts_with("vornik reads one wiki (" + kind_sources_help() + ") and writes"))
       << help;
   EXPECT_NE(help.find("\n  kind        " + kind_names_help() + " (required)\n"), std::string::npos);
   for (std::string_view key : run_file_keys()) {
