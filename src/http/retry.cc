@@ -40,14 +40,14 @@ FailureText describe_status(int status) { return "status " + std::to_string(stat
 
 }  // namespace
 
-std::optional<Passing> passing_status(const TransportAnswer& answer, const JsonValue*) {
+std::optional<Transient> transient_status(const TransportAnswer& answer, const JsonValue*) {
   switch (answer.status) {
     case 408:
     case 429:
     case 500:
     case 502:
     case 503:
-    case 504: return Passing{describe_status(answer.status)};
+    case 504: return Transient{describe_status(answer.status)};
     default: return std::nullopt;
   }
 }

@@ -107,7 +107,7 @@ FailureText describe_what_happened(const RequestFailure& failure, const WikiAdvi
   switch (failure.kind) {
     case RequestFailureKind::transfer:
     case RequestFailureKind::not_json:
-    case RequestFailureKind::passing_answer: return address + ": " + failure.description;
+    case RequestFailureKind::transient_answer: return address + ": " + failure.description;
     case RequestFailureKind::without_tls:
       return address + ": " + describe_port_without_tls() + " " + failure.description;
     case RequestFailureKind::error_status: return address + ": " + describe_status(failure, advice);

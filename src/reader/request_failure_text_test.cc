@@ -144,7 +144,7 @@ TEST(RequestFailureTextTest, SaysWhenToRunAgain) {
   EXPECT_EQ(request_failure_text(busy, TEST_ADVICE).text,
             std::string(ADDRESS) + ": 429 Slow down" + later);
   RequestFailure lagging =
-      described(RequestFailureKind::passing_answer, "the wiki answered maxlag \xE2\x80\x94 lag");
+      described(RequestFailureKind::transient_answer, "the wiki answered maxlag \xE2\x80\x94 lag");
   lagging.later = asked;
   EXPECT_EQ(request_failure_text(lagging, TEST_ADVICE).text,
             std::string(ADDRESS) + ": the wiki answered maxlag \xE2\x80\x94 lag" + later);
