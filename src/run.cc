@@ -91,8 +91,7 @@ int run_corpus(const RunFile& run_file) {
     progress.count(item);
     return emit(std::move(item));
   };
-  Result<ReadOutcome> outcome =
-      settings->kind->read(client, settings->corpus, run_file.cursor, emit_item);
+  Result<ReadOutcome> outcome = settings->kind_settings.read(client, run_file.cursor, emit_item);
   // A run ended from outside says why, whatever the reader made of the
   // request it cut short.
   if (std::optional<FailureText> stop = stop_reason();

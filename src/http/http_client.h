@@ -90,7 +90,7 @@ struct ReadPosition {
 struct RequestRules {
   // Which answers are failures that may pass by themselves (retry.h); null
   // for none (a transfer failure still may pass).
-  PassingCheck passing{};
+  TransientCheck transient{};
   // Query parameters added to every address sent ("name=value&…", already
   // encoded; "" for none). Neither failure texts nor the walks' repeat check
   // see them: they are the same on every request.
@@ -246,7 +246,7 @@ struct JsonAnswer {
 // answered a request of the client, a refused connection or a request
 // without an answer is asked again only as retry.h bounds it. When
 // the tries or the lag run out, the last answer is the outcome as it would
-// have been without asking again (a passing answer that read as JSON is
+// have been without asking again (a transient answer that read as JSON is
 // returned as it is, for the reader to judge). A Retry-After longer than
 // LONGEST_RETRY_WAIT ends the request at once, its failure carrying the
 // wait the wiki asked for (RequestFailure::later). A signal or a closed
@@ -261,9 +261,6 @@ struct JsonAnswer {
 // credential stayed behind, and an anonymous answer may leave out what only
 // the credential may read. Both arguments are borrowed for the call only.
 Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::string_view address);
-
-// get_json_answer's JSON alone.
-Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address);
 
 // get_json_answer, then a not_object failure for any JSON value but an
 // object: every answer a reader takes apart is an object, and a list or a

@@ -399,7 +399,7 @@ std::optional<FailureText> failure_text(const Hop& hop, CURLcode code, const Tra
 // Whether a failed hop may succeed when asked again: the connection or the
 // wiki behind a proxy failed for the moment, not the request or the answer.
 // The limits come first, as in failure_text.
-bool may_pass(const Hop& hop, CURLcode code, const TransferInfos& infos) {
+bool is_transient(const Hop& hop, CURLcode code, const TransferInfos& infos) {
   if (hop.head_too_big || hop.body_too_big) return false;
   if (infos.connect_status >= 300) {
     return infos.connect_status >= 502 && infos.connect_status <= 504;
@@ -438,7 +438,7 @@ std::optional<TransferFailure> classify_failure(const Hop& hop, CURLcode code,
   std::optional<FailureText> text =
       failure_text(hop, code, infos, url_bytes, header_bytes, proxy, host_port, time_limit);
   if (!text) return std::nullopt;
-  TransferFailure failure{std::move(*text), may_pass(hop, code, infos), cause_of(hop, code)};
+  TransferFailure failure{std::move(*text), is_transient(hop, code, infos), cause_of(hop, code)};
   if (!failed_in_tls(hop, infos)) return failure;
   failure.without_tls = is_plain_port(code, hop.libcurl_text(code));
   failure.unknown_authority =
@@ -562,7 +562,7 @@ Result<HttpTransport::HopResult, TransferFailure> HttpTransport::perform_hop(
   // libcurl reads a time limit of 0 as none at all. Only redirects came
   // before: the answer asked for has not come.
   if (remaining.count() <= 0) {
-    return TransferFailure{describe_time_limit(time_limit, false), /*may_pass=*/true,
+    return TransferFailure{describe_time_limit(time_limit, false), /*transient=*/true,
                            TransferFailureCause::time_limit};
   }
   // Authorization goes out on the first request only; no Cookie is ever sent

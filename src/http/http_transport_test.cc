@@ -18,6 +18,7 @@
 namespace vornik {
 namespace {
 
+using test::get_json;
 using test::HttpRequest;
 using test::HttpResponse;
 using test::json_response;
@@ -249,7 +250,7 @@ TEST(HttpTransportTest, ReportsNamesAndPortsThatCannotBeReached) {
             closed + "/api.php: " + test::refused_at(closed));
 }
 
-// Each failure says itself whether it may pass and what kind it was: the
+// Each failure says itself whether it is transient and what kind it was: the
 // transport keeps nothing of a request once get() has returned, so a
 // success between failures changes none of them.
 TEST(HttpTransportTest, TellsWhatEachFailureWas) {
@@ -272,7 +273,7 @@ TEST(HttpTransportTest, TellsWhatEachFailureWas) {
   });
   struct Case {
     std::string address;
-    bool may_pass;
+    bool transient;
     TransferFailureCause cause;
   };
   const std::vector<Case> cases = {
@@ -287,7 +288,7 @@ TEST(HttpTransportTest, TellsWhatEachFailureWas) {
     Result<TransportAnswer, TransferFailure> answer =
         transport_get(client, c.address, std::chrono::milliseconds(300));
     ASSERT_FALSE(answer.ok()) << c.address;
-    EXPECT_EQ(answer.error().may_pass, c.may_pass) << c.address;
+    EXPECT_EQ(answer.error().transient, c.transient) << c.address;
     EXPECT_EQ(answer.error().cause, c.cause) << c.address;
     EXPECT_FALSE(answer.error().without_tls) << c.address;
     EXPECT_FALSE(answer.error().unknown_authority) << c.address;

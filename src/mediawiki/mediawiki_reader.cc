@@ -9,10 +9,10 @@
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_cursor.h"
-#include "src/mediawiki/mediawiki_passing.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "src/mediawiki/mediawiki_transient.h"
 #include "src/reader/wiki_clock.h"
 
 namespace vornik {
