@@ -44,15 +44,14 @@ enum class TransferFailureCause {
 // A get() that brought no answer: what happened, as the transport words it
 // and as facts.
 struct TransferFailure {
-  // What happened, without the address (see get()); for a request a proxy
-  // carried, followed by `proxy_clause`.
+  // What happened, without the address (see get()), naming the proxy that
+  // carried the request (but for unknown_authority: see proxy_clause).
   FailureText description;
-  // Whether the failure is transient: it may pass by itself, so that the same request asked
-  // again later may succeed: a connection refused, reset or cut off, an
-  // empty reply, the time limit, a proxy whose tunnel its wiki could not
-  // reach (502 to 504). A name that does not resolve, TLS, a refused
-  // tunnel, redirects, the limits and an answer that does not decode are
-  // lasting.
+  // Whether the failure is transient, so that the same request asked again
+  // later may succeed: a connection refused, reset or cut off, an empty
+  // reply, the time limit, a proxy whose tunnel its wiki could not reach
+  // (502 to 504). A name that does not resolve, TLS, a refused tunnel,
+  // redirects, the limits and an answer that does not decode are lasting.
   bool transient = false;
   // For how often a request is asked again before anything has answered.
   TransferFailureCause cause = TransferFailureCause::other;
