@@ -109,6 +109,26 @@ std::vector<const JsonValue*> listed_pages(const JsonValue& answer) {
   return pages;
 }
 
+ContinueMembers continue_members(const JsonValue& answer) {
+  ContinueMembers members;
+  const JsonValue* go_on = member(answer, "continue");
+  const JsonObject* object = go_on != nullptr ? go_on->if_object() : nullptr;
+  if (object == nullptr) return members;
+  for (const JsonMember& m : *object) {
+    if (const std::string* value = m.value.if_string()) members.emplace_back(m.name, *value);
+  }
+  return members;
+}
+
+std::string shown_members(const ContinueMembers& members) {
+  std::string shown;
+  for (const auto& [name, value] : members) {
+    if (!shown.empty()) shown += '&';
+    shown += name + "=" + value;
+  }
+  return shown;
+}
+
 const JsonArray& query_list(const JsonValue& answer, std::string_view name) {
   const JsonValue* query = member(answer, "query");
   const JsonValue* found = query == nullptr ? nullptr : member(*query, name);

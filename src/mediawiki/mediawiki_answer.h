@@ -19,6 +19,7 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/http_client.h"
+#include "src/mediawiki/mediawiki_requests.h"
 #include "src/reader/answer_shape.h"
 #include "src/reader/request_failure_text.h"
 
@@ -59,6 +60,14 @@ Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, c
 // `query` (an empty namespace answers {"batchcomplete":true} alone). The
 // pointers borrow from `answer`.
 std::vector<const JsonValue*> listed_pages(const JsonValue& answer);
+
+// The members of an answer's `continue` that MediaWiki asks to be sent back
+// (all of them are texts), in the byte order of their names; none without
+// `continue`.
+ContinueMembers continue_members(const JsonValue& answer);
+
+// "name=value&name=value", the members as a failure text quotes them.
+std::string shown_members(const ContinueMembers& members);
 
 // The list at `query.{name}` of an answer whose shape check ensured it
 // (CHANGES_ANSWER, MOVE_LOG_ANSWER, FIRST_CHANGE_ANSWER); borrowed from

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -402,12 +403,24 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
       wiki_time_at(query_list(*changes, "recentchanges").front(), "timestamp");
   ASSERT_TRUE(oldest && *oldest);
   api.on(ask::changes(**oldest), sample("rc-ns0-all.json"));
+  // One request for the information of every page the answer names, in the
+  // order they are first named.
+  std::string asked_ids;
+  std::string entries;
+  std::set<std::string> named;
   for (const JsonValue& change : query_list(*changes, "recentchanges")) {
     std::optional<std::string> id = text_at(change, "pageid");
+    if (!id || *id == "0" || !named.insert(*id).second) continue;
     bool deleted = text_at(change, "logtype") == "delete";
-    api.on(ask::page_info(*id), deleted ? about_page(sample("pageids-deleted.json"), 43, *id)
-                                        : about_page(sample("pageids-existing.json"), 11, *id));
+    std::string answer = deleted ? about_page(sample("pageids-deleted.json"), 43, *id)
+                                 : about_page(sample("pageids-existing.json"), 11, *id);
+    // The one entry of the sample's `query.pages`.
+    std::size_t from = answer.find("\"pages\":[") + 9;
+    entries += (entries.empty() ? "" : ",") + answer.substr(from, answer.rfind("]}}") - from);
+    asked_ids += (asked_ids.empty() ? "" : "|") + *id;
   }
+  ASSERT_LE(named.size(), 50u);
+  api.on(ask::page_info(asked_ids), pages_answer("[" + entries + "]"));
   Recorder incremental;
   outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest, incremental.emit());

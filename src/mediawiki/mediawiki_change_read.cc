@@ -6,9 +6,11 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_pending_pages.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -33,11 +35,20 @@ struct ChangeWalk {
   int answer = 0;                      // the list answer being worked through
   std::string answer_newest;           // the newest time that answer lists
   std::set<std::string> moves_listed;  // log ids of moves the change list held
+  // Pages of the answer being worked through, in the order acted on, whose
+  // information is asked together: one request per PAGE_INFO_BATCH_SIZE
+  // changed pages rather than one a page.
+  std::vector<std::string> queued;
 };
 
-// Works through one list answer, entry by entry, until a step fails.
+Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk, const Emit& emit);
+
+// Works through one list answer, entry by entry, until a step fails; then
+// acts on the pages still queued, so that every page an answer names is
+// handed before the next answer is asked.
 template <typename Step>
-Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
+Status walk_answer(HttpClient& client, std::string_view wiki, const JsonArray& entries,
+                   ChangeWalk& walk, const Emit& emit, Step step) {
   ++walk.answer;
   walk.answer_newest.clear();
   for (const JsonValue& entry : entries) {
@@ -45,7 +56,7 @@ Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
     if (time && *time > walk.answer_newest) walk.answer_newest = *time;
   }
   for (const JsonValue& entry : entries) TRY(step(entry));
-  return {};
+  return flush_queued(client, wiki, walk, emit);
 }
 
 Failure asked_page_not_listed(const HttpClient& client, std::string_view address,
@@ -54,33 +65,71 @@ Failure asked_page_not_listed(const HttpClient& client, std::string_view address
                  ": the wiki's answer does not list the asked page " + std::string(page_id)};
 }
 
-// Hands what a changed page is now: a deletion when the wiki reports it
-// missing or in another namespace (moved out of the corpus), otherwise the
-// page itself. Deletion log entries come here too: their log type also
-// covers undeletions ("restore") and revision deletions, after which the page
-// still exists, so only the wiki's current answer can tell whether it is gone.
-Status read_changed_page(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                         const std::string& page_id, const Emit& emit) {
-  std::string address = page_info_address(wiki, page_id);
-  TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, PAGE_INFO_ANSWER));
-  std::vector<const JsonValue*> pages = listed_pages(answer);
-  // Only the asked page is acted on; without it, the change would be
-  // passed over while the mark moves past it.
-  const JsonValue* page = nullptr;
-  for (const JsonValue* listed : pages) {
-    if (text_at(*listed, "pageid") == page_id) page = listed;
+// Whether an answer is the last one of its batch: MediaWiki goes on in
+// `continue` while the batch's page information is not complete.
+bool goes_on(const JsonValue& answer) { return member(answer, "continue") != nullptr; }
+
+// The page information of `page_ids`, merged by page id over every answer
+// of the batch: an answer cut by the wiki's result-size limit goes on in
+// `continue` with the members the pages past the cut lack. `address` is
+// set to the batch's first address, which failures name.
+Result<PendingPages> ask_page_information(HttpClient& client, std::string_view wiki,
+                                          const std::vector<std::string>& page_ids,
+                                          std::string& address) {
+  RequestedAddresses asked;
+  PendingPages pages;
+  address = page_info_address(wiki, page_ids);
+  std::string next = address;
+  std::string went_on_with;
+  for (;;) {
+    TRY(asked.check(client, next, went_on_with));
+    TRY_ASSIGN(JsonValue answer, get_api_answer(client, next, PAGE_INFO_ANSWER));
+    for (const JsonValue* listed : listed_pages(answer)) pages.add(*listed);
+    if (!goes_on(answer)) return pages;
+    ContinueMembers members = continue_members(answer);
+    next = page_info_address(wiki, page_ids, members);
+    went_on_with = shown_members(members);
   }
-  if (page == nullptr) return asked_page_not_listed(client, address, page_id);
-  // `"missing": false` is a page that exists.
-  const JsonValue* missing = member(*page, "missing");
-  if (missing != nullptr && missing->if_bool() != nullptr && *missing->if_bool()) {
-    return emit(DeleteItem{page_id});
+}
+
+// Hands what each changed page of `page_ids` is now, in that order: a
+// deletion when the wiki reports it missing or in another namespace (moved
+// out of the corpus), otherwise the page itself. Deletion log entries come
+// here too: their log type also covers undeletions ("restore") and revision
+// deletions, after which the page still exists, so only the wiki's current
+// answer can tell whether it is gone. The wiki answers in page-id order, not
+// in the order asked.
+Status read_changed_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                          const std::vector<std::string>& page_ids, const Emit& emit) {
+  std::string address;
+  TRY_ASSIGN(PendingPages pages, ask_page_information(client, wiki, page_ids, address));
+  for (const std::string& page_id : page_ids) {
+    // Only the asked page is acted on; without it, the change would be
+    // passed over while the mark moves past it.
+    const JsonValue* page = pages.find(page_id);
+    if (page == nullptr) return asked_page_not_listed(client, address, page_id);
+    // `"missing": false` is a page that exists.
+    const JsonValue* missing = member(*page, "missing");
+    if (missing != nullptr && missing->if_bool() != nullptr && *missing->if_bool()) {
+      TRY(emit(DeleteItem{page_id}));
+      continue;
+    }
+    std::optional<std::string> page_space = text_at(*page, "ns");
+    if (page_space && *page_space != name_space) {
+      TRY(emit(DeleteItem{page_id}));
+      continue;
+    }
+    TRY(read_one_page(client, wiki, *page, text_at(*page, "revisions.0.timestamp"), emit));
   }
-  std::optional<std::string> page_space = text_at(*page, "ns");
-  if (page_space && *page_space != name_space) {
-    return emit(DeleteItem{page_id});
-  }
-  return read_one_page(client, wiki, *page, text_at(*page, "revisions.0.timestamp"), emit);
+  return {};
+}
+
+// Asks the page information of the pages queued so far, and acts on them.
+Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk, const Emit& emit) {
+  if (walk.queued.empty()) return {};
+  std::vector<std::string> page_ids = std::move(walk.queued);
+  walk.queued.clear();
+  return read_changed_pages(client, wiki, walk.name_space, page_ids, emit);
 }
 
 // Acts on a page once per run, unless a later answer lists a change of it at
@@ -100,7 +149,9 @@ Status read_page_once(HttpClient& client, std::string_view wiki,
     if (!changed_since) return {};
   }
   walk.seen[*page_id] = Acted{walk.answer, walk.answer_newest};
-  return read_changed_page(client, wiki, walk.name_space, *page_id, emit);
+  walk.queued.push_back(*page_id);
+  if (walk.queued.size() < PAGE_INFO_BATCH_SIZE) return {};
+  return flush_queued(client, wiki, walk, emit);
 }
 
 // Acts on one change of a batch.
@@ -150,7 +201,7 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view st
     TRY(asked.check(client, address, continuation.value_or("")));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, MOVE_LOG_ANSWER));
     const JsonArray& moves = query_list(answer, "logevents");
-    TRY(walk_answer(moves, walk, [&](const JsonValue& move) {
+    TRY(walk_answer(client, wiki, moves, walk, emit, [&](const JsonValue& move) {
       return read_move(client, wiki, move, walk, emit);
     }));
     continuation = text_at(answer, "continue.lecontinue");
@@ -168,7 +219,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
     TRY(asked.check(client, address, continuation.value_or(start)));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, CHANGES_ANSWER));
     const JsonArray& changes = query_list(answer, "recentchanges");
-    TRY(walk_answer(changes, walk, [&](const JsonValue& change) {
+    TRY(walk_answer(client, wiki, changes, walk, emit, [&](const JsonValue& change) {
       return read_change(client, wiki, change, walk, emit);
     }));
     // A short batch is the end of the list.
@@ -195,7 +246,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
 Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  std::string_view start, const Emit& emit) {
-  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
+  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}, {}};
   TRY(read_change_batches(client, wiki, start, walk, emit));
   TRY(read_moves(client, wiki, start, walk, emit));
   ChangesRead read;

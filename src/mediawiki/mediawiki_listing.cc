@@ -1,11 +1,11 @@
 // The walk over a namespace's listing (the allpages generator), shared by the
 // full read and the re-read of re-rendered pages.
 
-#include <map>
 #include <utility>
 
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_pending_pages.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -30,72 +30,6 @@ bool completes_its_pages(const JsonValue& answer) {
   }
   return true;
 }
-
-// The members of `continue` that MediaWiki asks to be sent back: all of
-// them are texts.
-ContinueMembers continue_members(const JsonValue& answer) {
-  ContinueMembers members;
-  const JsonValue* go_on = member(answer, "continue");
-  const JsonObject* object = go_on != nullptr ? go_on->if_object() : nullptr;
-  if (object == nullptr) return members;
-  for (const JsonMember& m : *object) {
-    if (const std::string* value = m.value.if_string()) {
-      members.emplace_back(m.name, *value);
-    }
-  }
-  return members;
-}
-
-std::string shown_members(const ContinueMembers& members) {
-  std::string shown;
-  for (const auto& [name, value] : members) {
-    if (!shown.empty()) shown += '&';
-    shown += name + "=" + value;
-  }
-  return shown;
-}
-
-// The entries of a listing whose page information arrives over several
-// answers, merged by page id: each later answer adds the members an earlier
-// one lacked (a page past the cut has its revision time but no `fullurl` or
-// `touched` at first). Kept in the order the pages were first listed.
-class PendingPages {
- public:
-  void add(const JsonValue& entry) {
-    std::optional<std::string> id = text_at(entry, "pageid");
-    if (!id) {
-      entries_.push_back(entry);
-      return;
-    }
-    auto [at, fresh] = index_.emplace(*id, entries_.size());
-    if (fresh) {
-      entries_.push_back(entry);
-      return;
-    }
-    entries_[at->second] = merged(entries_[at->second], entry);
-  }
-  bool empty() const { return entries_.empty(); }
-  const std::vector<JsonValue>& entries() const { return entries_; }
-  void clear() {
-    entries_.clear();
-    index_.clear();
-  }
-
- private:
-  static JsonValue merged(const JsonValue& known, const JsonValue& more) {
-    const JsonObject* old_members = known.if_object();
-    const JsonObject* new_members = more.if_object();
-    if (old_members == nullptr || new_members == nullptr) return known;
-    JsonObject members = *old_members;
-    for (const JsonMember& m : *new_members) {
-      if (known.find(m.name) == nullptr) members.push_back(m);
-    }
-    return JsonValue(std::move(members));
-  }
-
-  std::vector<JsonValue> entries_;
-  std::map<std::string, std::size_t> index_;
-};
 
 // An entry of another namespace is no page of the corpus; one without `ns`
 // is taken as the wiki listed it.

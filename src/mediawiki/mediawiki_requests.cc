@@ -12,6 +12,15 @@ std::string api(std::string_view wiki) {
   return address;
 }
 
+void append_members(std::string& address, const ContinueMembers& members) {
+  for (const auto& [name, value] : members) {
+    address += '&';
+    address += encode_query_value(name);
+    address += '=';
+    address += encode_query_value(value);
+  }
+}
+
 }  // namespace
 
 std::string all_pages_address(std::string_view wiki, std::string_view name_space,
@@ -32,12 +41,7 @@ std::string all_pages_address(std::string_view wiki, std::string_view name_space
 std::string all_pages_address(std::string_view wiki, std::string_view name_space,
                               const ContinueMembers& continue_members) {
   std::string address = all_pages_address(wiki, name_space, std::nullopt);
-  for (const auto& [name, value] : continue_members) {
-    address += '&';
-    address += encode_query_value(name);
-    address += '=';
-    address += encode_query_value(value);
-  }
+  append_members(address, continue_members);
   return address;
 }
 
@@ -98,11 +102,18 @@ std::string changes_address(std::string_view wiki, std::string_view name_space,
   return address;
 }
 
-std::string page_info_address(std::string_view wiki, std::string_view page_id) {
+std::string page_info_address(std::string_view wiki, const std::vector<std::string>& page_ids,
+                              const ContinueMembers& continue_members) {
+  std::string ids;
+  for (const std::string& page_id : page_ids) {
+    if (!ids.empty()) ids += '|';
+    ids += page_id;
+  }
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&pageids=";
-  address += encode_query_value(page_id);
+  address += encode_query_value(ids);
   address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
+  append_members(address, continue_members);
   return address;
 }
 

@@ -59,8 +59,17 @@ std::string changes_address(std::string_view wiki, std::string_view name_space,
                             std::string_view start,
                             const std::optional<std::string>& continuation = std::nullopt);
 
-// Revision time, page address, or `missing`, of one page by id.
-std::string page_info_address(std::string_view wiki, std::string_view page_id);
+// Page ids per page-information request: the most api.php takes from a
+// reader without the `apihighlimits` right (51 or more are refused as
+// `toomanyvalues`).
+inline constexpr std::size_t PAGE_INFO_BATCH_SIZE = 50;
+
+// Revision time, page address, or `missing`, of the pages `page_ids` (at
+// most PAGE_INFO_BATCH_SIZE), with every member of `continue_members` after
+// them when an earlier answer for the same pages was cut by the wiki's
+// result-size limit.
+std::string page_info_address(std::string_view wiki, const std::vector<std::string>& page_ids,
+                              const ContinueMembers& continue_members = {});
 
 }  // namespace vornik
 

@@ -88,7 +88,11 @@ const Shape LISTING_ANSWER{"an object",
                            nullptr,
                            "batchcomplete"};
 
-const Shape PAGE_INFO_ANSWER{"an object", JSON_OBJECT, {{"query", &INFO_QUERY}}};
+const Shape PAGE_INFO_ANSWER{"an object",
+                             JSON_OBJECT,
+                             {{"batchcomplete", &BOOLEAN_SHAPE, OPTIONAL},
+                              {"continue", &CONTINUATION, OPTIONAL},
+                              {"query", &INFO_QUERY}}};
 
 const Shape CHANGES_ANSWER{
     "an object", JSON_OBJECT, {{"continue", &CONTINUATION, OPTIONAL}, {"query", &CHANGES_QUERY}}};

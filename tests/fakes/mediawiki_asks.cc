@@ -149,6 +149,12 @@ ApiAsk page_info(std::string_view page_id) {
   return made;
 }
 
+ApiAsk page_info(const std::vector<long>& page_ids) {
+  std::string ids;
+  for (long id : page_ids) ids += (ids.empty() ? "" : "|") + std::to_string(id);
+  return page_info(ids);
+}
+
 ApiAsk changes(std::string start, std::string name_space) {
   ApiAsk made = of_kind(AskKind::changes);
   made.name_space = std::move(name_space);

@@ -35,7 +35,7 @@ enum class AskKind {
 struct ApiAsk {
   AskKind kind = AskKind::other;
   std::string name_space;  // listing, changes
-  std::string page;        // parse, page_info: the page id
+  std::string page;        // parse: the page id; page_info: the ids, as sent ("22|47")
   std::string start;       // changes, move_log (decoded)
   // Every parameter whose name ends in "continue", in the order sent.
   Parameters continuation;
@@ -71,6 +71,8 @@ ApiAsk parse(long page_id);
 ApiAsk parse(std::string_view page_id);
 ApiAsk page_info(long page_id);
 ApiAsk page_info(std::string_view page_id);
+// The information of several pages in one request, in the order asked.
+ApiAsk page_info(const std::vector<long>& page_ids);
 ApiAsk changes(std::string start, std::string name_space = "0");
 ApiAsk move_log(std::string start);
 // Both with the wiki's time, as every read's first request asks it.

@@ -244,8 +244,8 @@ std::map<std::string, std::string> mediawiki_answers() {
                      log_change(4, "2026-12-15T03:39:10Z", "delete", "delete", 20),
                      hidden_log_change(30, "2026-12-15T03:39:20Z"),
                      log_change(0, "2026-12-15T03:39:30Z", "newusers", "create", 21)}));
-  on(ask::page_info(1), pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z") + "]"));
-  on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
+  on(ask::page_info({1, 4}), pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z") + "," +
+                                          missing_entry(4) + "]"));
   on(ask::move_log(MEDIAWIKI_CURSOR),
      move_log_answer({move_entry(5, 4, 0, 0, "2026-12-15T03:39:40Z"),
                       "{\"logid\":61,\"actionhidden\":true,\"type\":\"move\",\"action\":\"move\","
