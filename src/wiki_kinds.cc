@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "base/text/printable.h"
+#include "src/confluence/confluence_check.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/confluence/confluence_settings.h"
+#include "src/mediawiki/mediawiki_check.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_settings.h"
 
@@ -55,6 +57,13 @@ Result<ReadOutcome> pages_of(HttpClient& client, const std::any& corpus,
   return read_kind(client, settings_in<Settings>(corpus), cursor, emit);
 }
 
+template <typename Settings, Result<std::string> (*check_kind)(HttpClient&, const Settings&,
+                                                               const std::optional<std::string>&)>
+Result<std::string> check_of(HttpClient& client, const std::any& corpus,
+                             const std::optional<std::string>& cursor) {
+  return check_kind(client, settings_in<Settings>(corpus), cursor);
+}
+
 // The table. A kind's keys are the run-file keys its settings readers read
 // besides the common ones, one line a key.
 
@@ -82,6 +91,7 @@ constexpr WikiKind KINDS[] = {
         .read_space = space_of<MediaWikiSettings, read_mediawiki_space>,
         .read_options = options_of<MediaWikiSettings, read_mediawiki_options>,
         .read = pages_of<MediaWikiSettings, read_mediawiki>,
+        .check = check_of<MediaWikiSettings, check_mediawiki>,
     },
     {
         .name = "confluence",
@@ -91,6 +101,7 @@ constexpr WikiKind KINDS[] = {
         .read_space = space_of<ConfluenceSettings, read_confluence_space>,
         .read_options = no_options,
         .read = pages_of<ConfluenceSettings, read_confluence>,
+        .check = check_of<ConfluenceSettings, check_confluence>,
     },
 };
 

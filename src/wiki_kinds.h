@@ -63,6 +63,11 @@ struct WikiKind {
   // `emit` for the call.
   Result<ReadOutcome> (*read)(HttpClient& client, const std::any& corpus,
                               const std::optional<std::string>& cursor, const Emit& emit);
+  // What `--check` prints of the corpus: the run's first request made, what
+  // a run given `cursor` would read and why, in lines for a person. Fails as
+  // that request would fail a run. Borrows `client` for the call.
+  Result<std::string> (*check)(HttpClient& client, const std::any& corpus,
+                               const std::optional<std::string>& cursor);
 };
 
 // Every kind, in the order the help page introduces them.

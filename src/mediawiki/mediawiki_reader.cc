@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "base/json/json_path.h"
 #include "base/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
@@ -34,32 +35,6 @@ FailureText foreign_cursor_note(std::string_view cursor) {
          "joined by \"|\") \xE2\x80\x94 every page was read instead";
 }
 
-// What the first request of an incremental read tells: the oldest change
-// the wiki still lists, and the wiki's clock when it answered (when the
-// machine's clock trusts it).
-struct Decision {
-  std::optional<std::string> oldest_change;
-  std::optional<std::string> wiki_clock;
-};
-
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
-  TRY_ASSIGN(JsonValue answer,
-             get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
-  TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
-  TRY_ASSIGN(std::optional<std::string> clock, take_wiki_clock(client, answer));
-  return Decision{std::move(oldest), std::move(clock)};
-}
-
-// Every page read in place of an incremental read, with the note that says
-// why.
-Result<ReadOutcome> read_in_full(HttpClient& client, const MediaWikiSettings& settings,
-                                 const Emit& emit, FailureText note,
-                                 const std::optional<std::optional<std::string>>& given_clock) {
-  TRY(read_all_pages(client, settings.url, settings.name_space, emit,
-                     settings.rerenders == Rerenders::read, given_clock));
-  return ReadOutcome{std::move(note), true};
-}
-
 // Where the change list and the move log start: at the cursor's changes
 // time, where a change committed late in that second may still appear; one
 // second after it once the cursor's anchor lies an hour after it, when every
@@ -72,42 +47,68 @@ std::string change_list_start(const MediaWikiCursor& last) {
 
 }  // namespace
 
+Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
+  TRY_ASSIGN(JsonValue answer,
+             get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
+  TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
+  TRY_ASSIGN(std::optional<std::string> clock, take_wiki_clock(client, answer));
+  return Decision{std::move(oldest), std::move(clock), text_at(answer, "curtimestamp")};
+}
+
+Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+                           const std::optional<std::string>& cursor) {
+  ReadPlan plan;
+  if (!cursor) return plan;
+  plan.last = read_cursor(*cursor);
+  if (!plan.last) {
+    plan.why = ReadPlan::Why::foreign_cursor;
+    plan.note = foreign_cursor_note(*cursor);
+    return plan;
+  }
+  // The wiki's clock is taken before anything is read, so that a page
+  // re-rendered while this run reads has its `touched` at or after it.
+  TRY_ASSIGN(plan.decision, ask_decision(client, settings.url));
+  const std::optional<std::string>& clock = plan.decision->wiki_clock;
+  if (clock && (is_ahead_of_clock(plan.last->changes, *clock) ||
+                is_ahead_of_clock(plan.last->anchor, *clock))) {
+    // Another wiki's cursor, or one written by a clock that was ahead: taken
+    // as it is, the change list would stay blind until that time.
+    plan.why = ReadPlan::Why::cursor_ahead;
+    plan.note = describe_cursor_ahead(*cursor, *clock);
+    return plan;
+  }
+  plan.start = change_list_start(*plan.last);
+  const std::optional<std::string>& oldest = plan.decision->oldest_change;
+  if (oldest && *oldest > plan.start) {
+    // Changes between the cursor and the oldest listed one are lost to the
+    // change list; only reading every page again is sure to catch them.
+    plan.why = ReadPlan::Why::change_list_short;
+    plan.note = fallback_note(*oldest, plan.last->changes);
+    return plan;
+  }
+  plan.why = ReadPlan::Why::changes;
+  plan.incremental = true;
+  return plan;
+}
+
 Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor, const Emit& emit) {
   client.set_rules(mediawiki_request_rules(settings));
   std::string_view wiki = settings.url;
   std::string_view name_space = settings.name_space;
   bool scan = settings.rerenders == Rerenders::read;
-  if (!cursor) {
-    TRY(read_all_pages(client, wiki, name_space, emit, scan));
-    return ReadOutcome{std::nullopt, true};
+  TRY_ASSIGN(ReadPlan plan, plan_read(client, settings, cursor));
+  if (!plan.incremental) {
+    std::optional<std::optional<std::string>> given_clock;
+    if (plan.decision) given_clock = plan.decision->wiki_clock;
+    TRY(read_all_pages(client, wiki, name_space, emit, scan, given_clock));
+    return ReadOutcome{std::move(plan.note), true};
   }
-
-  std::optional<MediaWikiCursor> last = read_cursor(*cursor);
-  if (!last)
-    return read_in_full(client, settings, emit, foreign_cursor_note(*cursor), std::nullopt);
-  // The wiki's clock is taken before anything is read, so that a page
-  // re-rendered while this run reads has its `touched` at or after it.
-  TRY_ASSIGN(Decision decision, ask_decision(client, wiki));
-  const std::optional<std::string>& clock = decision.wiki_clock;
-  if (clock &&
-      (is_ahead_of_clock(last->changes, *clock) || is_ahead_of_clock(last->anchor, *clock))) {
-    // Another wiki's cursor, or one written by a clock that was ahead: taken
-    // as it is, the change list would stay blind until that time.
-    return read_in_full(client, settings, emit, describe_cursor_ahead(*cursor, *clock), clock);
-  }
-  std::string start = change_list_start(*last);
-  if (decision.oldest_change && *decision.oldest_change > start) {
-    // Changes between the cursor and the oldest listed one are lost to the
-    // change list; only reading every page again is sure to catch them.
-    return read_in_full(client, settings, emit,
-                        fallback_note(*decision.oldest_change, last->changes), clock);
-  }
-
+  const std::optional<std::string>& clock = plan.decision->wiki_clock;
   TRY_ASSIGN(ChangesRead changes,
-             read_changes(client, wiki, name_space, last->changes, start, emit));
+             read_changes(client, wiki, name_space, plan.last->changes, plan.start, emit));
   if (scan) {
-    TRY(read_rerendered_pages(client, wiki, name_space, last->anchor, changes.acted_on, emit));
+    TRY(read_rerendered_pages(client, wiki, name_space, plan.last->anchor, changes.acted_on, emit));
   }
   TRY(emit(MarkItem{mark_of(std::move(changes.newest), MarkRule{clock, scan})}));
   return ReadOutcome{std::nullopt, false};

@@ -19,6 +19,8 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/http_client.h"
+#include "src/mediawiki/mediawiki_cursor.h"
+#include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {
@@ -74,6 +76,37 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
 // it, is not the asked id). `entry` is borrowed for the call.
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit);
+
+// What the first request of an incremental read tells: the oldest change
+// the wiki still lists, and the wiki's clock when it answered (when the
+// machine's clock trusts it).
+struct Decision {
+  std::optional<std::string> oldest_change;
+  std::optional<std::string> wiki_clock;
+  std::optional<std::string> told_clock;  // `curtimestamp` as told, trusted or not
+};
+
+// Asks the oldest change and the wiki's clock. Fails with the request's
+// failure, or for a time not of the wiki's form (wiki_time_at).
+Result<Decision> ask_decision(HttpClient& client, std::string_view wiki);
+
+// What a run given `cursor` reads, decided as read_mediawiki decides it:
+// every page (no cursor, one not of this wiki's times, one ahead of the
+// wiki's clock, or a change list that no longer reaches back to it; `note`
+// then says why, but for a run without a cursor), or the changes since
+// `start`. `decision` is the answer of the run's first request, when the
+// plan needed it. Fails as ask_decision does.
+struct ReadPlan {
+  enum class Why { no_cursor, foreign_cursor, cursor_ahead, change_list_short, changes };
+  Why why = Why::no_cursor;
+  bool incremental = false;
+  std::optional<FailureText> note;
+  std::optional<MediaWikiCursor> last;  // the cursor's times, when it has them
+  std::optional<Decision> decision;
+  std::string start;  // where the change list starts
+};
+Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+                           const std::optional<std::string>& cursor);
 
 // What an incremental read of the change list and the move log found.
 struct ChangesRead {
