@@ -45,7 +45,8 @@ std::string why_full(const ReadPlan& plan, const std::optional<std::string>& cur
     case ReadPlan::Why::change_list_short:
       return "the wiki's change list goes back only to " + *plan.decision->oldest_change +
              ", after the cursor's changes time " + plan.last->changes;
-    case ReadPlan::Why::changes: break;
+    case ReadPlan::Why::changes:
+    case ReadPlan::Why::resume: break;
   }
   return "";
 }
@@ -83,7 +84,11 @@ Result<std::string> check_mediawiki(HttpClient& client, const MediaWikiSettings&
     TRY_ASSIGN(clock, take_wiki_clock(client, answer));
     told = text_at(answer, "curtimestamp");
   }
-  if (plan.incremental) {
+  if (plan.resume) {
+    text += "read: the rest of the full read that began at " + plan.last->anchor +
+            ", then the changes since " + plan.start +
+            " (resumed): the wiki's change list reaches back to the cursor\n";
+  } else if (plan.incremental) {
     text += "read: the changes since " + plan.start +
             " (incremental): the wiki's change list reaches back to the cursor\n";
   } else {

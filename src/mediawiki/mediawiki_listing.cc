@@ -43,10 +43,12 @@ Status visit_in_namespace(const JsonValue& entry, std::string_view name_space,
 }  // namespace
 
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                    const ListingVisit& visit) {
+                    const ListingVisit& visit, const ContinueMembers& from,
+                    const BatchDone& after_batch) {
   RequestedAddresses asked;
-  std::string address = all_pages_address(wiki, name_space, std::nullopt);
-  std::string went_on_with;  // what the last answer gave to go on with
+  std::string address = from.empty() ? all_pages_address(wiki, name_space, std::nullopt)
+                                     : all_pages_address(wiki, name_space, from);
+  std::string went_on_with = shown_members(from);  // what the last answer gave to go on with
   PendingPages pending;
   for (;;) {
     TRY(asked.check(client, address, went_on_with));
@@ -67,6 +69,14 @@ Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view 
     if (complete) {
       std::optional<std::string> next = text_at(answer, "continue.gapcontinue");
       if (!next) return {};
+      // Only the wiki's own word that the batch is complete makes a point
+      // to resume from: an answer cut by the result-size limit continues
+      // inside its batch.
+      const JsonValue* batch_complete = member(answer, "batchcomplete");
+      if (after_batch && batch_complete != nullptr && batch_complete->if_bool() != nullptr &&
+          *batch_complete->if_bool()) {
+        TRY(after_batch(continue_members(answer)));
+      }
       address = all_pages_address(wiki, name_space, next);
       went_on_with = std::move(*next);
     } else {

@@ -35,6 +35,36 @@ FailureText foreign_cursor_note(std::string_view cursor) {
          "joined by \"|\") \xE2\x80\x94 every page was read instead";
 }
 
+FailureText resumed_note(const MediaWikiCursor& began) {
+  return "this run resumed the full read that began at " + began.anchor +
+         " and then read the changes since " + began.changes +
+         "; pages deleted before that read began that the change list no longer shows stay with "
+         "the host until a full read ends in one run";
+}
+
+Failure resumed_another_namespace(std::string_view cursor_space, std::string_view name_space) {
+  return Failure{"the run file's `cursor` resumes a full read of namespace " +
+                 quote_for_print(cursor_space) + ", and `space` is " + quote_for_print(name_space) +
+                 ": give the cursor to the corpus it came from, or remove `cursor` to read "
+                 "every page"};
+}
+
+// A listing of pages goes on with `gapcontinue`, and MediaWiki's own
+// `continue` beside it; any other member is no point in this listing.
+Status check_resume_members(const ContinueMembers& members) {
+  bool listing_point = false;
+  bool known = true;
+  for (const auto& [name, value] : members) {
+    if (name == "gapcontinue") listing_point = true;
+    if (name != "gapcontinue" && name != "continue") known = false;
+  }
+  if (listing_point && known) return {};
+  return Failure{"the run file's `cursor` resumes the listing with " +
+                 quote_for_print(shown_members(members)) +
+                 ", which a listing of pages does not continue with: remove `cursor` to read "
+                 "every page"};
+}
+
 // Where the change list and the move log start: at the cursor's changes
 // time, where a change committed late in that second may still appear; one
 // second after it once the cursor's anchor lies an hour after it, when every
@@ -59,7 +89,8 @@ Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings
                            const std::optional<std::string>& cursor) {
   ReadPlan plan;
   if (!cursor) return plan;
-  plan.last = read_cursor(*cursor);
+  std::optional<ResumePoint> resume = read_resume_cursor(*cursor);
+  plan.last = resume ? std::optional<MediaWikiCursor>(resume->began) : read_cursor(*cursor);
   if (!plan.last) {
     plan.why = ReadPlan::Why::foreign_cursor;
     plan.note = foreign_cursor_note(*cursor);
@@ -88,6 +119,14 @@ Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings
   }
   plan.why = ReadPlan::Why::changes;
   plan.incremental = true;
+  if (resume) {
+    if (resume->name_space != settings.name_space) {
+      return resumed_another_namespace(resume->name_space, settings.name_space);
+    }
+    TRY(check_resume_members(resume->members));
+    plan.why = ReadPlan::Why::resume;
+    plan.resume = std::move(resume);
+  }
   return plan;
 }
 
@@ -105,12 +144,16 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
     return ReadOutcome{std::move(plan.note), true};
   }
   const std::optional<std::string>& clock = plan.decision->wiki_clock;
+  // A resumed full read reads the rest of its listing, then what changed
+  // since it began, as an incremental read from its start does.
+  if (plan.resume) TRY(read_rest_of_pages(client, wiki, *plan.resume, emit));
   TRY_ASSIGN(ChangesRead changes,
              read_changes(client, wiki, name_space, plan.last->changes, plan.start, emit));
   if (scan) {
     TRY(read_rerendered_pages(client, wiki, name_space, plan.last->anchor, changes.acted_on, emit));
   }
   TRY(emit(MarkItem{mark_of(std::move(changes.newest), MarkRule{clock, scan})}));
+  if (plan.resume) return ReadOutcome{resumed_note(plan.resume->began), false};
   return ReadOutcome{std::nullopt, false};
 }
 

@@ -20,6 +20,7 @@
 #include "base/result.h"
 #include "src/http/http_client.h"
 #include "src/mediawiki/mediawiki_cursor.h"
+#include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/read_item.h"
 
@@ -37,8 +38,15 @@ using ListingVisit = std::function<Status(const JsonValue& entry)>;
 // with the first failure of a request, of a listing's shape
 // (LISTING_ANSWER), of `visit`, or when an answer repeats an earlier
 // continuation (RequestedAddresses).
+//
+// `from`, when not empty, is the `continue` of an earlier walk's answer: the
+// walk starts there. `after_batch`, when given, is called after the entries
+// of every answer that says its batch is complete (`batchcomplete` true) and
+// continues, with the members of its `continue`: where the next batch starts.
+using BatchDone = std::function<Status(const ContinueMembers& next)>;
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                    const ListingVisit& visit);
+                    const ListingVisit& visit, const ContinueMembers& from = {},
+                    const BatchDone& after_batch = {});
 
 // The wiki's clock A a read took from its first answer (`curtimestamp`):
 // the time when the machine's clock trusts it (wiki_clock.h), nothing when
@@ -57,7 +65,12 @@ struct MarkRule {
 };
 std::string mark_of(std::string newest, const MarkRule& rule);
 
-// Every page of `name_space`, then a mark (mark_of): C is the time of the
+// Every page of `name_space`, then a mark (mark_of). After each batch of the
+// listing that the wiki says is complete and whose pages were all handed,
+// and that is not the last, a resume mark (mediawiki_cursor.h): C and A as
+// the final mark's (on a wiki with an empty change list, the wiki's clock
+// for both; none without a clock either), and the `continue` that starts
+// the next batch. The final mark: C is the time of the
 // wiki's newest change (any namespace) asked before the listing, or, when
 // the change list is empty, the greatest revision time of all listed
 // entries (no mark when no entry has one). A is `given_clock` when the read
@@ -66,6 +79,12 @@ std::string mark_of(std::string newest, const MarkRule& rule);
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
                       const Emit& emit, bool two_part = false,
                       const std::optional<std::optional<std::string>>& given_clock = std::nullopt);
+
+// The rest of the full read `point` resumes: every page of the listing from
+// its `continue` on, with a resume mark for the same C and A after each
+// complete batch but the last, as read_all_pages writes them; no other mark.
+Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,
+                          const Emit& emit);
 
 // Fetches the rendered HTML of one listing entry and hands it as a page.
 // An entry without `pageid`, or whose page the wiki no longer has
@@ -94,16 +113,22 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki);
 // every page (no cursor, one not of this wiki's times, one ahead of the
 // wiki's clock, or a change list that no longer reaches back to it; `note`
 // then says why, but for a run without a cursor), or the changes since
-// `start`. `decision` is the answer of the run's first request, when the
-// plan needed it. Fails as ask_decision does.
+// `start`, after the rest of a full read when the cursor is a resume point
+// (mediawiki_cursor.h). `decision` is the answer of the run's first request,
+// when the plan needed it. Fails as ask_decision does, and for a resume point
+// of another namespace than `settings.name_space` or whose continuation a
+// listing of pages does not take (no `gapcontinue`, or another member than
+// it and `continue`).
 struct ReadPlan {
-  enum class Why { no_cursor, foreign_cursor, cursor_ahead, change_list_short, changes };
+  enum class Why { no_cursor, foreign_cursor, cursor_ahead, change_list_short, changes, resume };
   Why why = Why::no_cursor;
   bool incremental = false;
   std::optional<FailureText> note;
   std::optional<MediaWikiCursor> last;  // the cursor's times, when it has them
   std::optional<Decision> decision;
   std::string start;  // where the change list starts
+  // A full read to resume before the changes are read (a resume cursor).
+  std::optional<ResumePoint> resume;
 };
 Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
                            const std::optional<std::string>& cursor);

@@ -11,6 +11,7 @@
 #include "base/json/json_reader.h"
 #include "base/json/json_writer.h"
 #include "src/confluence/confluence_reader.h"
+#include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_confluence.h"
@@ -300,6 +301,26 @@ struct MutatedWikis::State {
     return json_response(std::move(body));
   }
 
+  // A mark a full read writes to resume from must come after every page the
+  // listing gives before the point it names: the run that resumes there
+  // never reads them. In this wiki the one such point is the start of the
+  // second batch, after pages 1 and 2.
+  static std::optional<std::string> resume_point_fault(const std::string& cursor,
+                                                       const std::set<std::string>& handed) {
+    std::optional<ResumePoint> point = read_resume_cursor(cursor);
+    std::optional<std::string> next;
+    for (const auto& [name, value] : point->members) {
+      if (name == "gapcontinue") next = value;
+    }
+    if (next != "C") return "a resume mark at no batch's start: " + cursor;
+    for (const char* page : {"1", "2"}) {
+      if (handed.count(page) == 0) {
+        return "a resume mark (" + cursor + ") before page " + page + " was handed";
+      }
+    }
+    return std::nullopt;
+  }
+
   // One read, with the answer `answer` changed (-1: none).
   Trial read(int which, long answer, Choices* with) {
     {
@@ -311,11 +332,18 @@ struct MutatedWikis::State {
     }
     std::set<std::string> handed;
     std::set<std::string> deleted;
-    bool marked = false;
+    bool marked = false;  // a mark other than a point to resume from
+    std::optional<std::string> bad_resume_point;
     Emit emit = [&](ReadItem item) {
       if (auto* page = std::get_if<PageItem>(&item)) handed.insert(page->address);
       if (auto* gone = std::get_if<DeleteItem>(&item)) deleted.insert(gone->address);
-      if (std::get_if<MarkItem>(&item) != nullptr) marked = true;
+      if (auto* mark = std::get_if<MarkItem>(&item)) {
+        if (read_resume_cursor(mark->cursor)) {
+          if (!bad_resume_point) bad_resume_point = resume_point_fault(mark->cursor, handed);
+        } else {
+          marked = true;
+        }
+      }
       return Status();
     };
     Result<ReadOutcome> outcome = run_read(which, emit);
@@ -327,6 +355,10 @@ struct MutatedWikis::State {
       choices = nullptr;
     }
     trial.read_failed = !outcome;
+    if (bad_resume_point) {
+      trial.violation = *bad_resume_point;
+      return trial;
+    }
     if (!outcome) {
       if (marked) trial.violation = "the read failed (" + outcome.error() + ") after a mark";
       return trial;
