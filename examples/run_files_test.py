@@ -18,7 +18,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 VORNIK = sys.argv[1] if len(sys.argv) > 1 else "vornik"
 HELLO = ('{"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,'
          '"address_space":"per-corpus","indexing":{"mode":"full_text"},'
-         '"catalog_version":"wiki-1"}\n')
+         '"catalog_version":"wiki-2"}\n')
 
 
 class RefusingProxy(http.server.BaseHTTPRequestHandler):

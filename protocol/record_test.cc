@@ -30,7 +30,7 @@ Hello adapter_hello() {
   hello.divisible = false;
   hello.address_space = AddressSpace::per_corpus;
   hello.indexing = FullTextIndexing{};
-  hello.catalog_version = "wiki-1";
+  hello.catalog_version = "wiki-2";
   return hello;
 }
 
@@ -63,11 +63,11 @@ TEST(WriteRecord, EveryKindOfMessage) {
       {adapter_hello(),
        R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
        R"("address_space":"per-corpus","indexing":{"mode":"full_text"},)"
-       R"("catalog_version":"wiki-1"})"},
+       R"("catalog_version":"wiki-2"})"},
       {keywords,
        R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
        R"("address_space":"global","indexing":{"mode":"keywords","terms":12},)"
-       R"("catalog_version":"wiki-1"})"},
+       R"("catalog_version":"wiki-2"})"},
       {full, R"({"t":"doc","address":"4217","text":"Release notes\nThe build now runs nightly.",)"
              R"("title":"Release notes","published":"2024-03-05T09:30:00Z"})"},
       {bare, R"({"t":"doc","address":"7","text":""})"},

@@ -59,7 +59,7 @@ Hello adapter_hello() {
   hello.divisible = false;
   hello.address_space = AddressSpace::per_corpus;
   hello.indexing = FullTextIndexing{};
-  hello.catalog_version = "wiki-1";
+  hello.catalog_version = "wiki-2";
   return hello;
 }
 

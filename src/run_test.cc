@@ -40,7 +40,7 @@ using test::TestServer;
 
 const std::string kHello =
     R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
-    R"("address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-1"})";
+    R"("address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-2"})";
 
 // Named after the running test, since tests may run in parallel.
 std::string write_run_file(const std::string& name, const std::string& text) {

@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/text/ascii.h"
 #include "src/html/converter.h"
+#include "src/html/elements.h"
 #include "src/html/skip.h"
 #include "src/html/text_runs.h"
 #include "src/xml/entities.h"
@@ -18,17 +18,6 @@ namespace {
 // HTML, tags included) is longer than this; a shorter one is more likely a
 // teaser or a widget than the page itself.
 constexpr std::size_t MINIMUM_MAIN_CONTENT = 200;
-
-constexpr std::string_view LINE_BREAK_ELEMENTS[] = {"p",   "br",  "li",      "tr",        "h1",
-                                                    "h2",  "h3",  "h4",      "h5",        "h6",
-                                                    "div", "pre", "section", "blockquote"};
-
-bool is_line_break_element(std::string_view name) {
-  for (std::string_view element : LINE_BREAK_ELEMENTS) {
-    if (equals_ignoring_ascii_case(name, element)) return true;
-  }
-  return false;
-}
 
 // The converter's state: the input, how far it has been read, the output
 // and a scratch buffer for decoding text runs that hold references.
@@ -56,20 +45,39 @@ struct Converter {
     pos = found == std::string_view::npos ? html.size() : found + terminator.size();
   }
 
+  // Marks the boundary an element's tags make (after a skipped element,
+  // the one its tags would have made).
+  void mark_boundary(Boundary boundary) {
+    if (boundary == Boundary::kLine) {
+      end_line(out);
+    } else if (boundary == Boundary::kCell) {
+      out += ' ';
+    }
+  }
+
+  // The boundary of a skipped element: none for a hidden one, which takes
+  // no room in the layout (tested only when there is a boundary to mark).
+  void mark_boundary_unless_hidden(std::string_view inner, Boundary boundary) {
+    if (boundary != Boundary::kNone && !is_hidden_element(inner)) mark_boundary(boundary);
+  }
+
   // Handles the tag whose inner text lies between "<" and ">".
   void handle_tag(std::string_view inner) {
     bool closing = !inner.empty() && inner.front() == '/';
     std::string_view name = converter_tag_name(inner);
-    if (!closing && is_dropped_element(name)) {
+    Boundary boundary = element_boundary(inner, name);
+    if (closing) {
+      mark_boundary(boundary);
+    } else if (is_dropped_element(name)) {
       pos = skip_dropped_element(html, pos, name);
-      out += ' ';
-    } else if (!closing && has_boilerplate_marker(inner)) {
+      mark_boundary_unless_hidden(inner, boundary);
+    } else if (has_boilerplate_marker(inner)) {
       pos = skip_boilerplate_element(html, pos, name);
-      end_line(out);
-    } else if (is_line_break_element(name)) {
-      end_line(out);
-    } else if (!equals_ignoring_ascii_case(name, "title")) {
-      out += ' ';
+      mark_boundary_unless_hidden(inner, boundary);
+    } else if (is_hidden_element(inner)) {
+      if (!is_void_element(name)) pos = skip_boilerplate_element(html, pos, name);
+    } else {
+      mark_boundary(boundary);
     }
   }
 

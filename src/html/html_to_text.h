@@ -1,10 +1,14 @@
 // HTML to plain text, in one forward scan without a document tree.
 //
-// The text keeps a page's words in reading order, one line per block
-// (paragraphs, list items, table rows, headings, divisions, line breaks),
-// and drops scripts, styles, navigation, headers, footers and elements
-// marked as wiki furniture (tables of contents, edit links, category links
-// and the like). Character references are decoded in text only.
+// The text keeps a page's words in reading order as a browser lays them
+// out: one line per block (paragraphs, list items, table rows, headings,
+// divisions, tables, lists, line breaks, ...), table cells one space apart,
+// and nothing at the tags of inline elements, so that a word marked up
+// inside itself (H<sub>2</sub>O) stays one word. It drops scripts, styles,
+// navigation, headers, footers, elements hidden by their style or the
+// hidden attribute and elements marked as wiki furniture (tables of
+// contents, edit links, category links and the like). Character references
+// are decoded in text only.
 //
 // Any input is accepted, however malformed; nothing fails. The input is
 // borrowed for the duration of the call only.

@@ -22,11 +22,11 @@ TEST(ConvertHtml, BlocksWordsAndReferences) {
       {"<p>Hello <b>world</b></p><p>Second&nbsp;para</p>", "Hello world\nSecond para"},
       {"<h1>Title</h1>Intro<ul><li>one</li><li>two</li></ul>", "Title\nIntro\none\ntwo"},
       {"<table><tr><td>a</td><td>b</td></tr><tr><td>c</td></tr></table>", "a b\nc"},
-      {"a<span>b</span>c", "a b c"},
       {"one<br>two<br/>three", "one\ntwo\nthree"},
       {"<H2 ID=x>Head</H2>Text<DIV>more</DIV>", "Head\nText\nmore"},
       {"<pre>keep\n   this</pre>", "keep this"},
       {"<title>T</title>Body", "TBody"},
+      {"<html><head><title>T</title></head><body>Body</body></html>", "T\nBody"},
       {"<!DOCTYPE html><html><body>Hi</body></html>", "Hi"},
       {"<?xml version=1.0?><ac:link>x</ac:link>", "x"},
       {"a <!-- c --> b", "a b"},
@@ -48,21 +48,85 @@ TEST(ConvertHtml, BlocksWordsAndReferences) {
   }
 }
 
+// As a browser renders them: the tags of inline, unknown and namespaced
+// elements, and tags without a name, add nothing; words come apart only at
+// white space of the text, at blocks and between table cells.
+TEST(ConvertHtml, InlineElementsJoinTheWordsAroundThem) {
+  const Case cases[] = {
+      {"a<span>b</span>c", "abc"},
+      {"H<sub>2</sub>O and mc<sup>2</sup>", "H2O and mc2"},
+      {"super<b>nova</b>e", "supernovae"},
+      {"<a href=/wiki/Neptune>Neptune</a>'s moon", "Neptune's moon"},
+      {"the <a href=/wiki/Sun>Sun</a>.<sup class=reference>[1]</sup>", "the Sun.[1]"},
+      {"<abbr title=x>AU</abbr>s <I>it</I>alic <wbr>x<img src=a.png alt=b>y", "AUs italic xy"},
+      {"<label>for</label>m <button>go</button>ne <select>x</select>y", "form gone xy"},
+      {"<foo>un</foo>known <my-p>cus</my-p>tom <p:x>name</p:x>space <div:y>a</div:y>b",
+       "unknown custom namespace ab"},
+      {"<ac:link><ri:page ri:content-title=P/>L</ac:link>ink", "Link"},
+      {"a<!DOCTYPE x>b<?php ?>c</ >d", "abcd"},
+      {"a <b> b </b> c", "a b c"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert_html(c.input), c.expected) << c.input;
+  }
+}
+
+TEST(ConvertHtml, BlocksEndTheLineAndCellsShareTheRow) {
+  const Case cases[] = {
+      {"a<table>b<caption>c</caption>d</table>e", "a\nb\nc\nd\ne"},
+      {"a<ul>b</ul>c<ol>d</ol>e<dl><dt>t</dt><dd>d</dd></dl>f", "a\nb\nc\nd\ne\nt\nd\nf"},
+      {"a<figure>b<figcaption>c</figcaption></figure>d<hr>e<hr/>f", "a\nb\nc\nd\ne\nf"},
+      {"a<details><summary>s</summary>d</details>e<center>c</center>f", "a\ns\nd\ne\nc\nf"},
+      {"a<form>b<fieldset><legend>l</legend>f</fieldset></form>c", "a\nb\nl\nf\nc"},
+      {"a<address>b</address>c<article>d</article>e<main>f</main>g", "a\nb\nc\nd\ne\nf\ng"},
+      {"<select><option>a</option><option>b</option></select>", "a\nb"},
+      {"<TR><TD>a</TD><TH>b</TH></TR><tr><td>c<td>d", "a b\nc d"},
+      {"<td>a</td>\n<td><span>b</span></td>", "a b"},
+      {"a<thead>b</thead>c<tbody>d</tbody>e<tfoot>f</tfoot>g", "a\nb\nc\nd\ne\nf\ng"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert_html(c.input), c.expected) << c.input;
+  }
+}
+
+// An element a browser does not show goes with its content and leaves no
+// trace, not even a line, since it takes no room in the layout.
+TEST(ConvertHtml, DropsElementsTheBrowserHides) {
+  const Case cases[] = {
+      {"<span style=\"display:none\">hidden</span>shown", "shown"},
+      {"a<span style='display : none'>x</span>b<b style=\"DISPLAY:NONE;\">y</b>c", "abc"},
+      {"a<span style=\"color: red; display:none !important\">x</span>b", "ab"},
+      {"a<span style=\"display:none; display:inline\">x</span>b", "axb"},  // the last one holds
+      {"a<span style=display:none>x</span>b", "ab"},
+      {"a<span hidden>x</span>b<p HIDDEN=hidden>y</p>c<div id=d hidden=''>z</div>d", "abcd"},
+      {"a<span hidden><span>x</span>y</span>b", "ab"},  // nesting counted
+      {"a<img hidden src=x>b<br hidden>c", "abc"},      // nothing to skip
+      {"a<span data-hidden=1 title='hidden' class=\"display:none\">x</span>b", "axb"},
+      {"a<span style=\"display:block\">x</span>b<span style=\"x-display:none\">y</span>", "axby"},
+      {"a<span style=\"display:none\">never closed", "a"},
+      {"a<span hidden>x</span", "a"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(convert_html(c.input), c.expected) << c.input;
+  }
+}
+
 TEST(ConvertHtml, DropsScriptsNavigationAndTheirLikeByName) {
   const Case cases[] = {
-      {"a<script>if (a<b) x();</script>b", "a b"},
-      {"x<style>.a{}</STYLE >y", "x y"},
-      {"x<nav><a href=/>Home</a></nav>y", "x y"},
+      {"a<script>if (a<b) x();</script>b", "ab"},  // inline: stands for nothing
+      {"x<style>.a{}</STYLE >y", "xy"},
+      {"x<nav><a href=/>Home</a></nav>y", "x\ny"},  // a block: ends the line
+      {"a<nav hidden>x</nav>b", "ab"},
       {"<NoScript>n</noscript><header>h</header><footer>f</footer>"
        "<aside>s</aside>kept",
        "kept"},
       {"<nav>x</navigation>y", "y"},
-      {"<nav><nav>a</nav>b</nav>c", "b c"},
-      {"<script><!-- a </script> --></script>x", "--> x"},
+      {"<nav><nav>a</nav>b</nav>c", "b\nc"},
+      {"<script><!-- a </script> --></script>x", "-->x"},
       {"<script src=a.js/>rest of page", ""},
       {"<script>x</script", ""},
       {"</script>x", "x"},  // a closing tag starts no skip
-      {"<scripts>x</scripts>y", "x y"},
+      {"<scripts>x</scripts>y", "xy"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(convert_html(c.input), c.expected) << c.input;
@@ -88,6 +152,8 @@ TEST(ConvertHtml, DropsElementsMarkedAsBoilerplate) {
       {"<div class=toc>a</DIV >b", "b"},
       {"<div class=toc>never closed", ""},
       {"<b>a</b><div class=toc>x</div>b", "a\nb"},
+      {"a<span class=toc>x</span>b", "ab"},  // an inline one stands for nothing
+      {"<tr><td>a</td><td class=toc>x</td><td>b</td></tr>", "a b"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(convert_html(c.input), c.expected) << c.input;
@@ -102,10 +168,10 @@ TEST(HtmlToText, PrefersASingleLongArticleThenMain) {
       {nav + "<article>" + long_text + "</article>", long_text},
       {nav + "<article>" + short_text + "</article>", "menu\n" + short_text},
       {nav + "<article>" + long_text + "</article><article>x</article>",
-       "menu\n" + long_text + " x"},
+       "menu\n" + long_text + "\nx"},
       {nav + "<article>x</article><main>" + long_text + "</main>", long_text},
       {nav + "<main>" + long_text + "</main><main>" + long_text + "</main>",
-       "menu\n" + long_text + " " + long_text},
+       "menu\n" + long_text + "\n" + long_text},
       {nav + "<x:article>" + long_text + "</x:article>", long_text},
   };
   for (const Case& c : cases) {
