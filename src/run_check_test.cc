@@ -88,6 +88,12 @@ TEST(CheckRun, SaysWhatAMediaWikiRunWouldReadAskingOnlyItsFirstRequest) {
       {"a cursor ahead of the wiki's clock", "cursor = \"" + hours_from_now(5) + "\"\n",
        test::ask::oldest_change(),
        "read: every page (full): the `cursor` lies more than an hour ahead of the wiki's clock"},
+      {"a point to resume a full read from",
+       "cursor = \"resume|" + recent + "|" + recent +
+           "|4|continue:gapcontinue%7C%7C|gapcontinue:B\"\n",
+       test::ask::oldest_change(),
+       "read: the rest of the full read that began at " + recent + ", then the changes since " +
+           recent + " (resumed): the wiki's change list reaches back to the cursor"},
       {"a cursor of another kind", "cursor = \"1702600000\"\n", test::ask::newest_change(),
        "read: every page (full): the `cursor` \"1702600000\" is not one of this wiki's times"},
   };
