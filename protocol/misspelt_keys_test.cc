@@ -70,6 +70,71 @@ TEST(MisspeltKeys, TakesAKeyForASettingByCaseSeparatorsOrOneEdit) {
   }
 }
 
+TEST(MisspeltKeys, ReadsAKeyAsItLooks) {
+  struct Case {
+    std::string key;
+    std::string read;
+  } cases[] = {
+      // What shows as nothing is removed, wherever it stands.
+      {"spa\u200bce", "space"},
+      {"tok\u200ben", "token"},
+      {"\u200c\u200d\u200e\u200fspace", "space"},
+      {"sp\u2060a\ufeffc\u00ade", "space"},
+      // White space is trimmed from both ends, also behind an invisible
+      // character, and kept inside.
+      {"space\u00a0", "space"},
+      {"\u3000space\u2003", "space"},
+      {"\t space \u0085", "space"},
+      {"space\u00a0\u200b", "space"},
+      {"sp ace", "sp ace"},
+      // Full-width ASCII, its first and last characters included.
+      {"\uff53\uff50\uff41\uff43\uff45", "space"},
+      {"\uff35\uff32\uff2c", "URL"},
+      {"\uff01\uff5e", "!~"},
+      // Every letter of the table, and letters outside it.
+      {"\u0430\u0435\u043e\u0440\u0441\u0443\u0445\u0455\u0456\u0458\u04bb\u0501\u051b\u051d",
+       "aeopcyxsijhdqw"},
+      {"\u0410\u0415\u041e\u0420\u0421\u0423\u0425\u0405\u0406\u0408\u04ba\u0500\u051a\u051c",
+       "AEOPCYXSIJHDQW"},
+      {"\u03bf\u03bd\u03b1\u03b9\u03ba\u03c4", "ovaikt"},
+      {"\u0391\u0392\u0395\u0397\u0399\u039a\u039c\u039d\u039f\u03a1\u03a4\u03a7\u03a5"
+       "\u0396",
+       "ABEHIKMNOPTXYZ"},
+      {"\u0431\u03b2\u00e9", "\u0431\u03b2\u00e9"},  // б, β, é: not in the table
+      {"\u0455pace", "space"},
+      {"space", "space"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(reads_as(c.key), c.read) << c.key;
+  }
+}
+
+TEST(MisspeltKeys, TakesAKeyThatReadsAsASettingForIt) {
+  struct Case {
+    std::string key;
+    std::optional<std::string_view> setting;
+  } cases[] = {
+      {"space\u00a0", "space"},
+      {"spa\u200bce", "space"},
+      {"\u0455pace", "space"},
+      {"tok\u200ben", "token"},
+      {"\uff55\uff52\uff4c", "url"},  // ｕｒｌ: short, but equal once read
+      {"\u039aind", "kind"},          // Greek Κ is in the table...
+      {"\u041aind", std::nullopt},    // ...Cyrillic К is not
+      {"\u0455p\u0441ae", "space"},   // read, then one swap
+      // One edit counts one character, however many bytes it has.
+      {"spac\u00e9", "space"},
+      {"t\u00f6ken", "token"},
+      {"sp\u00e4\u00e7e", std::nullopt},  // two changed
+      // A key of another script is a host's own.
+      {"\u043f\u0440\u043e\u0431\u0435\u043b", std::nullopt},
+      {"\u03c7\u03ce\u03c1\u03bf\u03c2", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(taken_for(c.key, KEYS), c.setting) << c.key;
+  }
+}
+
 TEST(MisspeltKeys, RefusesTopLevelKeysAndTablesHoldingAMissingSetting) {
   struct Case {
     std::string toml;
@@ -80,8 +145,24 @@ TEST(MisspeltKeys, RefusesTopLevelKeysAndTablesHoldingAMissingSetting) {
       {"Space = 4", "`Space` is not a setting of vornik; did you mean `space`?"},
       {"tokne = \"env:T\"", "`tokne` is not a setting of vornik; did you mean `token`?"},
       {"[Space]\nname = \"x\"", "`Space` is not a setting of vornik; did you mean `space`?"},
-      // A quoted key is shown escaped, on one line.
-      {"\"Space\\n\" = 1", "`Space\\n` is not a setting of vornik; did you mean `space`?"},
+      // A key that is not bare is shown as TOML writes it, on one line, with
+      // every character outside printable ASCII escaped.
+      {"\"Space\\n\" = 1", "`\"Space\\u000A\"` is not a setting of vornik; did you mean `space`?"},
+      {"\"space\\u00a0\" = \"4\"",
+       "`\"space\\u00A0\"` is not a setting of vornik; did you mean `space`?"},
+      {"\"spa\\u200bce\" = \"4\"",
+       "`\"spa\\u200Bce\"` is not a setting of vornik; did you mean `space`?"},
+      {"\"\\u0455pace\" = \"4\"",
+       "`\"\\u0455pace\"` is not a setting of vornik; did you mean `space`?"},
+      {"\"tok\\u200ben\" = \"env:T\"",
+       "`\"tok\\u200Ben\"` is not a setting of vornik; did you mean `token`?"},
+      {"\"\\\"space\" = 1", "`\"\\\"space\"` is not a setting of vornik; did you mean `space`?"},
+      {"[wiki]\n\"spa\\u200bce\" = \"4\"",
+       "`wiki.\"spa\\u200Bce\"` is not a setting of vornik; did you mean `space`?"},
+      {"[\"h\\u00f6st\"]\n\"\\u0455pace\" = \"4\"",
+       "`\"h\\u00F6st\".\"\\u0455pace\"` is not a setting of vornik; did you mean `space`?"},
+      // A key of another script that reads as no setting is the host's own.
+      {"\"\\u043f\\u0440\\u043e\\u0431\\u0435\\u043b\" = 1", "<ok>"},
       // A table is the host's own, unless it holds a setting missing at the
       // top level.
       {"url = \"http://w\"\n[wiki]\nspace = \"4\"",

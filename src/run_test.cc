@@ -156,6 +156,12 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
        "vornik: `spcae` is not a setting of vornik; did you mean `space`?\n"},
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\n[wiki]\nspace = \"4\"\n",
        "vornik: `wiki.space` is not a setting of vornik; did you mean `space`?\n"},
+      // Each reads as `space` or `token`, and would read namespace 0 or
+      // without the credential.
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\n\"\\u0455pace\" = \"4\"\n",
+       "vornik: `\"\\u0455pace\"` is not a setting of vornik; did you mean `space`?\n"},
+      {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\n\"tok\u200ben\" = \"env:T\"\n",
+       "vornik: `\"tok\\u200Ben\"` is not a setting of vornik; did you mean `token`?\n"},
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = "
        "\"env:VORNIK_E2E_EMPTY\"\n",
        "vornik: `token` names VORNIK_E2E_EMPTY, which is set but empty\n"},

@@ -6,10 +6,12 @@ import importlib.machinery
 import importlib.util
 import os
 import pathlib
+import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -45,8 +47,8 @@ class HelpTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=60)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 self.assertEqual(result.stderr, "")
-                for expected in ("Usage:", "run [--full-every DAYS] RUN_FILE",
-                                 "search [--limit N] WORDS...",
+                for expected in ("Usage:", "run [--full-every DAYS] RUN_FILE", "  history ",
+                                 "search [--limit N] WORDS...", "history [--limit N] [CORPUS]",
                                  "check < STREAM", "Commands:", "  run ", "  search ",
                                  "  check ", "--db FILE", "--vornik PROGRAM", "--full-every DAYS"):
                     self.assertIn(expected, result.stdout)
@@ -230,16 +232,18 @@ class HostRunTest(unittest.TestCase):
         self.assertIn("4", self.pages())
         self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
 
-        # A stream that breaks the protocol is a failed run too.
+        # A stream that breaks the protocol is a failed run too; what came
+        # before the fault stays, its mark included.
         result = self.run_stream("line-after-done.jsonl")
         self.assertEqual(result.returncode, 1)
         self.assertIn("line 4: doc after done", result.stderr)
-        self.assertEqual(self.cursor(), "2024-03-05T09:30:00Z")
+        self.assertIn("the cursor is now its last mark, 2024-03-02T10:00:00Z", result.stderr)
+        self.assertEqual(self.cursor(), "2024-03-02T10:00:00Z")
 
         # A complete run removes every page it did not hand.
         result = self.run_stream("second-full.jsonl")
         self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn('cursor = "2024-03-05T09:30:00Z"', self.seen_run_file.read_text())
+        self.assertIn('cursor = "2024-03-02T10:00:00Z"', self.seen_run_file.read_text())
         self.assertEqual(self.pages(), {"2": "Venus is hot."})
         self.assertEqual(self.cursor(), "2024-03-06T08:00:00Z")
         self.assertEqual(self.search("Moon"), "")
@@ -401,6 +405,231 @@ class HostRunTest(unittest.TestCase):
                 self.assertNotIn("cursor", self.seen_run_file.read_text())
                 self.assertEqual(self.pages(), {"2": "Venus is hot."})
 
+
+def stream_of(*lines):
+    """A recorded stream of the given message lines after the hello."""
+    return HELLO + b"".join(line + b"\n" for line in lines)
+
+
+def docs(count, first=1):
+    return [b'{"t":"doc","address":"%d","text":"page %d"}' % (n, n)
+            for n in range(first, first + count)]
+
+
+def process_is_gone(pid):
+    """Whether process `pid` has ended (reaped, or a zombie nobody waits for)."""
+    try:
+        with open(f"/proc/{pid}/stat", encoding="ascii") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except FileNotFoundError:
+        return True
+
+
+class HostLongRunTest(unittest.TestCase):
+    """Runs that take time: side by side on one database, stopped by a
+    signal, listed by history."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.root = pathlib.Path(self.folder.name)
+        self.db = self.root / "pages.db"
+        self.children = []
+
+    def tearDown(self):
+        for seen in self.root.glob("*.seen.pid"):
+            pid = int(seen.read_text())
+            if not process_is_gone(pid):
+                os.kill(pid, signal.SIGKILL)
+        self.folder.cleanup()
+
+    def start(self, corpus, stream, delay=0.0, hang=False, status=0, space="0"):
+        """Starts sqlite-host for `corpus` with fake-vornik writing `stream`;
+        the Popen (text output)."""
+        run_file = self.root / f"{corpus}.toml"
+        run_file.write_text(f'corpus = "{corpus}"\nkind = "mediawiki"\n'
+                            f'url = "http://wiki.test/w"\nspace = "{space}"\n',
+                            encoding="utf-8")
+        recorded = self.root / f"{corpus}.jsonl"
+        recorded.write_bytes(stream)
+        env = dict(os.environ, FAKE_VORNIK_STREAM=str(recorded),
+                   FAKE_VORNIK_STATUS=str(status), FAKE_VORNIK_DELAY=str(delay),
+                   FAKE_VORNIK_HANG="1" if hang else "0",
+                   FAKE_VORNIK_RUN_FILE=str(self.root / f"{corpus}.seen"))
+        return subprocess.Popen(
+            [sys.executable, str(HOST), "--db", str(self.db), "--vornik",
+             str(DATA / "fake-vornik"), "run", str(run_file)],
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, env=env)
+
+    def finish(self, process, timeout=120):
+        out, err = process.communicate(timeout=timeout)
+        return process.returncode, out, err
+
+    def pages(self, corpus):
+        """The addresses of the corpus's pages (none before the first run has
+        made the tables)."""
+        try:
+            with sqlite3.connect(self.db) as db:
+                return {address for (address,) in
+                        db.execute("SELECT address FROM pages WHERE corpus = ?", (corpus,))}
+        except sqlite3.OperationalError:
+            return set()
+
+    def cursor(self, corpus):
+        try:
+            with sqlite3.connect(self.db) as db:
+                row = db.execute("SELECT cursor FROM corpora WHERE corpus = ?",
+                                 (corpus,)).fetchone()
+        except sqlite3.OperationalError:
+            return None
+        return row[0] if row else None
+
+    def history(self, *args):
+        result = subprocess.run([sys.executable, str(HOST), "--db", str(self.db), "history",
+                                 *args], capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        return result.stdout.splitlines()
+
+    def wait_until(self, condition, what, timeout=30):
+        deadline = time.monotonic() + timeout
+        while not condition():
+            if time.monotonic() > deadline:
+                self.fail(f"waited {timeout} s for {what}")
+            time.sleep(0.05)
+
+    def test_two_corpora_on_one_database_run_side_by_side(self):
+        # Each run lasts longer than SQLite's default wait for a lock (5 s),
+        # which one transaction per run made the second run's end: its
+        # every write waits for the other's commit.
+        planets = self.start("planets", stream_of(
+            *docs(40), b'{"t":"mark","cursor":"2024-03-02T10:00:00Z"}',
+            b'{"t":"done","complete":true}'), delay=0.2)
+        moons = self.start("moons", stream_of(
+            *docs(40, first=101), b'{"t":"mark","cursor":"2024-03-03T10:00:00Z"}',
+            b'{"t":"done","complete":true}'), delay=0.2, space="4")
+        for name, process in (("planets", planets), ("moons", moons)):
+            with self.subTest(name):
+                status, out, err = self.finish(process)
+                self.assertEqual(status, 0, err)
+                self.assertIn("40 pages handed", out)
+                self.assertNotIn("Traceback", err)
+        self.assertEqual(self.pages("planets"), {str(n) for n in range(1, 41)})
+        self.assertEqual(self.pages("moons"), {str(n) for n in range(101, 141)})
+        self.assertEqual((self.cursor("planets"), self.cursor("moons")),
+                         ("2024-03-02T10:00:00Z", "2024-03-03T10:00:00Z"))
+
+    def test_a_wait_for_the_database_says_what_it_waits_for(self):
+        holder = sqlite3.connect(self.db, isolation_level=None)
+        holder.execute("CREATE TABLE held (x)")
+        holder.execute("BEGIN IMMEDIATE")
+        process = self.start("planets", stream_of(*docs(2), b'{"t":"done","complete":true}'))
+        time.sleep(2.5)
+        holder.execute("COMMIT")
+        status, _, err = self.finish(process)
+        self.assertEqual(status, 0, err)
+        self.assertIn("planets: waiting for the database", err)
+        self.assertIn("which another sqlite-host (or a program holding it open) is writing", err)
+        self.assertEqual(self.pages("planets"), {"1", "2"})
+
+    def test_a_failed_run_keeps_its_pages_deletes_and_last_mark(self):
+        status, _, err = self.finish(self.start("planets", stream_of(
+            *docs(3), b'{"t":"mark","cursor":"2024-03-02T10:00:00Z"}',
+            b'{"t":"done","complete":false}')))
+        self.assertEqual(status, 0, err)
+        # Fails after its mark: the mark counts, and the pages after it stay
+        # too (they are real pages; the next run from the mark hands them
+        # again).
+        status, _, err = self.finish(self.start("planets", stream_of(
+            b'{"t":"delete","address":"1"}', *docs(1, first=4),
+            b'{"t":"mark","cursor":"2024-03-04T10:00:00Z"}',
+            *docs(1, first=5)), status=1))
+        self.assertEqual(status, 1)
+        self.assertIn("vornik failed (status 1); kept 2 handed pages and 1 deletes, "
+                      "the cursor is now its last mark, 2024-03-04T10:00:00Z", err)
+        self.assertEqual(self.pages("planets"), {"2", "3", "4", "5"})
+        self.assertEqual(self.cursor("planets"), "2024-03-04T10:00:00Z")
+        # The next run is given that mark.
+        status, _, err = self.finish(self.start("planets", stream_of(
+            b'{"t":"done","complete":false}')))
+        self.assertEqual(status, 0, err)
+        self.assertTrue((self.root / "planets.seen").read_text().startswith(
+            'cursor = "2024-03-04T10:00:00Z"\n'))
+
+    def test_a_signal_stops_vornik_removes_its_run_file_and_says_so(self):
+        for number in (signal.SIGTERM, signal.SIGINT):
+            name = signal.Signals(number).name
+            with self.subTest(name):
+                corpus = name.lower()
+                process = self.start(corpus, stream_of(
+                    *docs(2), b'{"t":"mark","cursor":"2024-03-02T10:00:00Z"}'), hang=True)
+                self.wait_until(lambda: self.cursor(corpus) is not None, "the mark")
+                vornik = int((self.root / f"{corpus}.seen.pid").read_text())
+                run_file = pathlib.Path((self.root / f"{corpus}.seen.path").read_text())
+                self.assertTrue(run_file.exists())
+                started = time.monotonic()
+                process.send_signal(number)
+                status, _, err = self.finish(process, timeout=30)
+                self.assertLess(time.monotonic() - started, 10)
+                self.assertEqual(status, 128 + number, err)
+                self.assertIn(f"sqlite-host: {corpus}: ended by {name}: stopped vornik", err)
+                self.assertIn("removed its run file; kept 2 handed pages and 0 deletes, "
+                              "the cursor is now its last mark, 2024-03-02T10:00:00Z", err)
+                self.assertNotIn("Traceback", err)
+                self.assertTrue(process_is_gone(vornik), "vornik outlived its host")
+                self.assertFalse(run_file.exists(), "the run file was left behind")
+                self.assertEqual(self.pages(corpus), {"1", "2"})
+                self.assertIn(f"ended by {name}", self.history(corpus)[1])
+
+    def test_history_lists_the_last_runs(self):
+        runs = [
+            (stream_of(*docs(3), b'{"t":"mark","cursor":"2024-03-02T10:00:00Z"}',
+                       b'{"t":"done","complete":true}'), 0),
+            (stream_of(*docs(1, first=4), b'{"t":"delete","address":"1"}',
+                       b'{"t":"mark","cursor":"2024-03-03T10:00:00Z"}',
+                       b'{"t":"done","complete":false}'), 0),
+            (stream_of(*docs(1, first=5)), 1),
+            (stream_of(*docs(1, first=2), b'{"t":"mark","cursor":"2024-03-04T10:00:00Z"}',
+                       b'{"t":"done","complete":true}'), 0),
+        ]
+        for stream, status in runs:
+            self.assertEqual(self.finish(self.start("planets", stream, status=status))[0], status)
+        self.finish(self.start("moons", stream_of(b'{"t":"done","complete":true}')))
+        # A host killed outright leaves its run open: shown as such once no
+        # run holds the corpus.
+        killed = self.start("comets", stream_of(*docs(1)), hang=True)
+        self.wait_until(lambda: self.pages("comets"), "the page of comets")
+        killed.kill()
+        killed.wait()
+        # Its vornik, left behind, holds the host's standard error open.
+        os.kill(int((self.root / "comets.seen.pid").read_text()), signal.SIGKILL)
+        killed.communicate()
+
+        lines = self.history()
+        self.assertEqual(lines[0].split(), ["started", "ended", "handed", "removed", "outcome",
+                                            "corpus"])
+        rows = []
+        for line in lines[1:]:
+            handed, removed, rest = line[44:].split(None, 2)
+            outcome, corpus = rest.rsplit(None, 1)
+            rows.append((line[:21].strip(), line[22:43].strip(), handed, removed, outcome,
+                         corpus))
+        # Newest first.
+        self.assertEqual([row[2:] for row in rows], [
+            ("1", "0", "ended without a word", "comets"),
+            ("0", "0", "complete", "moons"),
+            ("1", "3", "complete", "planets"),  # 3, 4 and 5 not handed: removed
+            ("1", "0", "failed: vornik status 1", "planets"),
+            ("1", "1", "incremental", "planets"),
+            ("3", "0", "complete", "planets"),
+        ])
+        when = r"^\d{4}-\d\d-\d\d \d\d:\d\d:\d\dZ$"
+        self.assertRegex(rows[0][0], when)
+        self.assertEqual(rows[0][1], "-")
+        for row in rows[1:]:
+            self.assertRegex(row[0], when)
+            self.assertRegex(row[1], when)
+            self.assertLessEqual(row[0], row[1])
+        self.assertEqual(len(self.history("planets")), 5)
+        self.assertEqual(len(self.history("--limit", "2")), 3)
 
 if __name__ == "__main__":
     unittest.main()

@@ -10,10 +10,12 @@ itself skipped."""
 import json
 import os
 import pathlib
+import signal
 import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import urllib.parse
 import urllib.request
@@ -116,6 +118,53 @@ class SqliteHostWikiTest(unittest.TestCase):
 
         found = self.host("search", "Jupiter")
         self.assertIn(f"Jupiter\thttp://127.0.0.1:{PORT}/wiki/Jupiter\n", found)
+
+    def start_host(self, db, corpus):
+        """sqlite-host run of namespace 0 as `corpus`, on `db`: the Popen."""
+        run_file = self.root / f"{corpus}.toml"
+        run_file.write_text(f'corpus = "{corpus}"\nkind = "mediawiki"\nurl = "{WIKI}"\n')
+        env = {k: v for k, v in os.environ.items() if k not in PROXY_VARIABLES}
+        return subprocess.Popen([sys.executable, str(HOST), "--db", str(db), "--vornik", VORNIK,
+                                 "run", str(run_file)], stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, env=env)
+
+    def test_two_corpora_on_one_database_side_by_side(self):
+        db = self.root / "shared.db"
+        runs = [self.start_host(db, corpus) for corpus in ("left", "right")]
+        for process in runs:
+            out, err = process.communicate(timeout=900)
+            self.assertEqual(process.returncode, 0, err)
+            self.assertIn("complete run", out)
+            self.assertNotIn("Traceback", err)
+        with sqlite3.connect(db) as shared:
+            counts = dict(shared.execute("SELECT corpus, count(*) FROM pages GROUP BY corpus"))
+        self.assertEqual(counts["left"], counts["right"])
+        self.assertEqual(counts["left"], len(wiki_pages()))
+
+    def test_sigterm_ends_its_vornik_and_removes_the_run_file(self):
+        db = self.root / "stopped.db"
+        process = self.start_host(db, "stopped")
+        deadline = time.monotonic() + 120
+        while True:
+            try:
+                with sqlite3.connect(db) as stopped:
+                    if stopped.execute("SELECT count(*) FROM pages").fetchone()[0]:
+                        break
+            except sqlite3.OperationalError:
+                pass
+            self.assertLess(time.monotonic(), deadline, "no page came")
+            time.sleep(0.1)
+        process.send_signal(signal.SIGTERM)
+        _, err = process.communicate(timeout=60)
+        self.assertEqual(process.returncode, 128 + signal.SIGTERM, err)
+        self.assertIn("sqlite-host: stopped: ended by SIGTERM: stopped vornik", err)
+        self.assertFalse(list(self.root.glob(".sqlite-host-*.toml")), "a run file was left")
+        for cmdline in pathlib.Path("/proc").glob("[0-9]*/cmdline"):
+            try:
+                self.assertNotIn(str(self.root).encode(), cmdline.read_bytes(),
+                                 "vornik outlived its host")
+            except OSError:
+                pass
 
 
 if __name__ == "__main__":

@@ -1,10 +1,12 @@
 #include "src/confluence/confluence_reader.h"
 
+#include <chrono>
 #include <utility>
 
 #include "base/json/json_path.h"
 #include "base/text/printable.h"
 #include "src/confluence/confluence_advice.h"
+#include "src/confluence/confluence_asked.h"
 #include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
@@ -35,11 +37,13 @@ FailureText unreadable_cursor_note(std::string_view cursor) {
          "page was read instead";
 }
 
-// The wiki's clock its answer tells in its Date header, when the machine's
-// clock trusts it.
-std::optional<std::string> wiki_clock_of(const HttpClient& client, const JsonAnswer& answer) {
-  if (!answer.date_header) return std::nullopt;
-  return trusted_wiki_clock(*answer.date_header, client.machine_time());
+// The run's clock: the wiki's its answer tells in its Date header, when the
+// machine's clock trusts it, else the machine's.
+RunClock clock_of(const HttpClient& client, const JsonAnswer& answer) {
+  std::chrono::system_clock::time_point now = client.machine_time();
+  std::optional<std::string> wiki;
+  if (answer.date_header) wiki = trusted_wiki_clock(*answer.date_header, now);
+  return run_clock(std::move(wiki), now);
 }
 
 // Hands the page one element of `results` makes, and moves `newest` on by
@@ -91,6 +95,8 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
   }
   std::string address =
       since ? change_search_address(wiki, space, *since) : space_listing_address(wiki, space);
+  // What every next link must still ask for, and every result be of.
+  AskedContent content = asked_content(address, space);
   RequestedAddresses asked;
   std::string next_link;  // the link the current address came from
   auto ask = [&]() -> Result<JsonAnswer> {
@@ -100,28 +106,33 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
   // Each answer lives for one turn of the loop only, so a space of any size
   // is read with one answer in memory at a time.
   TRY_ASSIGN(JsonAnswer answer, ask());
-  // The wiki's clock when it first answered bounds the mark.
-  std::optional<std::string> clock = wiki_clock_of(client, answer);
-  if (since && clock && is_ahead_of_clock(*since, *clock)) {
+  // The wiki's clock when it first answered (else the machine's) bounds the
+  // mark.
+  RunClock clock = clock_of(client, answer);
+  if (since && is_ahead_of_clock(*since, clock.bound)) {
     // Another wiki's cursor, or one written by a clock that was ahead: the
     // search would stay blind until that time.
-    outcome.note = describe_cursor_ahead(*cursor, *clock);
+    outcome.note = describe_cursor_ahead(*cursor, clock);
     since.reset();
     address = space_listing_address(wiki, space);
+    content = asked_content(address, space);
     TRY_ASSIGN(answer, ask());
   }
   std::string newest = since.value_or("");
   for (;;) {
     const Shape& shape = since ? CONTENT_SEARCH_ANSWER : CONTENT_LISTING_ANSWER;
-    TRY(check_shape(answer.json, shape, shown_address(client, address)));
+    std::string shown = shown_address(client, address);
+    TRY(check_shape(answer.json, shape, shown));
+    TRY(check_results_of_space(content, answer.json, shown, client.secret_forms()));
     TRY_ASSIGN(std::optional<std::string> next, read_answer(answer.json, wiki, newest, emit));
     if (!next) break;
     TRY_ASSIGN(address, next_page_address(wiki, *next, client.secret_forms()));
+    TRY(check_next_link_asks_the_same(content, *next, client.secret_forms()));
     next_link = std::move(*next);
     TRY_ASSIGN(answer, ask());
   }
   if (!newest.empty()) {
-    TRY(emit(MarkItem{capped_at_clock(std::move(newest), clock)}));
+    TRY(emit(MarkItem{capped_at_clock(std::move(newest), clock.bound)}));
   }
   outcome.complete = !since.has_value();
   return outcome;

@@ -23,12 +23,15 @@ namespace vornik {
 //     either follows `_links.next` until an answer has none;
 //   - the mark is the newest normalised modification time seen (of a
 //     four-digit year), capped at the wiki's clock: the Date header of the
-//     first answer, when it lies within a day of the machine's clock;
+//     first answer, when it lies within a day of the machine's clock, else
+//     the machine's clock then (wiki_clock.h);
 //   - a cursor is unusable when it is not a time the reader reads
-//     (cursor_time) or lies more than an hour ahead of the wiki's clock;
+//     (cursor_time) or lies more than an hour ahead of that bound;
 //   - it fails also for an element of a list without `id` or
-//     `body.view.value` (confluence_shapes.h), and for a next link that leads
-//     away from the wiki or out of its REST API (next_page_address);
+//     `body.view.value` (confluence_shapes.h), for a next link that leads
+//     away from the wiki or out of its REST API (next_page_address) or asks
+//     for other content than the first request, and for a result of another
+//     space (confluence_asked.h);
 //   - a whole space's listing that saw no time hands no mark.
 Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor, const Emit& emit);

@@ -424,6 +424,81 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
   }
 }
 
+// Every text `from` in `text` replaced by `to`.
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+// A next link that asks for another space, type or query is not followed,
+// and a result of another space is not handed: either fails the read after
+// the pages already handed, with no mark. (Followed, a link to another space
+// ends the read complete without this space's pages 3 to 6.) Links that
+// page differently, in another encoding or order, are followed.
+TEST(ReadConfluence, ANextLinkOrAResultOfAnotherSpaceFailsTheRead) {
+  struct Case {
+    const char* name;
+    bool search;
+    std::string from, to;  // the change made to the first answer's text
+    std::string fault;     // the start of the failure; empty: the read succeeds
+  };
+  const std::string search_next = "cql=type%3Dpage%20and%20space%3D%22DOC%22";
+  const std::vector<Case> cases = {
+      {"another space", false, "spaceKey=DOC&", "spaceKey=OTHER&",
+       "Confluence's next link \"/rest/api/content?next=true&type=page&spaceKey=OTHER&"},
+      {"another type", false, "type=page&", "type=blogpost&",
+       "Confluence's next link \"/rest/api/content?next=true&type=blogpost&"},
+      {"another query", true, search_next, "cql=type%3Dpage%20and%20space%3D%22OTHER%22",
+       "Confluence's next link \"/rest/api/content/search?"},
+      {"a query added", false, "spaceKey=DOC&", "spaceKey=DOC&cql=type%3Dblogpost&",
+       "Confluence's next link \"/rest/api/content?"},
+      {"the key in small letters, + for spaces", true, search_next,
+       "cql=type%3Dpage+and+space%3D%22DOC%22", ""},
+      {"a link without `next` and `type`", false, "next=true&type=page&", "", ""},
+      {"a result of another space", false, "/rest/api/space/DOC\"}}]", "/rest/api/space/OTHER\"}}]",
+       "/wiki/rest/api/content: `results.1._expandable.space` is \"/rest/api/space/OTHER\", a "
+       "result of another space than the asked space \"DOC\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeSite site;
+    site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 6);
+    site.max_limit = 2;
+    FakeConfluence fake(std::move(site));
+    std::atomic<int> requests{0};
+    TestServer server([&](const HttpRequest& r) {
+      HttpResponse response = fake.answer(r);
+      if (++requests == 1) response.body = replaced(response.body, c.from, c.to);
+      return response;
+    });
+    HttpClient client = test_client();
+    Recorder recorder;
+    std::optional<std::string> cursor;
+    if (c.search) cursor = "2024-01-15T10:30:00Z";
+
+    Result<ReadOutcome> outcome = read_confluence(
+        client, ConfluenceSettings{server.base_url() + "/wiki", "DOC"}, cursor, recorder.emit());
+
+    if (c.fault.empty()) {
+      ASSERT_TRUE(outcome.ok()) << outcome.error();
+      EXPECT_EQ(recorder.of_kind("page").size(), 6u);
+      continue;
+    }
+    ASSERT_FALSE(outcome.ok());
+    std::string expected_start = c.fault.starts_with("/") ? server.base_url() + c.fault : c.fault;
+    EXPECT_EQ(outcome.error().find(expected_start), 0u) << outcome.error();
+    EXPECT_TRUE(recorder.of_kind("mark").empty());
+    bool result_fault = c.fault.starts_with("/");
+    // A result of another space fails before its answer hands any page;
+    // a link, after its answer's pages.
+    EXPECT_EQ(recorder.of_kind("page").size(), result_fault ? 0u : 2u);
+    EXPECT_EQ(server.targets().size(), 1u);
+  }
+}
+
 TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   FakeSite site;
   site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
@@ -491,9 +566,10 @@ TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
 }
 
 // The Date header of the first answer is the wiki's clock A, trusted within
-// a day of the machine's clock: the mark never passes it, and a cursor more
-// than an hour ahead of it is not this wiki's (the whole space is read, with
-// a note). A time of a year past 9999 never becomes the mark.
+// a day of the machine's clock; without it, the machine's clock is the
+// bound. The mark never passes the bound, and a cursor more than an hour
+// ahead of it is not this wiki's (the whole space is read, with a note). A
+// time of a year past 9999 never becomes the mark.
 TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
   const std::string now = std::string(test::TEST_MACHINE_TIME);  // 2026-12-15T12:00:00Z
   const std::string date = "Tue, 15 Dec 2026 12:00:00 GMT";
@@ -509,41 +585,47 @@ TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
     std::vector<FakeContent> contents;
     bool listed;  // the whole space was read
     std::vector<std::string> marks;
-    bool ahead_note;
+    std::optional<std::string> ahead_of;  // the clock the note names
   };
   const std::string future = "9999-01-01T00:00:00Z";
+  const std::string off = "Wed, 16 Dec 2026 12:00:01 GMT";  // a day and a second ahead
+  const std::string wiki = "wiki's clock (" + now + ")";
+  const std::string machine =
+      "machine's clock (" + now + "; the wiki told no clock within a day of it)";
   const std::vector<Case> cases = {
-      {"a change of the future", std::nullopt, date, {element("1", future)}, true, {now}, false},
-      {"no Date header", std::nullopt, std::nullopt, {element("1", future)}, true, {future}, false},
-      {"a Date a day and a second off",
-       std::nullopt,
-       "Wed, 16 Dec 2026 12:00:01 GMT",
-       {element("1", future)},
-       true,
-       {future},
-       false},
+      {"a change of the future", std::nullopt, date, {element("1", future)}, true, {now}, {}},
+      {"no Date header", std::nullopt, std::nullopt, {element("1", future)}, true, {now}, {}},
+      {"a Date a day and a second off", std::nullopt, off, {element("1", future)}, true, {now}, {}},
       {"a year past 9999",
        std::nullopt,
        std::nullopt,
        {element("1", "2024-01-01T00:00:00Z"), element("2", "10000-01-01T00:00:00Z")},
        true,
        {"2024-01-01T00:00:00Z"},
-       false},
-      {"a cursor within the hour", "2026-12-15T13:00:00Z", date, {}, false, {now}, false},
+       {}},
+      {"a cursor within the hour", "2026-12-15T13:00:00Z", date, {}, false, {now}, {}},
       {"a cursor ahead",
        "2026-12-15T13:00:01Z",
        date,
        {element("1", "2026-12-15T11:00:00Z")},
        true,
        {"2026-12-15T11:00:00Z"},
-       true},
-      {"a cursor ahead of an untrusted clock",
-       "2026-12-15T13:00:01Z",
-       "Wed, 16 Dec 2026 12:00:01 GMT",
+       wiki},
+      {"a cursor within the hour, no Date",
+       "2026-12-15T13:00:00Z",
+       std::nullopt,
        {},
        false,
-       {"2026-12-15T13:00:01Z"},
-       false},
+       {now},
+       {}},
+      {"a cursor of 2099, no Date",
+       "2099-01-01T00:00:00Z",
+       std::nullopt,
+       {element("1", "2026-12-15T11:00:00Z")},
+       true,
+       {"2026-12-15T11:00:00Z"},
+       machine},
+      {"a cursor ahead of an untrusted clock", "2026-12-15T13:00:01Z", off, {}, true, {}, machine},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -564,10 +646,10 @@ TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
     ASSERT_TRUE(outcome.ok()) << outcome.error();
     EXPECT_EQ(outcome->complete, c.listed);
     EXPECT_EQ(recorder.of_kind("mark"), c.marks);
-    if (c.ahead_note) {
+    if (c.ahead_of) {
       EXPECT_EQ(outcome->note, "the run file's `cursor` is \"" + *c.cursor +
-                                   "\", more than an hour ahead of the wiki's clock (" + now +
-                                   "), so it is not a cursor of this wiki \xE2\x80\x94 every "
+                                   "\", more than an hour ahead of the " + *c.ahead_of +
+                                   ", so it is not a cursor of this wiki \xE2\x80\x94 every "
                                    "page was read instead");
       // The search first, then the whole space.
       ASSERT_EQ(server.targets().size(), 2u);

@@ -15,31 +15,74 @@ namespace {
 // The elements a browser lays out as blocks (the rendering of elements with
 // display block, list-item, table and the table's parts), the document's
 // own frame (html, head, body), line breaks and the options of a form's
-// lists; and the table cells. Every other element is inline.
+// lists; and the table cells. Every other element is inline. The elements
+// dropped by name are marked here too, so that one lookup tells both.
 struct KnownElement {
   std::string_view name;
   Boundary boundary;
+  bool dropped = false;
 };
 constexpr KnownElement KNOWN_ELEMENTS[] = {
-    {"address", Boundary::kLine},    {"article", Boundary::kLine},    {"aside", Boundary::kLine},
-    {"blockquote", Boundary::kLine}, {"body", Boundary::kLine},       {"br", Boundary::kLine},
-    {"caption", Boundary::kLine},    {"center", Boundary::kLine},     {"dd", Boundary::kLine},
-    {"details", Boundary::kLine},    {"dialog", Boundary::kLine},     {"dir", Boundary::kLine},
-    {"div", Boundary::kLine},        {"dl", Boundary::kLine},         {"dt", Boundary::kLine},
-    {"fieldset", Boundary::kLine},   {"figcaption", Boundary::kLine}, {"figure", Boundary::kLine},
-    {"footer", Boundary::kLine},     {"form", Boundary::kLine},       {"frameset", Boundary::kLine},
-    {"h1", Boundary::kLine},         {"h2", Boundary::kLine},         {"h3", Boundary::kLine},
-    {"h4", Boundary::kLine},         {"h5", Boundary::kLine},         {"h6", Boundary::kLine},
-    {"head", Boundary::kLine},       {"header", Boundary::kLine},     {"hgroup", Boundary::kLine},
-    {"hr", Boundary::kLine},         {"html", Boundary::kLine},       {"legend", Boundary::kLine},
-    {"li", Boundary::kLine},         {"listing", Boundary::kLine},    {"main", Boundary::kLine},
-    {"menu", Boundary::kLine},       {"nav", Boundary::kLine},        {"ol", Boundary::kLine},
-    {"optgroup", Boundary::kLine},   {"option", Boundary::kLine},     {"p", Boundary::kLine},
-    {"plaintext", Boundary::kLine},  {"pre", Boundary::kLine},        {"search", Boundary::kLine},
-    {"section", Boundary::kLine},    {"summary", Boundary::kLine},    {"table", Boundary::kLine},
-    {"tbody", Boundary::kLine},      {"td", Boundary::kCell},         {"tfoot", Boundary::kLine},
-    {"th", Boundary::kCell},         {"thead", Boundary::kLine},      {"tr", Boundary::kLine},
-    {"ul", Boundary::kLine},         {"xmp", Boundary::kLine}};
+    {"address", Boundary::kLine},
+    {"article", Boundary::kLine},
+    {"aside", Boundary::kLine, true},
+    {"blockquote", Boundary::kLine},
+    {"body", Boundary::kLine},
+    {"br", Boundary::kLine},
+    {"caption", Boundary::kLine},
+    {"center", Boundary::kLine},
+    {"dd", Boundary::kLine},
+    {"details", Boundary::kLine},
+    {"dialog", Boundary::kLine},
+    {"dir", Boundary::kLine},
+    {"div", Boundary::kLine},
+    {"dl", Boundary::kLine},
+    {"dt", Boundary::kLine},
+    {"fieldset", Boundary::kLine},
+    {"figcaption", Boundary::kLine},
+    {"figure", Boundary::kLine},
+    {"footer", Boundary::kLine, true},
+    {"form", Boundary::kLine},
+    {"frameset", Boundary::kLine},
+    {"h1", Boundary::kLine},
+    {"h2", Boundary::kLine},
+    {"h3", Boundary::kLine},
+    {"h4", Boundary::kLine},
+    {"h5", Boundary::kLine},
+    {"h6", Boundary::kLine},
+    {"head", Boundary::kLine},
+    {"header", Boundary::kLine, true},
+    {"hgroup", Boundary::kLine},
+    {"hr", Boundary::kLine},
+    {"html", Boundary::kLine},
+    {"legend", Boundary::kLine},
+    {"li", Boundary::kLine},
+    {"listing", Boundary::kLine},
+    {"main", Boundary::kLine},
+    {"menu", Boundary::kLine},
+    {"nav", Boundary::kLine, true},
+    {"ol", Boundary::kLine},
+    {"optgroup", Boundary::kLine},
+    {"option", Boundary::kLine},
+    {"p", Boundary::kLine},
+    {"plaintext", Boundary::kLine},
+    {"pre", Boundary::kLine},
+    {"search", Boundary::kLine},
+    {"section", Boundary::kLine},
+    {"summary", Boundary::kLine},
+    {"table", Boundary::kLine},
+    {"tbody", Boundary::kLine},
+    {"td", Boundary::kCell},
+    {"tfoot", Boundary::kLine},
+    {"th", Boundary::kCell},
+    {"thead", Boundary::kLine},
+    {"tr", Boundary::kLine},
+    {"ul", Boundary::kLine},
+    {"xmp", Boundary::kLine},
+    // Dropped with their content: scripts, styles and the page's frame.
+    {"noscript", Boundary::kNone, true},
+    {"script", Boundary::kNone, true},
+    {"style", Boundary::kNone, true}};
 
 // A name of up to KEY_BYTES bytes, lower-cased, as one integer: a tag's
 // name is then found among the known ones by integer comparisons, which
@@ -64,7 +107,7 @@ constexpr std::size_t SLOTS = std::size_t{1} << SLOT_BITS;
 
 struct Slot {
   std::uint64_t key = 0;  // 0: empty, since no name is empty
-  Boundary boundary = Boundary::kNone;
+  ElementClass element;
 };
 
 constexpr std::size_t first_slot(std::uint64_t key) {
@@ -78,7 +121,7 @@ constexpr auto SHORT_NAMES = [] {
     std::uint64_t key = name_key(element.name);
     std::size_t slot = first_slot(key);
     while (slots[slot].key != 0) slot = (slot + 1) % SLOTS;
-    slots[slot] = {key, element.boundary};
+    slots[slot] = {key, {element.boundary, element.dropped}};
   }
   return slots;
 }();
@@ -87,19 +130,19 @@ constexpr std::string_view VOID_ELEMENTS[] = {"area",  "base",   "br",    "col",
                                               "hr",    "img",    "input", "link", "meta",
                                               "param", "source", "track", "wbr"};
 
-Boundary known_boundary(std::string_view name) {
+ElementClass known_element(std::string_view name) {
   if (name.size() <= KEY_BYTES) {
     std::uint64_t key = name_key(name);
     for (std::size_t slot = first_slot(key);; slot = (slot + 1) % SLOTS) {
-      if (SHORT_NAMES[slot].key == key) return SHORT_NAMES[slot].boundary;
-      if (SHORT_NAMES[slot].key == 0) return Boundary::kNone;
+      if (SHORT_NAMES[slot].key == key) return SHORT_NAMES[slot].element;
+      if (SHORT_NAMES[slot].key == 0) return {};
     }
   }
-  if (name.size() > LONGEST_KNOWN_NAME) return Boundary::kNone;
+  if (name.size() > LONGEST_KNOWN_NAME) return {};
   for (const KnownElement& element : KNOWN_ELEMENTS) {
-    if (equals_ignoring_ascii_case(name, element.name)) return element.boundary;
+    if (equals_ignoring_ascii_case(name, element.name)) return {element.boundary, element.dropped};
   }
-  return Boundary::kNone;
+  return {};
 }
 
 // Whether the tag's name ends where its letters and digits do: at the end
@@ -149,9 +192,13 @@ bool displays_none(std::string_view style) {
 
 }  // namespace
 
-Boundary element_boundary(std::string_view inner, std::string_view name) {
-  if (name.empty() || !name_ends_at_letters(inner, name)) return Boundary::kNone;
-  return known_boundary(name);
+ElementClass classify_element(std::string_view inner, std::string_view name) {
+  if (name.empty()) return {};
+  ElementClass element = known_element(name);
+  // "script-x" is still dropped as "script", as it always was; its
+  // layout is that of an element the converter does not know.
+  if (!name_ends_at_letters(inner, name)) element.boundary = Boundary::kNone;
+  return element;
 }
 
 bool is_void_element(std::string_view name) {
@@ -163,8 +210,12 @@ bool is_void_element(std::string_view name) {
 
 bool is_hidden_element(std::string_view inner) {
   // Both "hidden" and "display" hold a "d": most tags go without a parse.
-  if (std::memchr(inner.data(), 'd', inner.size()) == nullptr &&
-      std::memchr(inner.data(), 'D', inner.size()) == nullptr) {
+  // The tag's own name ("div", "dd") is passed over for that test.
+  std::size_t attributes = 0;
+  while (attributes < inner.size() && !is_attribute_name_end(inner[attributes])) ++attributes;
+  std::string_view rest = inner.substr(attributes);
+  if (std::memchr(rest.data(), 'd', rest.size()) == nullptr &&
+      std::memchr(rest.data(), 'D', rest.size()) == nullptr) {
     return false;
   }
   // Attributes as a browser reads them: a name, then optionally "=" and a

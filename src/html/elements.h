@@ -18,11 +18,19 @@ enum class Boundary {
   kCell,  // a table cell: one space from its neighbours on the row's line
 };
 
-// The boundary of the element whose tag has inner text `inner` and the name
-// `name` (a slice of inner, as converter_tag_name reads it). A name that
-// goes on past its letters and digits ("ac:link", "my-widget") is of an
-// element the converter does not know, hence inline, as is the empty name.
-Boundary element_boundary(std::string_view inner, std::string_view name);
+// What the converter makes of an element: the boundary its tags mark, and
+// whether it is dropped with its content by name (script, style, nav, ...).
+struct ElementClass {
+  Boundary boundary = Boundary::kNone;
+  bool dropped = false;
+};
+
+// The class of the element whose tag has inner text `inner` and the name
+// `name` (a slice of inner, as converter_tag_name reads it), found with one
+// lookup per tag. A name that goes on past its letters and digits
+// ("ac:link", "my-widget") is of an element the converter does not know,
+// hence inline, as is the empty name.
+ElementClass classify_element(std::string_view inner, std::string_view name);
 
 // Whether `name` is an element without content or end tag (br, img, ...).
 bool is_void_element(std::string_view name);

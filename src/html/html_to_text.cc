@@ -65,10 +65,11 @@ struct Converter {
   void handle_tag(std::string_view inner) {
     bool closing = !inner.empty() && inner.front() == '/';
     std::string_view name = converter_tag_name(inner);
-    Boundary boundary = element_boundary(inner, name);
+    ElementClass element = classify_element(inner, name);
+    Boundary boundary = element.boundary;
     if (closing) {
       mark_boundary(boundary);
-    } else if (is_dropped_element(name)) {
+    } else if (element.dropped) {
       pos = skip_dropped_element(html, pos, name);
       mark_boundary_unless_hidden(inner, boundary);
     } else if (has_boilerplate_marker(inner)) {

@@ -8,9 +8,6 @@
 namespace vornik {
 namespace {
 
-constexpr std::string_view DROPPED_ELEMENTS[] = {"script", "style",  "noscript", "nav",
-                                                 "header", "footer", "aside"};
-
 constexpr std::string_view BOILERPLATE_MARKERS[] = {
     "toc",          "navbox",         "aui-nav",        "catlinks",         "printfooter",
     "mw-jump-link", "mw-editsection", "expand-control", "pagesectionheader"};
@@ -53,13 +50,6 @@ std::string_view converter_tag_name(std::string_view inner) {
   std::size_t end = start;
   while (end < inner.size() && is_ascii_alphanumeric(inner[end])) ++end;
   return inner.substr(start, end - start);
-}
-
-bool is_dropped_element(std::string_view name) {
-  for (std::string_view dropped : DROPPED_ELEMENTS) {
-    if (equals_ignoring_ascii_case(name, dropped)) return true;
-  }
-  return false;
 }
 
 bool has_boilerplate_marker(std::string_view inner) {

@@ -1,5 +1,5 @@
 // Recognising and skipping the elements whose content the converter drops:
-// the dropped elements by name (script, style, nav, ...) and elements marked
+// the elements dropped by name (script, style, nav, ...) and elements marked
 // as wiki furniture by a word in their id, role or class attribute.
 //
 // The skips search the input in place, ignoring ASCII case, so each costs
@@ -16,8 +16,6 @@ namespace vornik {
 // "/" dropped, then the longest run of ASCII letters and digits. A slice of
 // inner, in its original case.
 std::string_view converter_tag_name(std::string_view inner);
-
-bool is_dropped_element(std::string_view name);
 
 // Whether the inner text of an opening tag carries a boilerplate marker
 // ("toc", "navbox", ...) as a word of its id, role or class attribute.

@@ -30,22 +30,19 @@ std::optional<std::string> authorization_for_token(const std::optional<std::stri
 // that leaves nothing.
 std::string user_agent_for_setting(const std::optional<std::string>& setting);
 
-// The texts that must never be printed in a run with this token and proxy.
-// The secrets themselves: the token; when it holds a colon (and so goes out
-// as Basic), also its Base64 form (padded or not, in the standard or the
-// URL-safe alphabet) and the part after the first colon (the password); the
-// proxy's user name and password, as written in its address and decoded,
-// and the Base64 forms of "user:password" (its Proxy-Authorization). Then
-// each secret as a wiki or a proxy may echo it: percent-encoded (upper- and
-// lower-case hex, a space also as "+"); with HTML's reserved characters as
-// entities (&amp; &lt; &gt; and the quotes as &quot; &#039; &#x27; &#34;
-// &#39;); inside a JSON string ("\"" and "\\" escaped, "/" escaped or not,
-// characters above ASCII as they are or as \uXXXX, and ASCII punctuation as
-// it is or as \u00XX, only < > & ' " or all of it, in either case of hex).
-// Last, every form so far as escape_for_print and quote_for_print write it
-// (printable.h), so that a text escaped before its redaction still loses
-// them. Distinct forms only, the token first. Empty for no token (or an
-// empty one) and a proxy without a login.
+// The texts that must never be printed in a run with this token and proxy,
+// as they are and as they stand inside a text's Base64: the token; when it
+// holds a colon (and so goes out as Basic), also the part after the first
+// colon (the password); the proxy's user name and password, as written in
+// its address and decoded, and "user:password" (its Proxy-Authorization).
+// Then each of these in Base64: padded or not, in the standard or the
+// URL-safe alphabet, and the groups that encode only its bytes wherever it
+// stands in a longer text's Base64 (so that the Base64 of "Basic " and the
+// token, or of the token and a line feed, is found as well). How a wiki or
+// a proxy may write any of them (percent-encoded, with HTML references,
+// inside a JSON string, escaped for print) redaction finds by decoding the
+// text (base/text/redaction.h). Distinct forms only, the token first.
+// Empty for no token (or an empty one) and a proxy without a login.
 std::vector<std::string> secret_forms(const std::optional<std::string>& token,
                                       const ProxySettings& proxy = {});
 

@@ -15,52 +15,65 @@ bool has_form(const std::vector<std::string>& forms, std::string_view form) {
   return std::find(forms.begin(), forms.end(), form) != forms.end();
 }
 
+// Wholly replaced: each form a wiki may echo the token in.
+bool is_redacted(std::string_view form, const std::string& token) {
+  return redact_secrets(form, secret_forms(token)) == "[token]";
+}
+
 TEST(SecretForms, TheTokenAndWhatGoesOutForIt) {
   EXPECT_TRUE(secret_forms(std::nullopt).empty());
   EXPECT_TRUE(secret_forms(std::string()).empty());
-  // A token of letters and digits has no other form but its own.
-  EXPECT_EQ(secret_forms(std::string("tok")), std::vector<std::string>({"tok"}));
+  // A token and its Base64 (with and without filling, in either alphabet).
+  EXPECT_EQ(secret_forms(std::string("tok")), std::vector<std::string>({"tok", "dG9r"}));
   // Sent as Basic: the Base64 form of the whole token (with and without its
-  // filling, in either alphabet), and the password; then each
-  // percent-encoded, in both cases of hex.
+  // filling, in either alphabet), and the password.
   std::vector<std::string> forms = secret_forms(std::string("user:pass"));
-  for (const char* form : {"user:pass", "dXNlcjpwYXNz", "pass", "user%3Apass", "user%3apass",
-                           "user\\u003apass", "user\\u003Apass"}) {
+  for (const char* form : {"user:pass", "dXNlcjpwYXNz", "pass"}) {
     EXPECT_TRUE(has_form(forms, form)) << form;
   }
   EXPECT_EQ(forms[0], "user:pass");
   forms = secret_forms(std::string("user:"));
-  for (const char* form : {"dXNlcjo=", "dXNlcjo", "dXNlcjo%3D", "dXNlcjo%3d"}) {
+  for (const char* form : {"dXNlcjo=", "dXNlcjo"}) {
     EXPECT_TRUE(has_form(forms, form)) << form;
   }
   forms = secret_forms(std::string("b:?\?>"));  // its Base64 holds a "/"
   for (const char* form : {"Yjo/Pz4=", "Yjo/Pz4", "Yjo_Pz4=", "Yjo_Pz4"}) {
     EXPECT_TRUE(has_form(forms, form)) << form;
   }
-  // As a JSON string shows each form, with "/" escaped or not, and with the
-  // characters HTML reserves as \u00XX; as HTML shows it, with entities; as
-  // a form shows it, a space as "+".
-  forms = secret_forms(std::string("a/b\"c <&'d"));
+  // Inside the Base64 of a longer text, at each of the three places a group
+  // of three bytes can start: "Basic s3cret-token", "x s3cret-token\n".
+  forms = secret_forms(std::string("s3cret-token"));
+  for (const char* form : {"czNjcmV0LXRva2Vu", "M2NyZXQtdG9r", "Y3JldC10b2tl"}) {
+    EXPECT_TRUE(has_form(forms, form)) << form;
+  }
+  // Percent-encoded, in both cases of hex; as a JSON string shows each form,
+  // with "/" escaped or not, and with the characters HTML reserves as
+  // \u00XX; as HTML shows it, with entities; as a form shows it, a space as
+  // "+"; each secret so.
+  for (const char* form : {"user:pass", "user%3Apass", "user%3apass", "user\\u003apass",
+                           "user\\u003Apass", "dXNlcjpwYXNz", "pass"}) {
+    EXPECT_TRUE(is_redacted(form, "user:pass")) << form;
+  }
+  for (const char* form : {"dXNlcjo=", "dXNlcjo", "dXNlcjo%3D", "dXNlcjo%3d", "dXNlcjo&#x3D;"}) {
+    EXPECT_TRUE(is_redacted(form, "user:")) << form;
+  }
   for (const char* form :
        {"a/b\"c <&'d", "a%2Fb%22c%20%3C%26%27d", "a%2fb%22c+%3c%26%27d", "a\\/b\\\"c <&'d",
         "a/b\\\"c <&'d", "a/b\\u0022c \\u003c\\u0026\\u0027d", "a/b\\u0022c \\u003C\\u0026\\u0027d",
         "a\\u002fb\\u0022c\\u0020\\u003c\\u0026\\u0027d", "a/b&quot;c &lt;&amp;&#039;d",
         "a/b&quot;c &lt;&amp;&#x27;d", "a/b&#34;c &lt;&amp;&#39;d"}) {
-    EXPECT_TRUE(has_form(forms, form)) << form;
+    EXPECT_TRUE(is_redacted(form, "a/b\"c <&'d")) << form;
   }
   // Characters above ASCII as PHP writes them: \u escapes, lower-case hex
   // (and upper-case, as other writers do), a surrogate pair past U+FFFF.
-  forms = secret_forms(std::string("p\xC3\xA4ss\xF0\x9F\x94\x91"));
   for (const char* form : {"p\\u00e4ss\\ud83d\\udd11", "p\\u00E4ss\\uD83D\\uDD11",
                            "p%C3%A4ss%F0%9F%94%91", "p%c3%a4ss%f0%9f%94%91"}) {
-    EXPECT_TRUE(has_form(forms, form)) << form;
+    EXPECT_TRUE(is_redacted(form, "p\xC3\xA4ss\xF0\x9F\x94\x91")) << form;
   }
   // As a text escaped for print shows a token holding an invisible
   // character or a line separator.
-  forms = secret_forms(std::string("ab\xE2\x80\x8B\xC2\xAD\xE2\x80\xA8z"));
-  EXPECT_TRUE(has_form(forms, "ab\\u{200b}\\u{ad}\\u{2028}z"));
-  forms = secret_forms(std::string("q\"\xE2\x80\x8Bz"));
-  EXPECT_TRUE(has_form(forms, "q\\\"\\u{200b}z"));
+  EXPECT_TRUE(is_redacted("ab\\u{200b}\\u{ad}\\u{2028}z", "ab\xE2\x80\x8B\xC2\xAD\xE2\x80\xA8z"));
+  EXPECT_TRUE(is_redacted("q\\\"\\u{200b}z", "q\"\xE2\x80\x8Bz"));
 }
 
 // A proxy's login goes out in Proxy-Authorization: its user, its password

@@ -14,9 +14,11 @@
 
 namespace vornik {
 
+// Redacted whole before the cut: a credential holding a "?" (or written
+// with one) would otherwise leave its start before the cut.
 std::string shown_address(const HttpClient& client, std::string_view address) {
-  std::string_view before_query = address.substr(0, address.find('?'));
-  return escape_for_print(redact_secrets(before_query, client.secret_forms()));
+  std::string redacted = redact_secrets(address, client.secret_forms());
+  return escape_for_print(std::string_view(redacted).substr(0, redacted.find('?')));
 }
 
 namespace {
@@ -30,14 +32,26 @@ RequestFailure request_failure(const HttpClient& client, std::string_view addres
   return failure;
 }
 
+// Where redirects led, the credential redacted. When a wiki wrote the
+// credential into a Location, libcurl's address made from it may hold only
+// a part of it (a "#" ends the address, spaces come back as %20, dot
+// segments are resolved), which no redaction finds whole: then nothing of
+// the address is shown.
+std::string shown_redirect(const HttpClient& client, const TransportAnswer& answer) {
+  for (const std::string& location : answer.locations) {
+    if (redact_secrets(location, client.secret_forms()) != location) {
+      return std::string(REDACTION_MARK);
+    }
+  }
+  return redact_secrets(answer.redirected_to.value_or(""), client.secret_forms());
+}
+
 // The facts of an answer that came back, for a failure of it.
 RequestFailure answer_failure(const HttpClient& client, std::string_view address,
                               RequestFailureKind kind, const TransportAnswer& answer) {
   RequestFailure failure = request_failure(client, address, kind);
   failure.status = answer.status;
-  if (answer.redirected_to) {
-    failure.redirected_to = redact_secrets(*answer.redirected_to, client.secret_forms());
-  }
+  if (answer.redirected_to) failure.redirected_to = shown_redirect(client, answer);
   return failure;
 }
 
@@ -49,23 +63,25 @@ std::string page_words(std::string_view page) {
   return words;
 }
 
-// An error status and what to quote of it. The excerpt: the credential
-// redacted in the raw body first (cutting first could leave the start of a
-// token that straddles the cut), then trimmed, cut to ERROR_BODY_CHARS
-// characters and escaped, so that it stays on one line. A 404 quotes an
-// HTML page by its words: the page is most likely the web server's own.
+// An error status and what to quote of it. The excerpt: the answer as it
+// will be read (a 404's HTML page by its words: the page is most likely the
+// web server's own), the credential redacted in the whole of it, in every
+// decoding a reader may apply (redaction.h), then cut to ERROR_BODY_CHARS
+// characters and escaped, so that it stays on one line. Cut first, the
+// start of a credential that straddles the cut would stay. A page is
+// redacted in its markup before its words are taken (where white space
+// the words run together still keeps the credential whole) and again in
+// its words (where markup no longer splits it).
 RequestFailure status_failure(const HttpClient& client, std::string_view address,
                               const TransportAnswer& answer) {
   RequestFailure failure =
       answer_failure(client, address, RequestFailureKind::error_status, answer);
   failure.body = redact_secrets(answer.body, client.secret_forms());
   std::string_view trimmed = trim_white_space(failure.body);
-  std::string words;
-  if (answer.status == 404 && trimmed.starts_with('<')) {
-    words = page_words(trimmed);
-    trimmed = words;
-  }
-  failure.excerpt = escape_for_print(first_characters(trimmed, ERROR_BODY_CHARS));
+  std::string read = answer.status == 404 && trimmed.starts_with('<')
+                         ? redact_secrets(page_words(trimmed), client.secret_forms())
+                         : std::string(trimmed);
+  failure.excerpt = escape_for_print(first_characters(read, ERROR_BODY_CHARS));
   return failure;
 }
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/text/redaction.h"
+#include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
 #include "tests/support/request_failures.h"
@@ -209,6 +211,102 @@ TEST(HttpClientTest, ErrorExcerptsNeverShowTheToken) {
       EXPECT_EQ(failure.body.find(c.token), std::string::npos) << failure.body;
     }
   }
+}
+
+// Each character of a text as an HTML numeric reference.
+std::string as_references(std::string_view text) {
+  std::string out;
+  for (char c : text) out += "&#" + std::to_string(static_cast<unsigned char>(c)) + ";";
+  return out;
+}
+
+// A wiki that echoes the credential in a written form a reader decodes:
+// the excerpt is taken from the answer as it will be read, redacted there,
+// and only then cut, so that no decoding gives back any of it.
+TEST(HttpClientTest, ErrorExcerptsShowNoWrittenFormOfTheToken) {
+  struct Case {
+    const char* name;
+    std::string token;
+    int status;
+    std::function<std::string(const std::string& authorization)> body;
+    std::string excerpt;
+  };
+  const std::string basic = "alice:s3cret/pass>?";  // its Base64 holds "/" and "="
+  const std::string bearer = "s3cr3t-t0ken-0123456789";
+  const std::string words(190, 'x');
+  const std::vector<Case> cases = {
+      {"a 403 page as HTML encoders write it", basic, 403,
+       [](const std::string& authorization) {
+         std::string written;
+         for (char c : authorization) {
+           written += c == '/' ? "&#x2F;" : c == '=' ? "&#x3D;" : std::string(1, c);
+         }
+         return "<p>Authorization: " + written + "</p>";
+       },
+       "<p>Authorization: Basic [token]</p>"},
+      {"a 404 page with the token as references after 190 characters", bearer, 404,
+       [&](const std::string&) {
+         return "<html><body><p>" + words + " " + as_references(bearer) + " more</p></body></html>";
+       },
+       words + " [token] m"},
+      {"named references, no semicolon, hex", bearer, 401,
+       [&](const std::string&) { return "token=&#x73;3cr3t&#45t0ken&#x2d;0123456789&sol;"; },
+       "token=[token]&sol;"},
+      {"a JSON error answer, escaped", bearer, 500,
+       [](const std::string&) {
+         return R"({"error":"bad token \u0073\u0033cr3t\u002dt0ken\u002d0123456789"})";
+       },
+       R"({"error":"bad token [token]"})"},
+      {"an address echoed percent-encoded", basic, 400,
+       [](const std::string&) { return "GET /?token=alice%3As3cret%2fpass%3E%3F failed"; },
+       "GET /?token=[token] failed"},
+      {"the Base64 of the whole header line", bearer, 401,
+       [](const std::string& authorization) {
+         return "header " + encode_base64("Authorization: " + authorization + "\n");
+       },
+       // "s3" and a line feed stay: no four characters of the token.
+       "header QXV0aG9yaXphdGlvbjogQmVhcmVyIHMz[token]Cg=="},
+  };
+  std::size_t i = 0;
+  TestServer server([&](const HttpRequest& request) {
+    return json_response(cases[i].body(request.header("Authorization")), cases[i].status);
+  });
+  for (i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.name);
+    HttpClient client = make_client(c.token);
+    Result<JsonValue, RequestFailure> result = get_json(client, server.base_url() + "/api.php");
+    ASSERT_FALSE(result.ok());
+    const RequestFailure& failure = result.error();
+    if (!c.excerpt.empty()) {
+      EXPECT_EQ(failure.excerpt, c.excerpt);
+    }
+    // Nothing of the token in it, as it stands or Base64-decoded.
+    EXPECT_EQ(failure.excerpt.find(c.token.substr(0, 4)), std::string::npos) << failure.excerpt;
+    EXPECT_EQ(failure.excerpt.find(encode_base64(c.token).substr(4, 8)), std::string::npos)
+        << failure.excerpt;
+    EXPECT_NE(failure.excerpt.find("[token]"), std::string::npos) << failure.excerpt;
+  }
+  // A Location that holds the credential: libcurl's address made from it
+  // ends at the "#" in it, so only its start would be left to show.
+  {
+    TestServer redirecting([](const HttpRequest& request) {
+      if (request.target.starts_with("/moved")) return json_response("{}");
+      HttpResponse moved = json_response("", 302);
+      moved.headers.emplace_back("Location", "/moved/s3cr3t#t0ken-0123456789/api.php");
+      return moved;
+    });
+    HttpClient client = make_client("s3cr3t#t0ken-0123456789");
+    Result<JsonValue, RequestFailure> result =
+        get_json(client, redirecting.base_url() + "/api.php");
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.error().redirected_to, "[token]");
+  }
+  // A credential holding a "?" in an address a wiki gave (a next link): the
+  // address is redacted whole before it is cut at its query.
+  HttpClient client = make_client("abcdefgh?ijklmnop");
+  EXPECT_EQ(shown_address(client, "http://127.0.0.1/x/abcdefgh?ijklmnop/y?q=1"),
+            "http://127.0.0.1/x/[token]/y");
 }
 
 // What a reader needs to say what to do where the status alone would send

@@ -108,6 +108,8 @@ struct Hop {
   std::optional<std::string> date_header;
   // The answer's Retry-After header: when the wiki asks to be asked again.
   std::optional<std::string> retry_after_header;
+  // The answer's Location header, for a redirect.
+  std::optional<std::string> location_header;
   std::size_t head_bytes = 0;
   bool head_too_big = false;
   bool head_complete = false;
@@ -126,6 +128,10 @@ struct Hop {
     if (line.starts_with("HTTP/")) {
       hop.date_header.reset();
       hop.retry_after_header.reset();
+      hop.location_header.reset();
+    }
+    if (std::optional<std::string> where = header_value(line, "Location")) {
+      hop.location_header = where;
     }
     if (std::optional<std::string> date = header_value(line, "Date")) hop.date_header = date;
     if (std::optional<std::string> wait = header_value(line, "Retry-After")) {
@@ -468,12 +474,15 @@ Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
   TRY_ASSIGN(CheckedUrl current, checked_url(address));
+  std::vector<std::string> locations;
   for (int redirects = 0;; ++redirects) {
     TRY_ASSIGN(HopResult hop, perform_hop(current.url, current.host, redirects == 0, deadline));
     if (!hop.redirect_to) {
       if (redirects > 0) hop.answer.redirected_to = std::move(current.url);
+      hop.answer.locations = std::move(locations);
       return std::move(hop.answer);
     }
+    locations.push_back(std::move(hop.location));
     if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
     current = CheckedUrl{std::move(*hop.redirect_to), std::move(hop.redirect_host)};
   }
@@ -515,6 +524,7 @@ Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& u
     TRY_ASSIGN(CheckedUrl next, redirect_target(curl));
     result.redirect_to = std::move(next.url);
     result.redirect_host = std::move(next.host);
+    result.location = hop.location_header.value_or("");
   }
   return result;
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "src/http/proxy_settings.h"
@@ -42,6 +43,10 @@ struct TransportAnswer {
   // The answer's Retry-After header as sent, when it has one: when the wiki
   // asks to be asked again.
   std::optional<std::string> retry_after_header{};
+  // The Location header of each redirect followed, as the wiki sent it
+  // (redirected_to is the address libcurl resolved from the last one, and
+  // may hold a part of what the wiki wrote there).
+  std::vector<std::string> locations{};
 };
 
 // The header values every request of a transport carries.
@@ -105,6 +110,8 @@ class HttpTransport {
     // only.
     std::optional<std::string> redirect_to;
     std::string redirect_host;
+    // The redirect's Location header as sent.
+    std::string location{};
   };
   // Frees a libcurl header list (curl_slist_free_all).
   struct HeaderListDeleter {

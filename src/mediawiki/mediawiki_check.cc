@@ -41,7 +41,9 @@ std::string why_full(const ReadPlan& plan, const std::optional<std::string>& cur
     case ReadPlan::Why::foreign_cursor:
       return "the `cursor` " + quote_for_print(*cursor) + " is not one of this wiki's times";
     case ReadPlan::Why::cursor_ahead:
-      return "the `cursor` lies more than an hour ahead of the wiki's clock";
+      return plan.decision->clock.wiki
+                 ? "the `cursor` lies more than an hour ahead of the wiki's clock"
+                 : "the `cursor` lies more than an hour ahead of this machine's clock";
     case ReadPlan::Why::change_list_short:
       return "the wiki's change list goes back only to " + *plan.decision->oldest_change +
              ", after the cursor's changes time " + plan.last->changes;
@@ -70,11 +72,11 @@ Result<std::string> check_mediawiki(HttpClient& client, const MediaWikiSettings&
   text += "namespace: " + settings.name_space + "\n";
   TRY_ASSIGN(ReadPlan plan, plan_read(client, settings, cursor));
   std::optional<std::string> told;
-  std::optional<std::string> clock;
+  RunClock clock;
   std::optional<std::string> edge;  // the oldest (incremental) or newest change listed
   if (plan.decision) {
     told = plan.decision->told_clock;
-    clock = plan.decision->wiki_clock;
+    clock = plan.decision->clock;
     edge = plan.decision->oldest_change;
   } else {
     // A full read's first request: the wiki's newest change and its clock.
@@ -95,7 +97,7 @@ Result<std::string> check_mediawiki(HttpClient& client, const MediaWikiSettings&
     text += "read: every page (full): " + why_full(plan, cursor) + "\n";
   }
   text += cursor_line(plan, cursor);
-  text += clock_line(client, told, clock);
+  text += clock_line(client, told, clock.wiki);
   if (plan.decision) {
     text += edge ? "the change list reaches back to " + *edge + "\n" : "the change list is empty\n";
   } else {

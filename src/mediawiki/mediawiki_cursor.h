@@ -24,7 +24,7 @@
 //
 // A cursor is two-part only when it is exactly that shape, both halves in
 // the wiki's form YYYY-MM-DDTHH:MM:SSZ. A plain time of that form (written
-// when the wiki told no clock, with `rerenders = "ignore"`, or by an earlier
+// when the wiki told no clock the machine's trusts, or by an earlier
 // version) serves as both. Any other text (the wiki's 14-digit form, the
 // empty text, anything else) is not one of this wiki's times: compared as
 // text with the wiki's, it would read the wrong changes, so such a cursor is

@@ -1,5 +1,6 @@
 // The full read: every page of a namespace through the allpages generator.
 
+#include <chrono>
 #include <utility>
 
 #include "base/json/json_path.h"
@@ -92,34 +93,36 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
   return emit(std::move(page));
 }
 
-Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
-                                                   const JsonValue& answer) {
+Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer) {
+  std::chrono::system_clock::time_point now = client.machine_time();
   TRY_ASSIGN(std::optional<std::string> told, wiki_time_at(answer, "curtimestamp"));
-  if (!told) return std::optional<std::string>();  // the wiki told no clock
-  return trusted_wiki_clock(*told, client.machine_time());
+  std::optional<std::string> trusted;
+  if (told) trusted = trusted_wiki_clock(*told, now);
+  return run_clock(std::move(trusted), now);
 }
 
-std::string mark_of(std::string newest, const MarkRule& rule) {
-  std::string changes = capped_at_clock(std::move(newest), rule.wiki_clock);
-  if (!rule.two_part || !rule.wiki_clock) return changes;
-  return two_part_cursor(changes, *rule.wiki_clock);
+std::string mark_of(std::string newest, const RunClock& clock) {
+  std::string changes = capped_at_clock(std::move(newest), clock.bound);
+  if (!clock.wiki) return changes;
+  return two_part_cursor(changes, *clock.wiki);
 }
 
 namespace {
 
 // The changes time and the anchor a full read's resume marks hold: those of
 // the mark it will end with (the newest change before the listing, capped at
-// the wiki's clock, and that clock), or, on a wiki whose change list is
-// empty, the clock for both: every change made after the read began is at
-// or after it. Nothing without either.
+// the run's bound, and the wiki's clock, or that time again without one),
+// or, on a wiki whose change list is empty, the wiki's clock for both: every
+// change made after the read began is at or after it. Nothing without
+// either.
 std::optional<MediaWikiCursor> resume_base(const std::optional<std::string>& newest_change,
-                                           const std::optional<std::string>& clock) {
+                                           const RunClock& clock) {
   if (newest_change) {
-    std::string changes = capped_at_clock(*newest_change, clock);
-    std::string anchor = clock.value_or(changes);
+    std::string changes = capped_at_clock(*newest_change, clock.bound);
+    std::string anchor = clock.wiki.value_or(changes);
     return MediaWikiCursor{std::move(changes), std::move(anchor)};
   }
-  if (clock) return MediaWikiCursor{*clock, *clock};
+  if (clock.wiki) return MediaWikiCursor{*clock.wiki, *clock.wiki};
   return std::nullopt;
 }
 
@@ -151,8 +154,7 @@ Status read_listing(HttpClient& client, std::string_view wiki, std::string_view 
 }  // namespace
 
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit, bool two_part,
-                      const std::optional<std::optional<std::string>>& given_clock) {
+                      const Emit& emit, const std::optional<RunClock>& given_clock) {
   // A full read of a large wiki takes hours. Its mark must not pass an edit
   // made while it ran to a page it had already handed, so it is the wiki's
   // newest change before the listing starts: the next incremental read
@@ -162,22 +164,21 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   TRY_ASSIGN(JsonValue newest_answer,
              get_api_answer(client, newest_change_address(wiki), FIRST_CHANGE_ANSWER));
   TRY_ASSIGN(std::optional<std::string> newest_change, first_change_time(newest_answer));
-  MarkRule rule{std::nullopt, two_part};
+  RunClock clock;
   if (given_clock) {
-    rule.wiki_clock = *given_clock;
+    clock = *given_clock;
   } else {
-    TRY_ASSIGN(rule.wiki_clock, take_wiki_clock(client, newest_answer));
+    TRY_ASSIGN(clock, take_wiki_clock(client, newest_answer));
   }
 
   // Without any change listed (a wiki whose change list was purged), the
   // greatest revision time listed, compared byte by byte.
   std::string newest;
-  TRY(read_listing(client, wiki, name_space, emit, resume_base(newest_change, rule.wiki_clock), {},
-                   newest));
+  TRY(read_listing(client, wiki, name_space, emit, resume_base(newest_change, clock), {}, newest));
 
-  if (newest_change) return emit(MarkItem{mark_of(std::move(*newest_change), rule)});
+  if (newest_change) return emit(MarkItem{mark_of(std::move(*newest_change), clock)});
   if (newest.empty()) return {};
-  return emit(MarkItem{mark_of(std::move(newest), rule)});
+  return emit(MarkItem{mark_of(std::move(newest), clock)});
 }
 
 Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,

@@ -81,7 +81,7 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
   TRY_ASSIGN(JsonValue answer,
              get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
   TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
-  TRY_ASSIGN(std::optional<std::string> clock, take_wiki_clock(client, answer));
+  TRY_ASSIGN(RunClock clock, take_wiki_clock(client, answer));
   return Decision{std::move(oldest), std::move(clock), text_at(answer, "curtimestamp")};
 }
 
@@ -99,13 +99,13 @@ Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings
   // The wiki's clock is taken before anything is read, so that a page
   // re-rendered while this run reads has its `touched` at or after it.
   TRY_ASSIGN(plan.decision, ask_decision(client, settings.url));
-  const std::optional<std::string>& clock = plan.decision->wiki_clock;
-  if (clock && (is_ahead_of_clock(plan.last->changes, *clock) ||
-                is_ahead_of_clock(plan.last->anchor, *clock))) {
+  const RunClock& clock = plan.decision->clock;
+  if (is_ahead_of_clock(plan.last->changes, clock.bound) ||
+      is_ahead_of_clock(plan.last->anchor, clock.bound)) {
     // Another wiki's cursor, or one written by a clock that was ahead: taken
     // as it is, the change list would stay blind until that time.
     plan.why = ReadPlan::Why::cursor_ahead;
-    plan.note = describe_cursor_ahead(*cursor, *clock);
+    plan.note = describe_cursor_ahead(*cursor, clock);
     return plan;
   }
   plan.start = change_list_start(*plan.last);
@@ -138,12 +138,12 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   bool scan = settings.rerenders == Rerenders::read;
   TRY_ASSIGN(ReadPlan plan, plan_read(client, settings, cursor));
   if (!plan.incremental) {
-    std::optional<std::optional<std::string>> given_clock;
-    if (plan.decision) given_clock = plan.decision->wiki_clock;
-    TRY(read_all_pages(client, wiki, name_space, emit, scan, given_clock));
+    std::optional<RunClock> given_clock;
+    if (plan.decision) given_clock = plan.decision->clock;
+    TRY(read_all_pages(client, wiki, name_space, emit, given_clock));
     return ReadOutcome{std::move(plan.note), true};
   }
-  const std::optional<std::string>& clock = plan.decision->wiki_clock;
+  const RunClock& clock = plan.decision->clock;
   // A resumed full read reads the rest of its listing, then what changed
   // since it began, as an incremental read from its start does.
   if (plan.resume) TRY(read_rest_of_pages(client, wiki, *plan.resume, emit));
@@ -152,7 +152,7 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   if (scan) {
     TRY(read_rerendered_pages(client, wiki, name_space, plan.last->anchor, changes.acted_on, emit));
   }
-  TRY(emit(MarkItem{mark_of(std::move(changes.newest), MarkRule{clock, scan})}));
+  TRY(emit(MarkItem{mark_of(std::move(changes.newest), clock)}));
   if (plan.resume) return ReadOutcome{resumed_note(plan.resume->began), false};
   return ReadOutcome{std::nullopt, false};
 }

@@ -33,10 +33,11 @@ namespace vornik {
 // The namespace `settings` names, at `settings.url` (api.php is appended).
 // A cursor is unusable when the change list starts after it, when it is not
 // one of the wiki's times (mediawiki_cursor.h), or when it lies more than an
-// hour ahead of the wiki's clock. Every read asks the wiki's clock A with its
+// hour ahead of the run's bound. Every read asks the wiki's clock A with its
 // first request; A counts when it lies within a day of the machine's clock
-// (wiki_clock.h). A mark's changes time C never passes A; the mark is "C|A"
-// when the read has A and `settings.rerenders` is read, a plain C otherwise.
+// (wiki_clock.h). The bound is A, else the machine's clock then: a mark's
+// changes time C never passes it. The mark is "C|A" when the read has A
+// (whatever `settings.rerenders` says), a plain C otherwise.
 // Once the cursor's anchor lies an hour after its changes time, the change
 // list and the move log start a second after that time.
 Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,

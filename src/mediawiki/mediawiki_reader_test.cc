@@ -99,9 +99,10 @@ void serve_one_page_wiki(FakeApi& api, const std::string& newest, const std::str
 }
 
 // A full read's mark is the newest change C and the wiki's clock A told
-// with it, "C|A": the next run's re-render scan starts at A. Plain C
-// without the scan, without a clock, or with a clock far from the machine's;
-// C never passes a trusted A.
+// with it, "C|A", with the re-render scan or without it: the next run's
+// scan starts at A, and A settles the second of C. Plain C without a clock,
+// or with a clock far from the machine's; C never passes a trusted A, nor,
+// without one, the machine's clock.
 TEST(MediaWikiReader, AFullReadMarksTheNewestChangeAndTheWikisClock) {
   const std::string c = "2026-12-15T11:00:00Z";
   struct Case {
@@ -113,15 +114,18 @@ TEST(MediaWikiReader, AFullReadMarksTheNewestChangeAndTheWikisClock) {
   };
   const std::vector<Case> cases = {
       {"with the scan", c, NOW, Rerenders::read, c + "|" + NOW},
-      {"without it", c, NOW, Rerenders::ignore, c},
+      {"without it", c, NOW, Rerenders::ignore, c + "|" + NOW},
       {"no clock told", c, "", Rerenders::read, c},
       {"a clock a day and a second ahead", c, "2026-12-16T12:00:01Z", Rerenders::read, c},
       {"a clock of the year 9999", c, "9999-01-01T00:00:00Z", Rerenders::read, c},
       {"a change of the future", "9999-01-01T00:00:00Z", NOW, Rerenders::read, NOW + "|" + NOW},
       {"a change of the future, without the scan", "9999-01-01T00:00:00Z", NOW, Rerenders::ignore,
-       NOW},
-      {"a change of the future, no clock", "9999-01-01T00:00:00Z", "", Rerenders::read,
-       "9999-01-01T00:00:00Z"},
+       NOW + "|" + NOW},
+      // Without a clock the reader trusts, the machine's caps C: never an
+      // anchor.
+      {"a change of the future, no clock", "2099-01-01T00:00:00Z", "", Rerenders::read, NOW},
+      {"a change of the future, a clock a day and a second behind", "2099-01-01T00:00:00Z",
+       "2026-12-14T11:59:59Z", Rerenders::ignore, NOW},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -191,29 +195,54 @@ TEST(MediaWikiReader, ACursorNotOfThisWikiReadsInFull) {
     // told.
     if (k.note->find("ahead") != std::string::npos) asks.insert(asks.begin(), ask::oldest_change());
     EXPECT_EQ(api.asks(), asks);
-    EXPECT_EQ(recorder.of_kind("mark"), Items{c});
+    EXPECT_EQ(recorder.of_kind("mark"), Items{c + "|" + NOW});
   }
 }
 
-// Without a clock the reader trusts, no cursor is judged ahead: a wiki whose
-// clock is far off the machine's still reads incrementally, with a plain,
-// unbounded mark.
-TEST(MediaWikiReader, AClockFarOffTheMachinesBoundsNothing) {
-  const std::string cursor = "2027-03-01T00:00:00Z";
-  const std::string future = "9999-01-01T00:00:00Z";
-  FakeApi api;
-  api.on(ask::oldest_change(),
-         with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}),
-                        "2027-03-01T01:00:00Z"));
-  api.on(ask::changes(cursor), changes_answer({change("log", 0, future)}));
-  api.on(ask::listing(), pages_answer("[]"));
-  HttpClient client = test_client();
-  Recorder recorder;
-  Result<ReadOutcome> outcome =
-      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, cursor, recorder.emit());
-  ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_FALSE(outcome->complete);
-  EXPECT_EQ(recorder.items, Items{"mark " + future});
+// Without a clock the reader trusts (none told, or one more than a day off
+// the machine's), the machine's clock is the bound: a cursor more than an
+// hour ahead of it reads in full with a note, and the mark of an
+// incremental read is a plain time no later than it.
+TEST(MediaWikiReader, WithoutATrustedClockTheMachinesBoundsTheMark) {
+  const std::string future = "2099-01-01T00:00:00Z";
+  auto ahead = [](const std::string& cursor) {
+    return "the run file's `cursor` is \"" + cursor +
+           "\", more than an hour ahead of the machine's clock (2026-12-15T12:00:00Z; the wiki "
+           "told no clock within a day of it), so it is not a cursor of this wiki \xE2\x80\x94 "
+           "every page was read instead";
+  };
+  struct Case {
+    const char* name;
+    std::string cursor;
+    std::string clock;  // what the first answer tells; empty: nothing
+    std::optional<std::string> note;
+    std::string mark;
+  };
+  const std::vector<Case> cases = {
+      {"no clock, a cursor within the hour", "2026-12-15T12:30:00Z", "", std::nullopt, NOW},
+      {"no clock, a cursor of 2099", future, "", ahead(future), "2026-12-15T11:00:00Z"},
+      {"a clock ahead, a cursor of its time", "2027-03-01T00:00:00Z", "2027-03-01T01:00:00Z",
+       ahead("2027-03-01T00:00:00Z"), "2026-12-15T11:00:00Z"},
+      {"a clock behind, an anchor of 2099", "2026-12-15T10:00:00Z|" + future,
+       "2026-12-01T00:00:00Z", ahead("2026-12-15T10:00:00Z|" + future), "2026-12-15T11:00:00Z"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    FakeApi api;
+    serve_one_page_wiki(api, "2026-12-15T11:00:00Z", k.clock);
+    // Every change listed from the cursor on is of the future.
+    api.on(ask::changes(k.cursor), changes_answer({change("log", 0, future)}));
+    HttpClient client = test_client();
+    Recorder recorder;
+    Result<ReadOutcome> outcome =
+        read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
+                       k.cursor, recorder.emit());
+    ASSERT_TRUE(outcome) << outcome.error();
+    EXPECT_EQ(outcome->note, k.note);
+    EXPECT_EQ(outcome->complete, k.note.has_value());
+    EXPECT_EQ(recorder.of_kind("page").size(), k.note ? 1u : 0u);
+    EXPECT_EQ(recorder.of_kind("mark"), Items{k.mark});
+  }
 }
 
 // An incremental read still reads a change stamped in the future, but its
@@ -234,7 +263,7 @@ TEST(MediaWikiReader, AChangeOfTheFutureIsReadButTheMarkStopsAtTheClock) {
                      cursor, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(recorder.of_kind("page").size(), 1u);
-  EXPECT_EQ(recorder.of_kind("mark"), Items{NOW});
+  EXPECT_EQ(recorder.of_kind("mark"), Items{NOW + "|" + NOW});
 }
 
 // The second of the cursor's changes time C is read again until it has
@@ -280,7 +309,7 @@ TEST(MediaWikiReader, TheBoundarySecondIsReadAgainUntilItSettles) {
     EXPECT_EQ(api.asks(), asks);
     EXPECT_EQ(recorder.of_kind("page").size(), k.late_commit_read ? 1u : 0u);
     // The mark never goes back before C.
-    EXPECT_EQ(recorder.of_kind("mark"), Items{c});
+    EXPECT_EQ(recorder.of_kind("mark"), Items{c + "|" + NOW});
   }
 }
 

@@ -95,9 +95,9 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
 }
 
 // With the scan switched off, the requests and messages are those of a read
-// without it: the two-part cursor's changes time is used, the mark is plain
-// (the wiki's clock is still asked: it bounds the mark).
-TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
+// without it: the two-part cursor's changes time is used, and the mark is
+// still "C|A", so that the next run knows when the second of C has settled.
+TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMore) {
   FakeApi api;
   serve_touched_wiki(api);
   HttpClient client = test_client();
@@ -108,7 +108,8 @@ TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMoreAndMarksPlain) {
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(api.asks(), (Asks{ask::oldest_change(), ask::changes(C_SETTLED), ask::page_info(4),
                               ask::parse(4), ask::move_log(C_SETTLED)}));
-  EXPECT_EQ(recorder.items, (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z"}));
+  EXPECT_EQ(recorder.items,
+            (Items{item(4, "2026-12-15T10:30:00Z"), "mark 2026-12-15T10:30:00Z|" + NOW}));
 }
 
 // A wiki that does not tell its time gives a plain mark: the next run then

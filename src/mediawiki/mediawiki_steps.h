@@ -23,6 +23,7 @@
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/read_item.h"
+#include "src/reader/wiki_clock.h"
 
 namespace vornik {
 
@@ -48,22 +49,17 @@ Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view 
                     const ListingVisit& visit, const ContinueMembers& from = {},
                     const BatchDone& after_batch = {});
 
-// The wiki's clock A a read took from its first answer (`curtimestamp`):
-// the time when the machine's clock trusts it (wiki_clock.h), nothing when
-// the wiki told none or one far off. Fails when the answer's `curtimestamp`
-// is not of the wiki's form (wiki_time_at).
-Result<std::optional<std::string>> take_wiki_clock(const HttpClient& client,
-                                                   const JsonValue& answer);
+// The run's clock a read took with its first answer: A, the wiki's
+// `curtimestamp` when the machine's clock trusts it (wiki_clock.h), and the
+// bound of the mark, A or else the machine's clock then. Fails when the
+// answer's `curtimestamp` is not of the wiki's form (wiki_time_at).
+Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer);
 
-// How a read makes its mark from the newest change time C it found: C is
-// capped at the wiki's clock A, when the read has one; the mark is "C|A"
-// when it has one and `two_part` (the next run's re-render scan needs A),
+// The mark a read makes from the newest change time C it found: C capped at
+// the bound, as "C|A" when the wiki told its clock A (the next run's settled
+// second and re-render scan rest on A, whether or not this run scanned), a
 // plain C otherwise.
-struct MarkRule {
-  std::optional<std::string> wiki_clock;
-  bool two_part = false;
-};
-std::string mark_of(std::string newest, const MarkRule& rule);
+std::string mark_of(std::string newest, const RunClock& clock);
 
 // Every page of `name_space`, then a mark (mark_of). After each batch of the
 // listing that the wiki says is complete and whose pages were all handed,
@@ -73,12 +69,11 @@ std::string mark_of(std::string newest, const MarkRule& rule);
 // the next batch. The final mark: C is the time of the
 // wiki's newest change (any namespace) asked before the listing, or, when
 // the change list is empty, the greatest revision time of all listed
-// entries (no mark when no entry has one). A is `given_clock` when the read
-// took the wiki's clock already (a full read in place of an incremental
-// one), else the one its first answer tells.
+// entries (no mark when no entry has one). The clock is `given_clock` when
+// the read took the wiki's clock already (a full read in place of an
+// incremental one), else the one its first answer tells.
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit, bool two_part = false,
-                      const std::optional<std::optional<std::string>>& given_clock = std::nullopt);
+                      const Emit& emit, const std::optional<RunClock>& given_clock = std::nullopt);
 
 // The rest of the full read `point` resumes: every page of the listing from
 // its `continue` on, with a resume mark for the same C and A after each
@@ -101,7 +96,7 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
 // machine's clock trusts it).
 struct Decision {
   std::optional<std::string> oldest_change;
-  std::optional<std::string> wiki_clock;
+  RunClock clock;
   std::optional<std::string> told_clock;  // `curtimestamp` as told, trusted or not
 };
 

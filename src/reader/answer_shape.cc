@@ -89,6 +89,15 @@ Status check_members(const JsonValue& value, const Shape& shape, std::string_vie
   return {};
 }
 
+// The wiki chose these names: shown one line long, and quoted whole or not
+// at all. Cut, a name could show the start of a credential the wiki echoed,
+// which redaction, done on the whole text when it is printed, would no
+// longer find.
+std::string shown_name(std::string_view name) {
+  if (first_characters(name, 200).size() < name.size()) return "(a name of over 200 characters)";
+  return escape_for_print(name);
+}
+
 Status check_entries(const JsonValue& value, const Shape& each, std::string_view source,
                      const std::string& path) {
   if (const JsonArray* list = value.if_array()) {
@@ -99,9 +108,7 @@ Status check_entries(const JsonValue& value, const Shape& each, std::string_view
   }
   if (const JsonObject* object = value.if_object()) {
     for (const JsonMember& m : *object) {
-      // The wiki chose these names: shown one line long, and not too long.
-      std::string name = escape_for_print(first_characters(m.name, 200));
-      TRY(check_at(m.value, each, source, joined(path, name)));
+      TRY(check_at(m.value, each, source, joined(path, shown_name(m.name))));
     }
   }
   return {};

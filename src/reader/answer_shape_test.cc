@@ -33,8 +33,8 @@ const Shape ANSWER{"an object",
 
 TEST(AnswerShape, NamesTheAddressAndTheMemberThatDoesNotMatch) {
   struct Case {
-    const char* answer;
-    const char* error;  // after "http://w/api.php: "; "" when it passes
+    std::string answer;
+    std::string error;  // after "http://w/api.php: "; "" when it passes
   };
   const std::vector<Case> cases = {
       {R"({"batchcomplete":true})", ""},
@@ -63,17 +63,25 @@ TEST(AnswerShape, NamesTheAddressAndTheMemberThatDoesNotMatch) {
       // A name the wiki chose is shown on one line.
       {"{\"query\":{\"pages\":{\"a\\nb\":1}}}",
        "the wiki's `query.pages.a\\nb` is a number, where a page object stands"},
+      // Quoted whole or not at all: cut, it could show the start of a
+      // credential that redaction no longer finds.
+      {"{\"query\":{\"pages\":{\"" + std::string(200, 'n') + "\":1}}}",
+       "the wiki's `query.pages." + std::string(200, 'n') +
+           "` is a number, where a page object stands"},
+      {"{\"query\":{\"pages\":{\"" + std::string(201, 'n') + "\":1}}}",
+       "the wiki's `query.pages.(a name of over 200 characters)` is a number, where a page "
+       "object stands"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answer);
     Result<JsonValue> answer = parse_json(c.answer);
     ASSERT_TRUE(answer) << answer.error();
     Status checked = check_shape(*answer, ANSWER, "http://w/api.php");
-    if (std::string(c.error).empty()) {
+    if (c.error.empty()) {
       EXPECT_TRUE(checked) << checked.error();
     } else {
       ASSERT_FALSE(checked);
-      EXPECT_EQ(checked.error(), std::string("http://w/api.php: ") + c.error);
+      EXPECT_EQ(checked.error(), "http://w/api.php: " + c.error);
     }
   }
 }

@@ -21,8 +21,16 @@ std::optional<std::string> trusted_wiki_clock(std::string_view told,
   return timestamp_of_seconds(*wiki);
 }
 
-std::string capped_at_clock(std::string time, const std::optional<std::string>& clock) {
-  if (clock && time > *clock) return *clock;
+RunClock run_clock(std::optional<std::string> wiki_clock,
+                   std::chrono::system_clock::time_point machine_now) {
+  if (wiki_clock) return RunClock{wiki_clock, *wiki_clock};
+  std::int64_t machine =
+      std::chrono::duration_cast<std::chrono::seconds>(machine_now.time_since_epoch()).count();
+  return RunClock{std::nullopt, timestamp_of_seconds(machine)};
+}
+
+std::string capped_at_clock(std::string time, std::string_view bound) {
+  if (time > bound) return std::string(bound);
   return time;
 }
 
@@ -47,9 +55,15 @@ std::optional<std::string> second_after(std::string_view time) {
   return next;
 }
 
-FailureText describe_cursor_ahead(std::string_view cursor, std::string_view clock) {
+FailureText describe_cursor_ahead(std::string_view cursor, const RunClock& clock) {
+  if (!clock.wiki) {
+    return "the run file's `cursor` is " + quote_for_print(cursor) +
+           ", more than an hour ahead of the machine's clock (" + clock.bound +
+           "; the wiki told no clock within a day of it), so it is not a cursor of this wiki "
+           "\xE2\x80\x94 every page was read instead";
+  }
   return "the run file's `cursor` is " + quote_for_print(cursor) +
-         ", more than an hour ahead of the wiki's clock (" + std::string(clock) +
+         ", more than an hour ahead of the wiki's clock (" + clock.bound +
          "), so it is not a cursor of this wiki \xE2\x80\x94 every page was read instead";
 }
 

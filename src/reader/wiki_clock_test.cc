@@ -33,11 +33,23 @@ TEST(WikiClock, IsTrustedOnlyWithinADayOfTheMachinesClock) {
   }
 }
 
+// Without a wiki clock the machine's bounds the mark, and is never an anchor.
+TEST(WikiClock, TheMachinesClockBoundsWhenTheWikiTellsNone) {
+  RunClock told = run_clock("2026-12-15T11:00:00Z", MACHINE);
+  EXPECT_EQ(told.wiki, "2026-12-15T11:00:00Z");
+  EXPECT_EQ(told.bound, "2026-12-15T11:00:00Z");
+  RunClock none = run_clock(std::nullopt, MACHINE);
+  EXPECT_EQ(none.wiki, std::nullopt);
+  EXPECT_EQ(none.bound, "2026-12-15T12:00:00Z");
+  EXPECT_EQ(capped_at_clock("2099-01-01T00:00:00Z", none.bound), "2026-12-15T12:00:00Z");
+  EXPECT_NE(describe_cursor_ahead("2099-01-01T00:00:00Z", none).find("the machine's clock"),
+            std::string::npos);
+}
+
 TEST(WikiClock, BoundsCursorTimes) {
   const std::string a = "2026-12-15T12:00:00Z";
   EXPECT_EQ(capped_at_clock("9999-01-01T00:00:00Z", a), a);
   EXPECT_EQ(capped_at_clock("2026-12-15T11:59:59Z", a), "2026-12-15T11:59:59Z");
-  EXPECT_EQ(capped_at_clock("9999-01-01T00:00:00Z", std::nullopt), "9999-01-01T00:00:00Z");
 
   // A host cursor a little ahead (servers' skew) is still this wiki's.
   EXPECT_FALSE(is_ahead_of_clock("2026-12-15T13:00:00Z", a));

@@ -175,7 +175,8 @@ FakeContent generated_page(ConfluenceFlavor flavor, std::string_view space_key, 
                      when + "}},\"_links\":{\"webui\":" + json_string(webui) +
                      ",\"self\":\"/rest/api/content/" + id + "\",\"tinyui\":\"/x/" + id +
                      "\"},\"_expandable\":{\"children\":\"/rest/api/content/" + id +
-                     "/child\",\"ancestors\":\"\"}}";
+                     "/child\",\"ancestors\":\"\",\"space\":\"/rest/api/space/" +
+                     std::string(space_key) + "\"}}";
   return FakeContent{std::move(json), generated_minute(n)};
 }
 

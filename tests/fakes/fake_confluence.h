@@ -52,8 +52,10 @@ struct FakeSite {
 // Page number n (from 1) of a generated space: id "10000n" as a string, title
 // "Page n", body "<p>Body of page n.</p>" followed by a paragraph of
 // filler_bytes letters if that is not 0, modified n minutes after
-// 2024-01-15T10:30:00Z (the time in the flavour's form), and both
-// `version.when` and `history.lastUpdated.when`.
+// 2024-01-15T10:30:00Z (the time in the flavour's form), both
+// `version.when` and `history.lastUpdated.when`, and its space as
+// `_expandable.space` ("/rest/api/space/KEY"), as a result that does not
+// expand the space names it.
 FakeContent generated_page(ConfluenceFlavor flavor, std::string_view space_key, std::size_t n,
                            std::size_t filler_bytes = 0);
 std::vector<FakeContent> generated_pages(ConfluenceFlavor flavor, std::string_view space_key,

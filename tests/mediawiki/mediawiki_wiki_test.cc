@@ -473,7 +473,9 @@ TEST(MediaWikiWiki, PagesReRenderedByATemplateEditAreReadOnce) {
     ProgramRun ignored = run_vornik(cursor, {"rerenders = \"ignore\"\n", {}, {}});
     expect_finished(ignored, false);
     EXPECT_TRUE(handed_probes(ignored).empty());
-    EXPECT_EQ(ignored.cursor->find('|'), std::string::npos) << *ignored.cursor;
+    // Its mark still carries the wiki's clock, which settles its second.
+    ASSERT_TRUE(ignored.cursor);
+    EXPECT_EQ(ignored.cursor->size(), 41u) << *ignored.cursor;
 
     ProgramRun run = run_vornik(cursor);
     expect_finished(run, false);

@@ -17,6 +17,8 @@
 #include "tests/fakes/fake_confluence.h"
 #include "tests/fakes/mediawiki_answers.h"
 #include "tests/fakes/mediawiki_asks.h"
+#include "tests/shapes/confluence_value_mutation.h"
+#include "tests/shapes/time_mutation.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -30,6 +32,15 @@ const std::string MEDIAWIKI_CURSOR = "2026-12-15T03:38:00Z";
 const std::string CONFLUENCE_CURSOR = "2024-01-15T10:32:30Z";
 
 enum Read { MEDIAWIKI_FULL, MEDIAWIKI_INCREMENTAL, CONFLUENCE_FULL, CONFLUENCE_INCREMENTAL, READS };
+
+// What a trial changes: an answer's shape; the values a Confluence next link
+// asks for; or a time pushed into the future, the first answer's clock kept,
+// removed or made untrusted.
+enum Family { SHAPE, CONFLUENCE_LINK_VALUE, TIME_IN_FUTURE, FAMILIES };
+
+// The Date header of the fake Confluence's answers: the site's clock, an
+// hour before the test machine's.
+const std::string CONFLUENCE_DATE = "Tue, 15 Dec 2026 11:00:00 GMT";
 
 const char* read_name(int read) {
   switch (read) {
@@ -262,6 +273,9 @@ struct MutatedWikis::State {
   Choices* choices = nullptr;
   long target = -1;  // the answer to change, counted from 0 in each read
   long answered = 0;
+  Family family = SHAPE;
+  ClockChange clock_change = ClockChange::kept;
+  std::optional<std::string> first_clock;  // what the read's first answer told
   std::string described;
   std::array<long, READS> answers_of_read{};
 
@@ -279,7 +293,7 @@ struct MutatedWikis::State {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = mediawiki.find(key);
     if (found == mediawiki.end()) return json_response("no answer for " + key, 404);
-    return answered_with(found->second, key);
+    return answered_with(json_response(found->second), key);
   }
 
   HttpResponse answer_confluence(const HttpRequest& request) {
@@ -287,18 +301,27 @@ struct MutatedWikis::State {
     if (response.status != 200) return response;
     std::lock_guard<std::mutex> lock(mutex);
     std::string path = parse_request_target(request.target).path;
-    return answered_with(std::move(response.body), path);
+    response.headers.emplace_back("Date", CONFLUENCE_DATE);
+    return answered_with(std::move(response), path);
   }
 
   // Holds `mutex`.
-  HttpResponse answered_with(std::string body, const std::string& what) {
+  HttpResponse answered_with(HttpResponse response, const std::string& what) {
     long index = answered++;
+    if (index == 0) {
+      change_clock(response);
+      std::optional<std::string> date;
+      for (const auto& [name, value] : response.headers) {
+        if (name == "Date") date = value;
+      }
+      first_clock = clock_told(response.body, date);
+    }
     if (index == target && choices != nullptr) {
       std::string change = "no change";
-      body = mutated(body, what.starts_with("listing"), *choices, change);
+      response.body = mutated_by_family(response.body, what, change);
       described = "answer " + std::to_string(index) + " (" + what + "): " + change;
     }
-    return json_response(std::move(body));
+    return response;
   }
 
   // A mark a full read writes to resume from must come after every page the
@@ -321,27 +344,65 @@ struct MutatedWikis::State {
     return std::nullopt;
   }
 
-  // One read, with the answer `answer` changed (-1: none).
-  Trial read(int which, long answer, Choices* with) {
+  // The first answer's clock, as the trial's clock change says. Holds
+  // `mutex`.
+  void change_clock(HttpResponse& response) {
+    if (family != TIME_IN_FUTURE) return;
+    response.body = with_clock_changed(response.body, clock_change);
+    for (auto at = response.headers.begin(); at != response.headers.end(); ++at) {
+      if (at->first != "Date") continue;
+      std::optional<std::string> date = date_changed(at->second, clock_change);
+      if (date) {
+        at->second = *date;
+      } else {
+        response.headers.erase(at);
+      }
+      break;
+    }
+  }
+
+  // Holds `mutex`.
+  std::string mutated_by_family(const std::string& body, const std::string& what,
+                                std::string& change) {
+    switch (family) {
+      case CONFLUENCE_LINK_VALUE: return with_next_link_asking_otherwise(body, *choices, change);
+      case TIME_IN_FUTURE: {
+        std::string pushed = with_time_in_future(body, *choices, change);
+        change += std::string(change.empty() ? "" : ", ") + describe_clock_change(clock_change);
+        return pushed;
+      }
+      default: return mutated(body, what.starts_with("listing"), *choices, change);
+    }
+  }
+
+  // One read, with the answer `answer` changed (-1: none) as `how` says.
+  Trial read(int which, long answer, Choices* with, Family how = SHAPE,
+             ClockChange clock = ClockChange::kept) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       choices = with;
       target = answer;
       answered = 0;
+      family = how;
+      clock_change = clock;
+      first_clock.reset();
       described = "no change";
     }
     std::set<std::string> handed;
     std::set<std::string> deleted;
-    bool marked = false;  // a mark other than a point to resume from
+    std::vector<std::string> marks;  // the times of every mark
+    bool marked = false;             // a mark other than a point to resume from
     std::optional<std::string> bad_resume_point;
     Emit emit = [&](ReadItem item) {
       if (auto* page = std::get_if<PageItem>(&item)) handed.insert(page->address);
       if (auto* gone = std::get_if<DeleteItem>(&item)) deleted.insert(gone->address);
       if (auto* mark = std::get_if<MarkItem>(&item)) {
-        if (read_resume_cursor(mark->cursor)) {
+        if (std::optional<ResumePoint> point = read_resume_cursor(mark->cursor)) {
           if (!bad_resume_point) bad_resume_point = resume_point_fault(mark->cursor, handed);
+          marks.push_back(two_part_cursor(point->began.changes, point->began.anchor));
         } else {
           marked = true;
+          marks.push_back(mark->cursor);
         }
       }
       return Status();
@@ -365,7 +426,25 @@ struct MutatedWikis::State {
     }
     bool full = which == MEDIAWIKI_FULL || which == CONFLUENCE_FULL;
     if (full && !outcome->complete) trial.violation = "a full read ended incomplete";
-    for (const std::string& page : expected_pages(which)) {
+    std::string bound;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      bound = mark_bound(first_clock, TEST_MACHINE_TIME);
+    }
+    for (const std::string& mark : marks) {
+      if (std::optional<std::string> past = mark_past_bound(mark, bound)) {
+        trial.violation = *past;
+        return trial;
+      }
+    }
+    // An incremental read that read every page instead (its cursor became
+    // unusable) must hand what a full read hands.
+    int expected = which;
+    if (!full && outcome->complete) {
+      full = true;
+      expected = which == MEDIAWIKI_INCREMENTAL ? MEDIAWIKI_FULL : CONFLUENCE_FULL;
+    }
+    for (const std::string& page : expected_pages(expected)) {
       bool acted = handed.count(page) != 0 || (!full && deleted.count(page) != 0);
       if (!acted) {
         trial.violation = "the read succeeded without page " + page;
@@ -414,9 +493,13 @@ Trial MutatedWikis::run(Choices& choices) {
   }
   int which = static_cast<int>(choices.below(READS));
   long answer = static_cast<long>(choices.below(state_->answers_of_read[which]));
+  auto family = static_cast<Family>(choices.below(FAMILIES));
+  // A MediaWiki answer has no next link to change: its shape instead.
+  if (family == CONFLUENCE_LINK_VALUE && which < CONFLUENCE_FULL) family = SHAPE;
+  ClockChange clock = family == TIME_IN_FUTURE ? choose_clock_change(choices) : ClockChange::kept;
   // The count of answers stays that of the read without changes.
   long unchanged = state_->answers_of_read[which];
-  Trial trial = state_->read(which, answer, &choices);
+  Trial trial = state_->read(which, answer, &choices, family, clock);
   state_->answers_of_read[which] = unchanged;
   return trial;
 }

@@ -1,13 +1,22 @@
-// The property of the readers' declared answer shapes, tried by mutation: a
-// small MediaWiki and a small Confluence space whose answers are changed in
-// their shape, one answer per read (a member removed, renamed or given
-// another JSON kind; an entry made a non-object), across the full and the
-// incremental reads of both kinds, in process and without pacing. Whatever
-// is changed:
+// The property of the readers' declared answer shapes and of the values
+// they decide on, tried by mutation: a small MediaWiki and a small
+// Confluence space whose answers are changed, one answer per read, across
+// the full and the incremental reads of both kinds, in process and without
+// pacing. A change is one of:
+//   - of the answer's shape (a member removed, renamed or given another JSON
+//     kind; an entry made a non-object);
+//   - of a Confluence next link's `spaceKey`, `type` or `cql`
+//     (confluence_value_mutation.h);
+//   - of a time pushed into the future, with the first answer's clock kept,
+//     removed or made untrusted (time_mutation.h).
+// Whatever is changed:
 //   - a full read either hands every page and ends complete, or fails with
 //     no mark (and so no `done`);
-//   - an incremental read either hands or deletes every changed page, or
-//     fails with no mark.
+//   - an incremental read either hands or deletes every changed page (or,
+//     when it read in full instead, hands every page), or fails with no
+//     mark;
+//   - no time of a mark passes the bound: the first answer's clock, when
+//     within a day of the machine's, else the machine's.
 // Changes that leave a well-formed answer no reader can see through (a
 // continuation removed, which only ends a walk early) are not made.
 //

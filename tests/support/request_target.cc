@@ -21,6 +21,19 @@ std::string percent_decode(std::string_view text) {
   return decoded;
 }
 
+namespace {
+
+// A query's name or value as servers read it: "+" is a space.
+std::string query_decode(std::string_view text) {
+  std::string plus_as_space(text);
+  for (char& c : plus_as_space) {
+    if (c == '+') c = ' ';
+  }
+  return percent_decode(plus_as_space);
+}
+
+}  // namespace
+
 std::optional<std::string> RequestTarget::find(std::string_view name) const {
   for (const auto& [key, value] : parameters) {
     if (key == name) return value;
@@ -45,8 +58,8 @@ RequestTarget parse_request_target(std::string_view target) {
     std::string_view pair = query.substr(0, amp);
     std::size_t eq = pair.find('=');
     std::string value =
-        eq == std::string_view::npos ? std::string() : percent_decode(pair.substr(eq + 1));
-    parsed.parameters.emplace_back(percent_decode(pair.substr(0, eq)), std::move(value));
+        eq == std::string_view::npos ? std::string() : query_decode(pair.substr(eq + 1));
+    parsed.parameters.emplace_back(query_decode(pair.substr(0, eq)), std::move(value));
     if (amp == std::string_view::npos) break;
     query = query.substr(amp + 1);
   }

@@ -1,5 +1,6 @@
 // A request target as the fake wikis read it: the path, and the query's
-// parameters decoded, in the order sent. Parsing never fails: a parameter
+// parameters decoded as servers read them ("+" a space, then every %XX), in
+// the order sent. Parsing never fails: a parameter
 // without "=" has an empty value, and a "%" without two hex digits stays as
 // it is. Everything is owned.
 #ifndef VORNIK_TESTS_SUPPORT_REQUEST_TARGET_H_
