@@ -1,8 +1,8 @@
 // The property of the declared answer shapes (tests/shapes/shape_mutation.h)
 // with the fuzzer's bytes as the decisions: which read, which of its answers,
-// which member or entry (or next link, or time), and what it becomes. A
-// changed answer must fail the read without a mark, or the read must lose no
-// page; no mark may pass the bound of the read's clock.
+// which member, entry, value (or next link, or time), and what it becomes.
+// A changed answer must fail the read without a mark, or the read must lose
+// no page; no mark may pass the bound of the read's clock.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

@@ -273,7 +273,9 @@ TEST(Program, EchoedCredentialsNeverReachTheOutput) {
 // it), in a continuation quoted up to a cut that falls inside it, in a
 // proxy's refusal. Tokens holding characters that are escaped when printed.
 TEST(Program, EchoedSecretsNeverReachTheOutputWhereverTheyStand) {
-  const std::string padding(195, 'x');
+  // The quoted continuation begins "continue=gapcontinue||&gapcontinue=" (35
+  // characters): the token starts at the 196th.
+  const std::string padding(160, 'x');
   std::string echoed;  // set per case: what the wiki echoes
   TestServer wiki([&](const HttpRequest& request) {
     std::string authorization = request.header("Authorization");

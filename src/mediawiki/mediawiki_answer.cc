@@ -48,7 +48,60 @@ FailureText describe_refused_namespace() {
   return "; check `space`: this wiki has no namespace of that number";
 }
 
+Failure another_namespace(const HttpClient& client, std::string_view address,
+                          const std::string& path, std::string_view found,
+                          std::string_view name_space) {
+  return Failure{shown_address(client, address) + ": the wiki's `" + path + "` is " +
+                 std::string(found) + ", not the namespace asked (" + std::string(name_space) +
+                 ")"};
+}
+
+// `entry` at `path`: its `ns`, when it has one, must be `name_space`.
+Status check_entry_namespace(const HttpClient& client, std::string_view address,
+                             const JsonValue& entry, const std::string& path,
+                             std::string_view name_space) {
+  std::optional<std::string> found = id_at(entry, "ns");
+  if (!found || *found == name_space) return {};
+  return another_namespace(client, address, path + ".ns", *found, name_space);
+}
+
 }  // namespace
+
+std::optional<std::string> id_at(const JsonValue& value, std::string_view path) {
+  const JsonValue* found = find_path(value, path);
+  if (found == nullptr) return std::nullopt;
+  std::optional<std::uint64_t> number = whole_number(*found);
+  if (!number) return std::nullopt;
+  return std::to_string(*number);
+}
+
+Status check_listed_namespaces(const HttpClient& client, std::string_view address,
+                               const JsonValue& answer, std::string_view name_space) {
+  const JsonValue* found = pointer(answer, "/query/pages");
+  if (found == nullptr) return {};
+  if (const JsonArray* list = found->if_array()) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      TRY(check_entry_namespace(client, address, (*list)[i], "query.pages." + std::to_string(i),
+                                name_space));
+    }
+  } else if (const JsonObject* object = found->if_object()) {
+    for (const JsonMember& m : *object) {
+      std::string name = escape_for_print(first_characters(m.name, 200));
+      TRY(check_entry_namespace(client, address, m.value, "query.pages." + name, name_space));
+    }
+  }
+  return {};
+}
+
+Status check_change_namespaces(const HttpClient& client, std::string_view address,
+                               const JsonValue& answer, std::string_view name_space) {
+  const JsonArray& rows = query_list(answer, "recentchanges");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TRY(check_entry_namespace(client, address, rows[i], "query.recentchanges." + std::to_string(i),
+                              name_space));
+  }
+  return {};
+}
 
 std::optional<ApiError> api_error(const JsonValue& answer) {
   const JsonValue* error = member(answer, "error");
@@ -107,26 +160,6 @@ std::vector<const JsonValue*> listed_pages(const JsonValue& answer) {
     for (const JsonMember& m : *object) pages.push_back(&m.value);
   }
   return pages;
-}
-
-ContinueMembers continue_members(const JsonValue& answer) {
-  ContinueMembers members;
-  const JsonValue* go_on = member(answer, "continue");
-  const JsonObject* object = go_on != nullptr ? go_on->if_object() : nullptr;
-  if (object == nullptr) return members;
-  for (const JsonMember& m : *object) {
-    if (const std::string* value = m.value.if_string()) members.emplace_back(m.name, *value);
-  }
-  return members;
-}
-
-std::string shown_members(const ContinueMembers& members) {
-  std::string shown;
-  for (const auto& [name, value] : members) {
-    if (!shown.empty()) shown += '&';
-    shown += name + "=" + value;
-  }
-  return shown;
 }
 
 const JsonArray& query_list(const JsonValue& answer, std::string_view name) {

@@ -19,7 +19,6 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/http_client.h"
-#include "src/mediawiki/mediawiki_requests.h"
 #include "src/reader/answer_shape.h"
 #include "src/reader/request_failure_text.h"
 
@@ -61,13 +60,25 @@ Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, c
 // pointers borrow from `answer`.
 std::vector<const JsonValue*> listed_pages(const JsonValue& answer);
 
-// The members of an answer's `continue` that MediaWiki asks to be sent back
-// (all of them are texts), in the byte order of their names; none without
-// `continue`.
-ContinueMembers continue_members(const JsonValue& answer);
+// The decimal text of the whole number at `path` of `value` (an id or a
+// namespace its shape declared WHOLE_NUMBER_SHAPE): "12" for 12, 12.0 or
+// 1.2e1; nothing when there is none or it is not whole. Ids and namespaces
+// are compared as these texts, never as the wiki wrote them.
+std::optional<std::string> id_at(const JsonValue& value, std::string_view path);
 
-// "name=value&name=value", the members as a failure text quotes them.
-std::string shown_members(const ContinueMembers& members);
+// Fails when a page entry of a listing answer (at "/query/pages") is of
+// another namespace than `name_space`, the one asked: MediaWiki lists only
+// the namespace asked, so such an answer is not the wiki's. The text names
+// the shown `address` and the entry's `ns` member. An entry without `ns`
+// passes.
+Status check_listed_namespaces(const HttpClient& client, std::string_view address,
+                               const JsonValue& answer, std::string_view name_space);
+
+// The same for the rows of a change list asked with rcnamespace (at
+// `query.recentchanges`). A row whose action is hidden has no `ns`, and
+// passes.
+Status check_change_namespaces(const HttpClient& client, std::string_view address,
+                               const JsonValue& answer, std::string_view name_space);
 
 // The list at `query.{name}` of an answer whose shape check ensured it
 // (CHANGES_ANSWER, MOVE_LOG_ANSWER, FIRST_CHANGE_ANSWER); borrowed from

@@ -10,7 +10,7 @@
 
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
-#include "src/mediawiki/mediawiki_pending_pages.h"
+#include "src/mediawiki/mediawiki_continuation.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -65,31 +65,14 @@ Failure asked_page_not_listed(const HttpClient& client, std::string_view address
                  ": the wiki's answer does not list the asked page " + std::string(page_id)};
 }
 
-// Whether an answer is the last one of its batch: MediaWiki goes on in
-// `continue` while the batch's page information is not complete.
-bool goes_on(const JsonValue& answer) { return member(answer, "continue") != nullptr; }
-
-// The page information of `page_ids`, merged by page id over every answer
-// of the batch: an answer cut by the wiki's result-size limit goes on in
-// `continue` with the members the pages past the cut lack. `address` is
-// set to the batch's first address, which failures name.
-Result<PendingPages> ask_page_information(HttpClient& client, std::string_view wiki,
-                                          const std::vector<std::string>& page_ids,
-                                          std::string& address) {
-  RequestedAddresses asked;
-  PendingPages pages;
-  address = page_info_address(wiki, page_ids);
-  std::string next = address;
-  std::string went_on_with;
-  for (;;) {
-    TRY(asked.check(client, next, went_on_with));
-    TRY_ASSIGN(JsonValue answer, get_api_answer(client, next, PAGE_INFO_ANSWER));
-    for (const JsonValue* listed : listed_pages(answer)) pages.add(*listed);
-    if (!goes_on(answer)) return pages;
-    ContinueMembers members = continue_members(answer);
-    next = page_info_address(wiki, page_ids, members);
-    went_on_with = shown_members(members);
+// The pages `page_ids` joined as api.php takes several: "1|2|3".
+std::string joined_ids(const std::vector<std::string>& page_ids) {
+  std::string ids;
+  for (const std::string& page_id : page_ids) {
+    if (!ids.empty()) ids += '|';
+    ids += page_id;
   }
+  return ids;
 }
 
 // Hands what each changed page of `page_ids` is now, in that order: a
@@ -97,29 +80,40 @@ Result<PendingPages> ask_page_information(HttpClient& client, std::string_view w
 // out of the corpus), otherwise the page itself. Deletion log entries come
 // here too: their log type also covers undeletions ("restore") and revision
 // deletions, after which the page still exists, so only the wiki's current
-// answer can tell whether it is gone. The wiki answers in page-id order, not
-// in the order asked.
+// answer can tell whether it is gone. One request asks them all; the wiki
+// lists them in page-id order, not in the order asked.
 Status read_changed_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
                           const std::vector<std::string>& page_ids, const Emit& emit) {
-  std::string address;
-  TRY_ASSIGN(PendingPages pages, ask_page_information(client, wiki, page_ids, address));
+  std::string ids = joined_ids(page_ids);
+  std::map<std::string, JsonValue> listed;
+  PageBatches batches{
+      [&](const ContinueMembers& members) { return page_info_address(wiki, ids, members); },
+      PAGE_INFO_CONTINUES, &PAGE_INFO_ANSWER};
+  TRY(walk_page_batches(client, batches, [&](const JsonValue& page) -> Status {
+    if (std::optional<std::string> id = id_at(page, "pageid")) listed.emplace(*id, page);
+    return {};
+  }));
   for (const std::string& page_id : page_ids) {
     // Only the asked page is acted on; without it, the change would be
     // passed over while the mark moves past it.
-    const JsonValue* page = pages.find(page_id);
-    if (page == nullptr) return asked_page_not_listed(client, address, page_id);
+    auto found = listed.find(page_id);
+    if (found == listed.end()) {
+      return asked_page_not_listed(client, page_info_address(wiki, ids), page_id);
+    }
+    const JsonValue& page = found->second;
     // `"missing": false` is a page that exists.
-    const JsonValue* missing = member(*page, "missing");
+    const JsonValue* missing = member(page, "missing");
     if (missing != nullptr && missing->if_bool() != nullptr && *missing->if_bool()) {
       TRY(emit(DeleteItem{page_id}));
       continue;
     }
-    std::optional<std::string> page_space = text_at(*page, "ns");
+    std::optional<std::string> page_space = id_at(page, "ns");
     if (page_space && *page_space != name_space) {
       TRY(emit(DeleteItem{page_id}));
       continue;
     }
-    TRY(read_one_page(client, wiki, *page, text_at(*page, "revisions.0.timestamp"), emit));
+    TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(page, "revisions.0.timestamp"));
+    TRY(read_one_page(client, wiki, page, timestamp, emit));
   }
   return {};
 }
@@ -161,11 +155,11 @@ Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& c
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
   if (text_at(change, "logtype") == "move") {
-    if (std::optional<std::string> log_id = text_at(change, "logid")) {
+    if (std::optional<std::string> log_id = id_at(change, "logid")) {
       walk.moves_listed.insert(*log_id);
     }
   }
-  return read_page_once(client, wiki, text_at(change, "pageid"), timestamp, walk, emit);
+  return read_page_once(client, wiki, id_at(change, "pageid"), timestamp, walk, emit);
 }
 
 // One entry of the move log. The change list of the namespace does not tell
@@ -177,14 +171,14 @@ Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& mov
   std::optional<std::string> time = text_at(move, "timestamp");
   // A move within the namespace is in its change list too, and the moved
   // page was read for it there.
-  std::optional<std::string> log_id = text_at(move, "logid");
+  std::optional<std::string> log_id = id_at(move, "logid");
   bool moved_page_read = log_id && walk.moves_listed.count(*log_id) != 0;
-  if (text_at(move, "params.target_ns") == walk.name_space && !moved_page_read) {
-    TRY(read_page_once(client, wiki, text_at(move, "logpage"), time, walk, emit));
+  if (id_at(move, "params.target_ns") == walk.name_space && !moved_page_read) {
+    TRY(read_page_once(client, wiki, id_at(move, "logpage"), time, walk, emit));
   }
-  if (text_at(move, "ns") == walk.name_space) {
+  if (id_at(move, "ns") == walk.name_space) {
     // `pageid` is the page now at the old title, or 0 when none was left.
-    return read_page_once(client, wiki, text_at(move, "pageid"), time, walk, emit);
+    return read_page_once(client, wiki, id_at(move, "pageid"), time, walk, emit);
   }
   return {};
 }
@@ -195,49 +189,43 @@ Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& mov
 Status read_moves(HttpClient& client, std::string_view wiki, std::string_view start,
                   ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
-  std::optional<std::string> continuation;
-  do {
-    std::string address = move_log_address(wiki, start, continuation);
-    TRY(asked.check(client, address, continuation.value_or("")));
+  ContinueMembers went_on;
+  for (;;) {
+    std::string address = move_log_address(wiki, start, went_on);
+    TRY(asked.check(client, address, shown_members(went_on)));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, MOVE_LOG_ANSWER));
     const JsonArray& moves = query_list(answer, "logevents");
     TRY(walk_answer(client, wiki, moves, walk, emit, [&](const JsonValue& move) {
       return read_move(client, wiki, move, walk, emit);
     }));
-    continuation = text_at(answer, "continue.lecontinue");
-  } while (continuation);
-  return {};
+    TRY_ASSIGN(std::optional<ContinueMembers> next,
+               continuation_of(client, address, answer, MOVE_LOG_CONTINUES));
+    if (!next) return {};
+    went_on = std::move(*next);
+  }
 }
 
-Status read_change_batches(HttpClient& client, std::string_view wiki, std::string_view first_start,
+// The namespace's change list from `start` on, as the wiki continues it: a
+// batch is followed while its answer has `continue` (a full batch, and also
+// a short one the wiki's result-size limit cut), and only an answer without
+// it ends the list.
+Status read_change_batches(HttpClient& client, std::string_view wiki, std::string_view start,
                            ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
-  std::string start(first_start);
-  std::optional<std::string> continuation;
-  while (true) {
-    std::string address = changes_address(wiki, walk.name_space, start, continuation);
-    TRY(asked.check(client, address, continuation.value_or(start)));
+  ContinueMembers went_on;
+  for (;;) {
+    std::string address = changes_address(wiki, walk.name_space, start, went_on);
+    TRY(asked.check(client, address, shown_members(went_on)));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, CHANGES_ANSWER));
+    TRY(check_change_namespaces(client, address, answer, walk.name_space));
     const JsonArray& changes = query_list(answer, "recentchanges");
     TRY(walk_answer(client, wiki, changes, walk, emit, [&](const JsonValue& change) {
       return read_change(client, wiki, change, walk, emit);
     }));
-    // A short batch is the end of the list.
-    if (changes.size() != MEDIAWIKI_BATCH_SIZE) return {};
-    // The next batch starts at the newest time of this one (rcstart is
-    // inclusive; `seen` reads a page again only when it changed at or after
-    // the time this batch ended with).
-    if (walk.newest != start) {
-      start = walk.newest;
-      continuation.reset();
-      continue;
-    }
-    // A full batch stamped entirely at its start time (a bulk import, many
-    // changes in one second): a later start cannot get past them, and ending
-    // here would leave the rest of that second unread on every later run
-    // too. Go on where the wiki's own continuation points instead.
-    continuation = text_at(answer, "continue.rccontinue");
-    if (!continuation) return {};
+    TRY_ASSIGN(std::optional<ContinueMembers> next,
+               continuation_of(client, address, answer, CHANGES_CONTINUES));
+    if (!next) return {};
+    went_on = std::move(*next);
   }
 }
 

@@ -45,7 +45,7 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
                                    log_change(45, "2026-12-15T03:38:05Z", "move", "move"),
                                }));
   // One request for the pages of the answer; the wiki lists them in page-id
-  // order, one of them as an object keyed by id.
+  // order.
   const ApiAsk info = ask::page_info({22, 47, 46, 24, 45});
   api.on(info, pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "," +
                             page_entry(24, "Nemesis", "2026-12-10T00:00:00Z") + "," +
@@ -179,7 +179,11 @@ std::string with_continuation(const std::string& answer, const std::string& rcco
 
 const ApiAsk MOVES_FROM_T0 = ask::move_log("2026-01-01T00:00:00Z");
 
-TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
+// The change list goes on exactly while the wiki's answer has `continue`,
+// with every member of it: a full batch, and a short one the wiki's
+// result-size limit cut, are continued; an answer without `continue` ends
+// the list, however many rows it has.
+TEST(MediaWikiChangeRead, TheChangeListGoesOnWhileTheWikiSaysContinue) {
   const std::string t0 = "2026-01-01T00:00:00Z";
   const std::string t7 = "2026-01-01T00:00:07Z";
   const std::string t9 = "2026-01-01T00:00:09Z";
@@ -190,28 +194,33 @@ TEST(MediaWikiChangeRead, FullBatchWithNewerTimeLeadsToTheNextBatch) {
     std::string mark;
   };
   const ApiAsk from_t0 = ask::changes(t0);
-  const ApiAsk from_t0_continued = from_t0.after("20260101000000|565");
+  const ApiAsk from_t0_continued = from_t0.after("20260101000007|565");
   const std::vector<Case> cases = {
-      {"500 then 499", batch(500, t0, t7), {from_t0, ask::changes(t7), MOVES_FROM_T0}, t9},
-      {"499", batch(499, t0, t7), {from_t0, MOVES_FROM_T0}, t7},
-      {"500 bringing nothing newer", batch(500, t0, t0), {from_t0, MOVES_FROM_T0}, t0},
-      {"nothing since the cursor", changes_answer({}), {from_t0, MOVES_FROM_T0}, t0},
-      // More than a batch of changes in one second: the wiki's continuation
-      // goes on past them, where a later start could not.
-      {"500 bringing nothing newer, with the wiki's continuation",
-       with_continuation(batch(500, t0, t0), "20260101000000|565"),
+      {"500, continued",
+       with_continuation(batch(500, t0, t7), "20260101000007|565"),
        {from_t0, from_t0_continued, MOVES_FROM_T0},
        t9},
+      {"500 in one second, continued",
+       with_continuation(batch(500, t0, t0), "20260101000007|565"),
+       {from_t0, from_t0_continued, MOVES_FROM_T0},
+       t9},
+      {"3, cut by the result-size limit",
+       with_continuation(batch(3, t0, t7), "20260101000007|565"),
+       {from_t0, from_t0_continued, MOVES_FROM_T0},
+       t9},
+      {"500, the end", batch(500, t0, t7), {from_t0, MOVES_FROM_T0}, t7},
+      {"499, the end", batch(499, t0, t7), {from_t0, MOVES_FROM_T0}, t7},
+      {"nothing since the cursor", changes_answer({}), {from_t0, MOVES_FROM_T0}, t0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     api.on(from_t0, c.first_batch);
-    api.on(ask::changes(t7), batch(499, t7, t9));
-    api.on(from_t0_continued, batch(3, t0, t9));
+    api.on(from_t0_continued, batch(3, t7, t9));
     HttpClient client = test_client();
     Recorder recorder;
-    ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", t0, recorder.emit()));
+    Status read = read_recent_changes(client, api.wiki(), "0", t0, recorder.emit());
+    ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(api.asks(), c.asks);
     EXPECT_EQ(recorder.items, Items{"mark " + c.mark});
   }
@@ -231,17 +240,17 @@ TEST(MediaWikiChangeRead, AContinuationThatRepeatsEndsTheRun) {
       {"rccontinue again",
        {{from_t0, with_continuation(batch(500, t0, t0), "A")},
         {from_t0.after("A"), with_continuation(batch(500, t0, t0), "A")}},
-       "A"},
+       "continue=-||&rccontinue=A"},
       {"rccontinue in a cycle",
        {{from_t0, with_continuation(batch(500, t0, t0), "A")},
         {from_t0.after("A"), with_continuation(batch(500, t0, t0), "B")},
         {from_t0.after("B"), with_continuation(batch(500, t0, t0), "A")}},
-       "A"},
+       "continue=-||&rccontinue=A"},
       {"lecontinue again",
        {{from_t0, changes_answer({})},
         {MOVES_FROM_T0, move_log_answer({}, "L")},
         {MOVES_FROM_T0.after("L"), move_log_answer({}, "L")}},
-       "L"},
+       "continue=-||&lecontinue=L"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -285,9 +294,9 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
     FakeApi api;
     std::vector<std::string> first(499, change("log", 0, "2026-01-01T00:00:00Z"));
     first.push_back(change("edit", 4, "2026-01-01T00:00:07Z"));
-    api.on(ask::changes("2026-01-01T00:00:00Z"), changes_answer(first));
+    api.on(ask::changes("2026-01-01T00:00:00Z"), changes_answer(first, "20260101000007|9"));
     api.on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
-    api.on(ask::changes("2026-01-01T00:00:07Z"), c.second_batch);
+    api.on(ask::changes("2026-01-01T00:00:00Z").after("20260101000007|9"), c.second_batch);
     api.on(ask::page_info(5), "{}", c.info_status);
     HttpClient client = test_client();
     Recorder recorder;
@@ -387,10 +396,10 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   first.push_back(change("edit", 7, t + "01Z"));
   first.push_back(change("edit", 8, t + "02Z"));
   while (first.size() < 500) first.push_back(change("log", 0, t + "05Z"));
-  api.on(ask::changes(CURSOR), changes_answer(first));
-  api.on(ask::changes(t + "05Z"),
-         changes_answer({change("edit", 7, t + "04Z"),     // before 05: read already
-                         change("edit", 8, t + "06Z")}));  // after: read again
+  const ApiAsk continued = ask::changes(CURSOR).after("20261215033805|600");
+  api.on(ask::changes(CURSOR), changes_answer(first, "20261215033805|600"));
+  api.on(continued, changes_answer({change("edit", 7, t + "04Z"),     // before 05: read already
+                                    change("edit", 8, t + "06Z")}));  // after: read again
   api.on(ask::page_info({7, 8}), pages_answer("[" + page_entry(7, "T", t + "06Z") + "," +
                                               page_entry(8, "T", t + "06Z") + "]"));
   api.on(ask::page_info(8), pages_answer("[" + page_entry(8, "T", t + "06Z") + "]"));
@@ -398,9 +407,9 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), ask::page_info({7, 8}), ask::parse(7),
-                              ask::parse(8), ask::changes(t + "05Z"), ask::page_info(8),
-                              ask::parse(8), ask::move_log(CURSOR)}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::changes(CURSOR), ask::page_info({7, 8}), ask::parse(7), ask::parse(8),
+                  continued, ask::page_info(8), ask::parse(8), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items.back(), "mark " + t + "06Z");
 }
 

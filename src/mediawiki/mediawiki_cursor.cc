@@ -79,6 +79,18 @@ std::vector<std::string_view> split_at_bars(std::string_view text) {
 
 }  // namespace
 
+bool starts_a_batch(const std::vector<std::pair<std::string, std::string>>& members) {
+  bool listing_point = false;
+  for (const auto& [name, value] : members) {
+    if (name == "gapcontinue") {
+      listing_point = true;
+    } else if (name != "continue") {
+      return false;
+    }
+  }
+  return listing_point;
+}
+
 std::string resume_cursor(const ResumePoint& point) {
   std::string cursor(RESUME_WORD);
   cursor += '|' + point.began.changes + '|' + point.began.anchor + '|' + encoded(point.name_space);

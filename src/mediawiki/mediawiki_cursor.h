@@ -58,6 +58,12 @@ struct ResumePoint {
   std::vector<std::pair<std::string, std::string>> members;  // the listing's `continue`
 };
 
+// Whether `members` (a listing answer's `continue`) start a batch of the
+// listing: they hold `gapcontinue`, and no member but it and `continue` (an
+// answer cut by the result-size limit goes on inside its batch with
+// `incontinue` or `rvcontinue`). Only such a point can be resumed. Pure.
+bool starts_a_batch(const std::vector<std::pair<std::string, std::string>>& members);
+
 // The resume cursor of `point` (the form above). Pure.
 std::string resume_cursor(const ResumePoint& point);
 

@@ -57,11 +57,44 @@ Failure parsed_another_page(const HttpClient& client, std::string_view address,
                  std::string(answered) + ", not the asked page " + std::string(asked)};
 }
 
+Failure revision_not_listed(const HttpClient& client, std::string_view address,
+                            std::string_view revision) {
+  return Failure{shown_address(client, address) +
+                 ": the wiki's answer does not list the asked revision " + std::string(revision)};
+}
+
+// What the wiki says of the revision a parse rendered.
+struct RenderedRevision {
+  bool gone = false;  // deleted since (the wiki lists it in `badrevids`)
+  std::optional<std::string> time;
+};
+
+// The time of revision `revision` of page `page_id`: the page was edited
+// between its listing and its parse, and the doc must carry the time of the
+// text it holds.
+Result<RenderedRevision> revision_time(HttpClient& client, std::string_view wiki,
+                                       std::string_view page_id, const std::string& revision) {
+  std::string address = revision_time_address(wiki, revision);
+  TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, REVISION_TIME_ANSWER));
+  for (const JsonValue* page : listed_pages(answer)) {
+    if (id_at(*page, "revisions.0.revid") != revision) continue;
+    std::optional<std::string> owner = id_at(*page, "pageid");
+    if (owner != page_id) {
+      return parsed_another_page(client, address, page_id, owner.value_or("?"));
+    }
+    TRY_ASSIGN(std::optional<std::string> time, wiki_time_at(*page, "revisions.0.timestamp"));
+    return RenderedRevision{false, std::move(time)};
+  }
+  const JsonValue* bad = find_path(answer, "query.badrevids");
+  if (bad != nullptr && member(*bad, revision) != nullptr) return RenderedRevision{true, {}};
+  return revision_not_listed(client, address, revision);
+}
+
 }  // namespace
 
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit) {
-  std::optional<std::string> page_id = text_at(entry, "pageid");
+  std::optional<std::string> page_id = id_at(entry, "pageid");
   if (!page_id) return {};
   std::optional<std::string> title = text_at(entry, "title");
   if (!title) title = *page_id;
@@ -79,16 +112,27 @@ Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue&
     return unrendered_page(client, *page_id, why_unrendered(answer.json));
   }
   TRY(check_shape(answer.json, PARSE_ANSWER, shown_address(client, address)));
-  std::optional<std::string> answered = text_at(answer.json, "parse.pageid");
+  std::optional<std::string> answered = id_at(answer.json, "parse.pageid");
   if (answered && *answered != *page_id) {
     return parsed_another_page(client, address, *page_id, *answered);
+  }
+  // The page's time is that of the revision listed; a page edited since
+  // was rendered from a later one.
+  std::optional<std::string> time = timestamp;
+  std::optional<std::string> listed = id_at(entry, "revisions.0.revid");
+  std::optional<std::string> rendered = id_at(answer.json, "parse.revid");
+  if (listed && rendered && *listed != *rendered) {
+    TRY_ASSIGN(RenderedRevision revision, revision_time(client, wiki, *page_id, *rendered));
+    // Deleted meanwhile, as a vanished page above.
+    if (revision.gone) return {};
+    time = std::move(revision.time);
   }
 
   PageItem page;
   page.address = std::move(*page_id);
   page.title = std::move(title);
   page.body = *body->if_string();
-  page.timestamp = timestamp;
+  page.timestamp = std::move(time);
   page.url = text_at(entry, "fullurl");
   return emit(std::move(page));
 }
@@ -135,6 +179,7 @@ Status read_listing(HttpClient& client, std::string_view wiki, std::string_view 
   BatchDone mark_resume_point;
   if (base) {
     mark_resume_point = [&](const ContinueMembers& next) -> Status {
+      if (!starts_a_batch(next)) return {};
       return emit(MarkItem{resume_cursor(ResumePoint{*base, std::string(name_space), next})});
     };
   }

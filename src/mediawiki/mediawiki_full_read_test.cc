@@ -82,7 +82,8 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
   api.on(ask::listing(),
          "{\"batchcomplete\":true,\"continue\":{"
          "\"gapcontinue\":\"B\"}}");
-  api.on(ask::listing().after("B"), "{\"batchcomplete\":true}");
+  const ApiAsk after_b = ask::listing().continued({{"gapcontinue", "B"}});
+  api.on(after_b, "{\"batchcomplete\":true}");
   HttpClient client = test_client();
   Recorder recorder;
   Result<ReadOutcome> outcome =
@@ -91,7 +92,7 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
   EXPECT_TRUE(outcome->complete);
   EXPECT_FALSE(outcome->note);
   EXPECT_TRUE(recorder.items.empty());
-  EXPECT_EQ(api.asks(), (Asks{ask::newest_change(), ask::listing(), ask::listing().after("B")}));
+  EXPECT_EQ(api.asks(), (Asks{ask::newest_change(), ask::listing(), after_b}));
 }
 
 // A run that fails midway hands no mark, so the next run starts again from

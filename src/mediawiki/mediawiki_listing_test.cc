@@ -39,11 +39,14 @@ TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
   const ApiAsk after_b = ask::listing().after("B");
   const ApiAsk after_c = ask::listing().after("C");
   const std::vector<Case> cases = {
-      {"the same value again", "B", {ask::listing(), ask::parse(1), after_b, ask::parse(2)}, "B"},
+      {"the same value again",
+       "B",
+       {ask::listing(), ask::parse(1), after_b, ask::parse(2)},
+       "continue=gapcontinue||&gapcontinue=B"},
       {"a cycle of two",
        "C",
        {ask::listing(), ask::parse(1), after_b, ask::parse(2), after_c, ask::parse(3)},
-       "B"},
+       "continue=gapcontinue||&gapcontinue=B"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -109,7 +112,7 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
                    page_item(2, "Two", "2026-12-02T00:00:00Z"),
                    page_item(3, "Three", "2026-12-03T00:00:00Z"), "mark 2026-12-03T00:00:00Z"}));
 
-  // A cut whose continuation never moves on fails rather than looping.
+  // A cut whose continuation brings nothing more fails rather than looping.
   FakeApi stuck;
   std::string cut =
       "{\"continue\":{\"incontinue\":\"0|One\",\"continue\":\"||revisions\"},"
@@ -121,30 +124,8 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(),
             stuck.wiki() +
-                "/api.php: the wiki's answer repeats an earlier continuation "
-                "(continue=||revisions&incontinue=0|One); the read would never end");
-}
-
-// An entry of another namespace is no page of the corpus: it is not handed,
-// and its time does not count towards the mark. An entry without `ns` is
-// read as the wiki listed it.
-TEST(MediaWikiListing, EntriesOfAnotherNamespaceArePassedOver) {
-  FakeApi api;
-  api.on(ask::listing(),
-         pages_answer("[" + page_entry(1, "One", "2026-12-01T00:00:00Z") +
-                      ",{\"pageid\":4,\"ns\":4,\"title\":\"Project:Four\",\"revisions\":"
-                      "[{\"timestamp\":\"2026-12-09T00:00:00Z\"}]},"
-                      "{\"pageid\":5,\"title\":\"Five\",\"revisions\":[{\"timestamp\":"
-                      "\"2026-12-05T00:00:00Z\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}]"));
-  serve_parses(api, {1, 4, 5});
-  HttpClient client = test_client();
-  Recorder recorder;
-  Result<ReadOutcome> outcome =
-      read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
-  ASSERT_TRUE(outcome) << outcome.error();
-  EXPECT_EQ(recorder.items,
-            (Items{page_item(1, "One", "2026-12-01T00:00:00Z"),
-                   page_item(5, "Five", "2026-12-05T00:00:00Z"), "mark 2026-12-05T00:00:00Z"}));
+                "/api.php: the wiki's answer leaves its batch incomplete and completes none of "
+                "the 1 pages held from its earlier answers; the read would never end");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "base/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_continuation.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_passing.h"
 #include "src/mediawiki/mediawiki_requests.h"
@@ -52,13 +53,7 @@ Failure resumed_another_namespace(std::string_view cursor_space, std::string_vie
 // A listing of pages goes on with `gapcontinue`, and MediaWiki's own
 // `continue` beside it; any other member is no point in this listing.
 Status check_resume_members(const ContinueMembers& members) {
-  bool listing_point = false;
-  bool known = true;
-  for (const auto& [name, value] : members) {
-    if (name == "gapcontinue") listing_point = true;
-    if (name != "gapcontinue" && name != "continue") known = false;
-  }
-  if (listing_point && known) return {};
+  if (starts_a_batch(members)) return {};
   return Failure{"the run file's `cursor` resumes the listing with " +
                  quote_for_print(shown_members(members)) +
                  ", which a listing of pages does not continue with: remove `cursor` to read "

@@ -24,23 +24,13 @@ void append_members(std::string& address, const ContinueMembers& members) {
 }  // namespace
 
 std::string all_pages_address(std::string_view wiki, std::string_view name_space,
-                              const std::optional<std::string>& continuation) {
+                              const ContinueMembers& continue_members) {
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&generator=allpages&gapnamespace=";
   address += name_space;
   address += "&gaplimit=";
   address += std::to_string(MEDIAWIKI_BATCH_SIZE);
-  if (continuation) {
-    address += "&gapcontinue=";
-    address += encode_query_value(*continuation);
-  }
-  address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
-  return address;
-}
-
-std::string all_pages_address(std::string_view wiki, std::string_view name_space,
-                              const ContinueMembers& continue_members) {
-  std::string address = all_pages_address(wiki, name_space, std::nullopt);
+  address += "&prop=revisions|info&rvprop=timestamp|ids&inprop=url";
   append_members(address, continue_members);
   return address;
 }
@@ -49,7 +39,15 @@ std::string parse_address(std::string_view wiki, std::string_view page_id) {
   std::string address = api(wiki);
   address += "parse&format=json&formatversion=2&pageid=";
   address += encode_query_value(page_id);
-  address += "&prop=text";
+  address += "&prop=text|revid";
+  return address;
+}
+
+std::string revision_time_address(std::string_view wiki, std::string_view revision_id) {
+  std::string address = api(wiki);
+  address += "query&format=json&formatversion=2&revids=";
+  address += encode_query_value(revision_id);
+  address += "&prop=revisions&rvprop=timestamp|ids";
   return address;
 }
 
@@ -70,23 +68,19 @@ std::string newest_change_address(std::string_view wiki) {
 }
 
 std::string move_log_address(std::string_view wiki, std::string_view start,
-                             const std::optional<std::string>& continuation) {
+                             const ContinueMembers& continue_members) {
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&list=logevents&letype=move&lestart=";
   address += encode_query_value(start);
   address += "&ledir=newer&lelimit=";
   address += std::to_string(MEDIAWIKI_BATCH_SIZE);
   address += "&leprop=ids|title|timestamp|details";
-  if (continuation) {
-    address += "&lecontinue=";
-    address += encode_query_value(*continuation);
-  }
+  append_members(address, continue_members);
   return address;
 }
 
 std::string changes_address(std::string_view wiki, std::string_view name_space,
-                            std::string_view start,
-                            const std::optional<std::string>& continuation) {
+                            std::string_view start, const ContinueMembers& continue_members) {
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&list=recentchanges&rcnamespace=";
   address += name_space;
@@ -95,24 +89,16 @@ std::string changes_address(std::string_view wiki, std::string_view name_space,
   address += "&rcdir=newer&rclimit=";
   address += std::to_string(MEDIAWIKI_BATCH_SIZE);
   address += "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log";
-  if (continuation) {
-    address += "&rccontinue=";
-    address += encode_query_value(*continuation);
-  }
+  append_members(address, continue_members);
   return address;
 }
 
-std::string page_info_address(std::string_view wiki, const std::vector<std::string>& page_ids,
+std::string page_info_address(std::string_view wiki, std::string_view page_ids,
                               const ContinueMembers& continue_members) {
-  std::string ids;
-  for (const std::string& page_id : page_ids) {
-    if (!ids.empty()) ids += '|';
-    ids += page_id;
-  }
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&pageids=";
-  address += encode_query_value(ids);
-  address += "&prop=revisions|info&rvprop=timestamp&inprop=url";
+  address += encode_query_value(page_ids);
+  address += "&prop=revisions|info&rvprop=timestamp|ids&inprop=url";
   append_members(address, continue_members);
   return address;
 }

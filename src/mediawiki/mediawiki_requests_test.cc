@@ -1,8 +1,8 @@
 // The api.php addresses the MediaWiki reader asks, written out here and
 // nowhere else, in the order reads ask them: a full read (the newest change,
 // the listing, the listing continued after a result-size cut and by
-// gapcontinue, the parses) and incremental reads with the re-render scan and
-// without (the oldest change with the wiki's time, the change list with and
+// gapcontinue, the parses, the time of a revision parsed after an edit) and incremental reads with
+// the re-render scan and without (the oldest change with the wiki's time, the change list with and
 // without rccontinue, page information of several pages, also after a
 // result-size cut, the move log with and without
 // lecontinue). Every other test names requests by what they ask
@@ -29,21 +29,21 @@ const std::string NEWEST =
     "&rclimit=1&rcprop=timestamp&curtimestamp=1";
 const std::string LISTING =
     "/w/api.php?action=query&format=json&formatversion=2&generator=allpages&gapnamespace=0"
-    "&gaplimit=500&prop=revisions|info&rvprop=timestamp&inprop=url";
+    "&gaplimit=500&prop=revisions|info&rvprop=timestamp|ids&inprop=url";
 const std::string LISTING_AFTER_CUT =
     "/w/api.php?action=query&format=json&formatversion=2&generator=allpages&gapnamespace=0"
-    "&gaplimit=500&prop=revisions|info&rvprop=timestamp&inprop=url"
+    "&gaplimit=500&prop=revisions|info&rvprop=timestamp|ids&inprop=url"
     "&continue=%7C%7Crevisions&incontinue=0%7CTwo%20%26%20a%2Fb";
 const std::string LISTING_CONTINUED =
     "/w/api.php?action=query&format=json&formatversion=2&generator=allpages&gapnamespace=0"
-    "&gaplimit=500&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab%26c"
-    "&prop=revisions|info&rvprop=timestamp&inprop=url";
+    "&gaplimit=500&prop=revisions|info&rvprop=timestamp|ids&inprop=url"
+    "&continue=gapcontinue%7C%7C&gapcontinue=Eris_%28dwarf%20planet%29%2Fa%3Ab%26c";
 const std::string PARSE_1 =
-    "/w/api.php?action=parse&format=json&formatversion=2&pageid=1&prop=text";
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=1&prop=text|revid";
 const std::string PARSE_2 =
-    "/w/api.php?action=parse&format=json&formatversion=2&pageid=2&prop=text";
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=2&prop=text|revid";
 const std::string PARSE_3 =
-    "/w/api.php?action=parse&format=json&formatversion=2&pageid=3&prop=text";
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=3&prop=text|revid";
 const std::string OLDEST =
     "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcdir=newer"
     "&rclimit=1&rcprop=timestamp&curtimestamp=1";
@@ -54,18 +54,19 @@ const std::string CHANGES =
 const std::string CHANGES_CONTINUED =
     "/w/api.php?action=query&format=json&formatversion=2&list=recentchanges&rcnamespace=0"
     "&rcstart=2026-12-15T10%3A00%3A00Z&rcdir=newer&rclimit=500"
-    "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log&rccontinue=20261215100000%7C600";
+    "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log&continue=-%7C%7C&rccontinue="
+    "20261215100000%7C600";
 const std::string PAGE_INFO_7_5 =
     "/w/api.php?action=query&format=json&formatversion=2&pageids=7%7C5"
-    "&prop=revisions|info&rvprop=timestamp&inprop=url";
+    "&prop=revisions|info&rvprop=timestamp|ids&inprop=url";
 const std::string PAGE_INFO_7_5_AFTER_CUT =
     "/w/api.php?action=query&format=json&formatversion=2&pageids=7%7C5"
-    "&prop=revisions|info&rvprop=timestamp&inprop=url"
+    "&prop=revisions|info&rvprop=timestamp|ids&inprop=url"
     "&continue=%7C%7Crevisions&incontinue=0%7CSeven";
 const std::string PARSE_7 =
-    "/w/api.php?action=parse&format=json&formatversion=2&pageid=7&prop=text";
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=7&prop=text|revid";
 const std::string PARSE_5 =
-    "/w/api.php?action=parse&format=json&formatversion=2&pageid=5&prop=text";
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=5&prop=text|revid";
 const std::string MOVE_LOG =
     "/w/api.php?action=query&format=json&formatversion=2&list=logevents&letype=move"
     "&lestart=2026-12-15T10%3A00%3A00Z&ledir=newer&lelimit=500"
@@ -73,16 +74,20 @@ const std::string MOVE_LOG =
 const std::string MOVE_LOG_CONTINUED =
     "/w/api.php?action=query&format=json&formatversion=2&list=logevents&letype=move"
     "&lestart=2026-12-15T10%3A00%3A00Z&ledir=newer&lelimit=500"
-    "&leprop=ids|title|timestamp|details&lecontinue=20261215100000%7C91";
+    "&leprop=ids|title|timestamp|details&continue=-%7C%7C&lecontinue=20261215100000%7C91";
+const std::string REVISION_TIME_31 =
+    "/w/api.php?action=query&format=json&formatversion=2&revids=31"
+    "&prop=revisions&rvprop=timestamp|ids";
 const std::string PARSE_6 =
-    "/w/api.php?action=parse&format=json&formatversion=2&pageid=6&prop=text";
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=6&prop=text|revid";
 
 const std::string C = "2026-12-15T10:00:00Z";  // the changes time of the cursor
 const std::string A = "2026-12-15T10:30:00Z";  // its anchor
 
 // Two listing batches; the first cut by the result-size limit, then asked
 // again with its whole `continue`; the second after a gapcontinue that needs
-// encoding.
+// encoding. Page 3 was edited between its listing and its parse: the time
+// of the revision rendered is asked.
 void serve_full_read(FakeApi& api) {
   api.on(ask::listing(),
          "{\"continue\":{\"incontinue\":\"0|Two & a/b\",\"continue\":\"||revisions\"},"
@@ -93,8 +98,17 @@ void serve_full_read(FakeApi& api) {
          pages_answer("[" + page_entry(2, "Two & a/b", "2026-12-02T00:00:00Z") + "]",
                       "Eris_(dwarf planet)/a:b&c"));
   api.on(ask::listing().after("Eris_(dwarf planet)/a:b&c"),
-         pages_answer("[" + page_entry(3, "Three", "2026-12-03T00:00:00Z") + "]"));
-  for (int id : {1, 2, 3}) api.on(ask::parse(id), parse_answer(id, "x"));
+         pages_answer("[" +
+                      listed_page({.id = 3,
+                                   .title = "Three",
+                                   .revision_time = "2026-12-03T00:00:00Z",
+                                   .revision = 30,
+                                   .touched = "",
+                                   .url = "http://wiki.test/wiki/3"}) +
+                      "]"));
+  for (int id : {1, 2}) api.on(ask::parse(id), parse_answer(id, "x"));
+  api.on(ask::parse(3), parse_answer(3, "x", "Three", 31));
+  api.on(ask::revision_time(31), revision_time_answer(3, 31, "2026-12-03T00:00:05Z"));
 }
 
 TEST(MediaWikiRequests, AFullReadAsksTheseAddressesInOrder) {
@@ -106,7 +120,7 @@ TEST(MediaWikiRequests, AFullReadAsksTheseAddressesInOrder) {
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
   ASSERT_TRUE(outcome) << outcome.error();
   EXPECT_EQ(api.targets(), (Targets{NEWEST, LISTING, LISTING_AFTER_CUT, PARSE_1, PARSE_2,
-                                    LISTING_CONTINUED, PARSE_3}));
+                                    LISTING_CONTINUED, PARSE_3, REVISION_TIME_31}));
 }
 
 // A change list whose first batch is full within one second (so the wiki's
@@ -173,6 +187,7 @@ TEST(MediaWikiRequests, TheFakesReadEachAddressAsTheAskItIs) {
        ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|Two & a/b"}})},
       {LISTING_CONTINUED, ask::listing().after("Eris_(dwarf planet)/a:b&c")},
       {PARSE_1, ask::parse(1)},
+      {REVISION_TIME_31, ask::revision_time(31)},
       {OLDEST, ask::oldest_change()},
       {CHANGES, ask::changes(C)},
       {CHANGES_CONTINUED, ask::changes(C).after("20261215100000|600")},

@@ -41,16 +41,14 @@ void serve_touched_wiki(FakeApi& api, bool wiki_time = true) {
   api.on(ask::page_info(4), pages_answer("[" + page_entry(4, "P4", "2026-12-15T10:30:00Z") + "]"));
   const std::string rev = "2026-12-01T00:00:00Z";
   api.on(ask::listing(),
-         pages_answer(
-             "[" + page_entry(1, "P1", rev, "2026-12-15T10:59:59Z") + "," +
-             page_entry(2, "P2", rev, A) + "," + page_entry(3, "P3", rev, "2026-12-15T11:30:00Z") +
-             "," + page_entry(4, "P4", "2026-12-15T10:30:00Z", "2026-12-15T11:40:00Z") + "," +
-             // No `touched` (a listing cut short of it): read.
-             "{\"pageid\":5,\"ns\":0,\"title\":\"P5\",\"revisions\":[{\"timestamp\":\"" + rev +
-             "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}," +
-             // Another namespace: no page of the corpus.
-             "{\"pageid\":6,\"ns\":10,\"title\":\"Template:Note\",\"touched\":\"" + NOW + "\"}]"));
-  for (int id : {1, 2, 3, 4, 5, 6}) {
+         pages_answer("[" + page_entry(1, "P1", rev, "2026-12-15T10:59:59Z") + "," +
+                      page_entry(2, "P2", rev, A) + "," +
+                      page_entry(3, "P3", rev, "2026-12-15T11:30:00Z") + "," +
+                      page_entry(4, "P4", "2026-12-15T10:30:00Z", "2026-12-15T11:40:00Z") + "," +
+                      // No `touched` (a listing cut short of it): read.
+                      "{\"pageid\":5,\"ns\":0,\"title\":\"P5\",\"revisions\":[{\"timestamp\":\"" +
+                      rev + "\"}],\"fullurl\":\"http://wiki.test/wiki/5\"}]"));
+  for (int id : {1, 2, 3, 4, 5}) {
     api.on(ask::parse(id), parse_answer(id, "p" + std::to_string(id)));
   }
 }

@@ -28,8 +28,10 @@ extern const Shape PAGE_INFO_ANSWER;
 extern const Shape CHANGES_ANSWER;
 // One batch of the move log; a row whose action was hidden names no page.
 extern const Shape MOVE_LOG_ANSWER;
-// The rendered HTML of one page.
+// The rendered HTML of one page, with the revision rendered.
 extern const Shape PARSE_ANSWER;
+// The time of one revision, as the page it belongs to lists it.
+extern const Shape REVISION_TIME_ANSWER;
 
 }  // namespace vornik
 

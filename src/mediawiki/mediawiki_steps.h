@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,7 @@
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
+#include "src/reader/answer_shape.h"
 #include "src/reader/read_item.h"
 #include "src/reader/wiki_clock.h"
 
@@ -31,20 +33,45 @@ namespace vornik {
 // first failure.
 using ListingVisit = std::function<Status(const JsonValue& entry)>;
 
-// Every page entry the namespace's listing gives, in the wiki's order, each
-// handed to `visit` with its page information complete (an answer cut by
-// the wiki's result-size limit is continued with every member of its
-// `continue`, and its entries merged by page id, until the wiki says the
-// batch is complete). Entries of another namespace are passed over. Fails
-// with the first failure of a request, of a listing's shape
-// (LISTING_ANSWER), of `visit`, or when an answer repeats an earlier
-// continuation (RequestedAddresses).
-//
-// `from`, when not empty, is the `continue` of an earlier walk's answer: the
-// walk starts there. `after_batch`, when given, is called after the entries
-// of every answer that says its batch is complete (`batchcomplete` true) and
-// continues, with the members of its `continue`: where the next batch starts.
+// What is done after a batch the wiki says is complete, with the members of
+// its `continue`: where the next batch starts.
 using BatchDone = std::function<Status(const ContinueMembers& next)>;
+
+// A query of pages with their information (prop=revisions|info), walked as
+// MediaWiki continues it (mediawiki_continuation.h).
+struct PageBatches {
+  // The request, continued by the members of the last answer's `continue`
+  // (none for the first).
+  std::function<std::string(const ContinueMembers&)> address;
+  std::span<const std::string_view> continues_with;  // the members it goes on with
+  const Shape* shape;                                // of every answer
+  // The namespace every entry must be of; empty: not checked.
+  std::string_view name_space = {};
+  // The `continue` of an earlier walk's answer to start from; empty: the
+  // first batch.
+  ContinueMembers from = {};
+  // When given, called after the entries of every answer that completes its
+  // batch (`batchcomplete` true) and continues, once the next address has
+  // passed the check of repeated continuations, with the members it goes
+  // on with.
+  BatchDone after_batch = {};
+};
+
+// Every page entry of the walk, in the wiki's order, each handed to `visit`
+// once its batch is complete (an answer without `batchcomplete` is followed
+// by the rest of its pages' information, merged into them by page id). Fails
+// with the first failure of a request, of an answer's shape, of `visit`;
+// for an entry of another namespace or a page listed twice in one answer;
+// when an answer's continuation repeats
+// one already followed (RequestedAddresses) or leads nowhere
+// (continuation_of); when an answer of an incomplete batch adds nothing to
+// the pages held, or the batch grows past 25,000 pages; and when an
+// incomplete batch's last answer has no `continue`.
+Status walk_page_batches(HttpClient& client, const PageBatches& batches, const ListingVisit& visit);
+
+// Every page entry the namespace's listing gives, as walk_page_batches
+// walks it, with LISTING_ANSWER and the namespace checked, from `from` on,
+// with `after_batch` after each complete batch (PageBatches).
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit, const ContinueMembers& from = {},
                     const BatchDone& after_batch = {});
@@ -87,7 +114,12 @@ Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const Resum
 // answer without a text `parse.text` fails: passed over, the page would be
 // dropped by a host at the next complete read; so does one of another shape
 // (PARSE_ANSWER) or about another page (`parse.pageid`, when the wiki gives
-// it, is not the asked id). `entry` is borrowed for the call.
+// it, is not the asked id). When the parse rendered another revision than the
+// entry lists (`revid`, when both give it: the page was edited since its
+// listing), the time of the revision rendered is asked and handed, so that
+// a doc's time is that of its text; a revision the wiki has deleted since
+// passes the page over, and an answer that does not list it, or lists it
+// as another page's, fails. `entry` is borrowed for the call.
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit);
 

@@ -1,8 +1,10 @@
 #include "src/reader/answer_shape.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
+#include "base/json/json_writer.h"
 #include "base/text/printable.h"
 #include "base/text/utf8.h"
 
@@ -12,6 +14,28 @@ const Shape STRING_SHAPE{"a string", JSON_STRING};
 const Shape NUMBER_SHAPE{"a number", JSON_NUMBER};
 const Shape BOOLEAN_SHAPE{"true or false", JSON_BOOLEAN};
 const Shape STRING_OR_NUMBER_SHAPE{"a string or a number", JSON_STRING | JSON_NUMBER};
+const Shape WHOLE_NUMBER_SHAPE{"a whole number from 0 to 2^53", JSON_NUMBER, {}, nullptr, {}, true};
+
+std::optional<std::uint64_t> whole_number(const JsonValue& value) {
+  constexpr std::uint64_t MOST = std::uint64_t{1} << 53;
+  if (const std::uint64_t* n = value.if_u64()) {
+    if (*n <= MOST) return *n;
+    return std::nullopt;
+  }
+  // The reader keeps a signed integer only for a negative number, and -0.
+  if (const std::int64_t* n = value.if_i64()) {
+    if (*n == 0) return 0;
+    return std::nullopt;
+  }
+  if (const double* d = value.if_double()) {
+    // NaN fails every comparison, and so is refused here too.
+    if (!(*d >= 0 && *d <= static_cast<double>(MOST)) || std::floor(*d) != *d) {
+      return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(*d);
+  }
+  return std::nullopt;
+}
 
 namespace {
 
@@ -53,6 +77,12 @@ Failure wrong_kind(std::string_view source, std::string_view path, const JsonVal
                    const Shape& shape) {
   return Failure{std::string(source) + ": " + named(path) + " is " + kind_name(value) + ", where " +
                  std::string(shape.what) + " stands"};
+}
+
+Failure not_whole(std::string_view source, std::string_view path, const JsonValue& value,
+                  const Shape& shape) {
+  return Failure{std::string(source) + ": " + named(path) + " is " + to_json_text(value) +
+                 ", where " + std::string(shape.what) + " stands"};
 }
 
 Failure absent_member(std::string_view source, std::string_view path, std::string_view name) {
@@ -117,6 +147,9 @@ Status check_entries(const JsonValue& value, const Shape& each, std::string_view
 Status check_at(const JsonValue& value, const Shape& shape, std::string_view source,
                 const std::string& path) {
   if ((kind_of(value) & shape.kinds) == 0) return wrong_kind(source, path, value, shape);
+  if (shape.whole && value.is_number() && !whole_number(value)) {
+    return not_whole(source, path, value, shape);
+  }
   if (value.is_object() && !shape.members.empty()) {
     TRY(check_members(value, shape, source, path));
   }

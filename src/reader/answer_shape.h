@@ -12,6 +12,8 @@
 #ifndef VORNIK_SRC_READER_ANSWER_SHAPE_H_
 #define VORNIK_SRC_READER_ANSWER_SHAPE_H_
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +61,8 @@ struct Shape {
   // A boolean member that, when true, lets required_unless_flag members be
   // absent.
   std::string_view flag = {};
+  // A number must be a whole one from 0 to 2^53 (whole_number below).
+  bool whole = false;
 };
 
 // The scalar shapes.
@@ -66,12 +70,22 @@ extern const Shape STRING_SHAPE;
 extern const Shape NUMBER_SHAPE;
 extern const Shape BOOLEAN_SHAPE;
 extern const Shape STRING_OR_NUMBER_SHAPE;
+// An id or a namespace: a number whose value is a whole number from 0 to
+// 2^53, however it is written (0, 0.0, 1e0 and -0 are all whole).
+extern const Shape WHOLE_NUMBER_SHAPE;
+
+// The value of a number that is whole and from 0 to 2^53, as a re-encoding
+// proxy or library may write it (12, 12.0, 1.2e1, -0); nothing for any other
+// value (a fraction, a negative or larger number, a string, ...). Beyond 2^53
+// a double no longer holds every whole number, so two ids could compare equal.
+std::optional<std::uint64_t> whole_number(const JsonValue& value);
 
 // Checks `value` against `shape`. Fails with the first mismatch, in the
 // order of the declaration (an object's members before the entries of its
 // lists), each text beginning with `source` (the request's shown address):
 // a value of another JSON kind (naming its path, its kind and the shape's
-// `what`), a required member absent, or a member absent from an entry that
+// `what`), a number that is not whole where the shape says `whole` (naming
+// its path and its value), a required member absent, or a member absent from an entry that
 // lacks its flag too. A path is dotted from the top of the answer; list
 // entries are numbered from 0 (`query.pages.3`). Borrows everything for the
 // call only.

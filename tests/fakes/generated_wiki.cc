@@ -81,7 +81,8 @@ HttpResponse GeneratedWiki::answer(const RequestTarget& request) {
   ApiAsk ask = ask_of(request);
   switch (ask.kind) {
     case AskKind::listing: {
-      long batch = ask.continuation.empty() ? 0 : std::stol(ask.continuation[0].second);
+      std::string from = request.value("gapcontinue");
+      long batch = from.empty() ? 0 : std::stol(from);
       return json_response(listing_answer(batch, pages_, rerendered_));
     }
     case AskKind::parse: {
@@ -94,6 +95,7 @@ HttpResponse GeneratedWiki::answer(const RequestTarget& request) {
     case AskKind::changes: return json_response(changes(ask));
     case AskKind::move_log: return json_response(move_log_answer({}));
     case AskKind::page_info:
+    case AskKind::revision_time:
     case AskKind::other: break;
   }
   return json_response(error_answer("badvalue", "not generated: " + describe(ask)));

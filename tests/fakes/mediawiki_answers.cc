@@ -45,10 +45,11 @@ std::string edit_url(const std::string& url) {
 
 std::string listed_page(const ListedPage& page) {
   std::string id = std::to_string(page.id);
-  std::string json = "{\"pageid\":" + id + ",\"ns\":" + std::to_string(page.ns) +
-                     ",\"title\":" + quoted(page.title) +
-                     ",\"revisions\":[{\"timestamp\":" + quoted(page.revision_time) +
-                     "}],\"contentmodel\":\"wikitext\",";
+  std::string json =
+      "{\"pageid\":" + id + ",\"ns\":" + std::to_string(page.ns) +
+      ",\"title\":" + quoted(page.title) + ",\"revisions\":[{" +
+      (page.revision != 0 ? "\"revid\":" + std::to_string(page.revision) + "," : "") +
+      "\"timestamp\":" + quoted(page.revision_time) + "}],\"contentmodel\":\"wikitext\",";
   if (page.all_members) {
     json +=
         "\"pagelanguage\":\"en\",\"pagelanguagehtmlcode\":\"en\","
@@ -153,9 +154,17 @@ std::string with_wiki_time(const std::string& answer, const std::string& time) {
   return "{\"curtimestamp\":" + quoted(time) + "," + answer.substr(1);
 }
 
-std::string parse_answer(long id, const std::string& html, const std::string& title) {
-  return "{\"parse\":{\"title\":" + quoted(title) + ",\"pageid\":" + std::to_string(id) +
+std::string parse_answer(long id, const std::string& html, const std::string& title,
+                         long revision) {
+  std::string rendered = revision != 0 ? ",\"revid\":" + std::to_string(revision) : "";
+  return "{\"parse\":{\"title\":" + quoted(title) + ",\"pageid\":" + std::to_string(id) + rendered +
          ",\"text\":" + quoted(html) + "}}";
+}
+
+std::string revision_time_answer(long id, long revision, const std::string& time) {
+  return "{\"batchcomplete\":true,\"query\":{\"pages\":[{\"pageid\":" + std::to_string(id) +
+         ",\"ns\":0,\"title\":\"T\",\"revisions\":[{\"revid\":" + std::to_string(revision) +
+         ",\"parentid\":0,\"timestamp\":" + quoted(time) + "}]}]}}";
 }
 
 std::string error_answer(const std::string& code, const std::string& info) {

@@ -20,6 +20,7 @@ struct ListedPage {
   int ns = 0;
   std::string title;
   std::string revision_time;  // of the latest revision
+  long revision = 0;          // its id (`revid`); 0: not written
   std::string touched;        // of the last render; "" for revision_time
   std::string url;            // `fullurl`
   // With the members of a real answer that the reader passes over (page
@@ -94,7 +95,11 @@ std::string move_log_answer(const std::vector<std::string>& rows,
 // `answer` (a JSON object) with the wiki's clock, as curtimestamp asks.
 std::string with_wiki_time(const std::string& answer, const std::string& time);
 
-std::string parse_answer(long id, const std::string& html, const std::string& title = "T");
+// With the id of the revision rendered when `revision` is not 0.
+std::string parse_answer(long id, const std::string& html, const std::string& title = "T",
+                         long revision = 0);
+// The time of revision `revision` of page `id` (revids=, rvprop=timestamp|ids).
+std::string revision_time_answer(long id, long revision, const std::string& time);
 std::string error_answer(const std::string& code, const std::string& info);
 // The parse of a page deleted or never made.
 std::string no_such_page_answer(long id);

@@ -24,6 +24,9 @@ AskKind query_kind(const RequestTarget& request) {
   if (list.empty() && !request.has("generator") && request.has("pageids")) {
     return AskKind::page_info;
   }
+  if (list.empty() && !request.has("generator") && request.has("revids")) {
+    return AskKind::revision_time;
+  }
   return AskKind::other;
 }
 
@@ -49,6 +52,7 @@ std::string_view own_continuation(AskKind kind) {
     case AskKind::oldest_change:
     case AskKind::newest_change:
     case AskKind::page_info:
+    case AskKind::revision_time:
     case AskKind::other: return "continue";
   }
   return "continue";
@@ -63,6 +67,7 @@ std::string what(const ApiAsk& ask) {
     case AskKind::changes: return "changes of namespace " + ask.name_space + " from " + ask.start;
     case AskKind::move_log: return "move log from " + ask.start;
     case AskKind::page_info: return "information of page " + ask.page;
+    case AskKind::revision_time: return "time of revision " + ask.page;
     case AskKind::other: return "other request " + ask.target;
   }
   return "";
@@ -77,7 +82,10 @@ ApiAsk of_kind(AskKind kind) {
 }  // namespace
 
 ApiAsk ApiAsk::after(std::string value) const {
-  return continued({{std::string(own_continuation(kind)), std::move(value)}});
+  // The members in the byte order of their names, as the reader sends them.
+  std::string rest = kind == AskKind::listing ? "gapcontinue||" : "-||";
+  return continued(
+      {{"continue", std::move(rest)}, {std::string(own_continuation(kind)), std::move(value)}});
 }
 
 ApiAsk ApiAsk::continued(Parameters members) const {
@@ -110,6 +118,7 @@ ApiAsk ask_of(const RequestTarget& request) {
   if (found.kind == AskKind::move_log) found.start = request.value("lestart");
   if (found.kind == AskKind::parse) found.page = request.value("pageid");
   if (found.kind == AskKind::page_info) found.page = request.value("pageids");
+  if (found.kind == AskKind::revision_time) found.page = request.value("revids");
   return found;
 }
 
@@ -146,6 +155,12 @@ ApiAsk page_info(long page_id) { return page_info(std::to_string(page_id)); }
 ApiAsk page_info(std::string_view page_id) {
   ApiAsk made = of_kind(AskKind::page_info);
   made.page = std::string(page_id);
+  return made;
+}
+
+ApiAsk revision_time(long revision_id) {
+  ApiAsk made = of_kind(AskKind::revision_time);
+  made.page = std::to_string(revision_id);
   return made;
 }
 

@@ -29,21 +29,24 @@ enum class AskKind {
   changes,        // the change list (of a namespace), oldest first, from a time
   move_log,       // list=logevents&letype=move, oldest first, from a time
   page_info,      // pageids=
+  revision_time,  // revids=: the time of one revision
   other,          // anything else, at any path
 };
 
 struct ApiAsk {
   AskKind kind = AskKind::other;
   std::string name_space;  // listing, changes
-  std::string page;        // parse: the page id; page_info: the ids, as sent ("22|47")
+  std::string page;        // parse, page_info: the page id; revision_time: the revision id
   std::string start;       // changes, move_log (decoded)
   // Every parameter whose name ends in "continue", in the order sent.
   Parameters continuation;
   bool wiki_time = false;  // curtimestamp: the answer carries the wiki's clock
   std::string target;      // `other` only: the request target as sent
 
-  // The same ask continued by the kind's own continuation parameter
-  // (gapcontinue, rccontinue or lecontinue) with `value`.
+  // The same ask continued as an answer of mediawiki_answers.h continued
+  // with `value` asks it: with every member of that answer's `continue`,
+  // the kind's own parameter (gapcontinue, rccontinue or lecontinue) and
+  // `continue` ("gapcontinue||" for a listing, "-||" for a list).
   ApiAsk after(std::string value) const;
   // The same ask continued by exactly `members` (an answer's whole
   // `continue`, as a listing cut by the result-size limit goes on).
@@ -73,6 +76,7 @@ ApiAsk page_info(long page_id);
 ApiAsk page_info(std::string_view page_id);
 // The information of several pages in one request, in the order asked.
 ApiAsk page_info(const std::vector<long>& page_ids);
+ApiAsk revision_time(long revision_id);
 ApiAsk changes(std::string start, std::string name_space = "0");
 ApiAsk move_log(std::string start);
 // Both with the wiki's time, as every read's first request asks it.

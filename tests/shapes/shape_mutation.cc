@@ -19,6 +19,7 @@
 #include "tests/fakes/mediawiki_asks.h"
 #include "tests/shapes/confluence_value_mutation.h"
 #include "tests/shapes/time_mutation.h"
+#include "tests/shapes/value_mutation.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 
@@ -30,6 +31,8 @@ namespace {
 // reaches back a day, so it finds all three).
 const std::string MEDIAWIKI_CURSOR = "2026-12-15T03:38:00Z";
 const std::string CONFLUENCE_CURSOR = "2024-01-15T10:32:30Z";
+// The clock the fake MediaWiki tells in its first answers.
+const std::string MEDIAWIKI_CLOCK = "2026-12-15T04:30:00Z";
 
 enum Read { MEDIAWIKI_FULL, MEDIAWIKI_INCREMENTAL, CONFLUENCE_FULL, CONFLUENCE_INCREMENTAL, READS };
 
@@ -213,11 +216,12 @@ std::string mutated(const std::string& text, bool listing, Choices& choices,
 
 // A page of the fake MediaWiki as the listing and page information give it.
 std::string listed(long id, int ns, const std::string& title, const std::string& time,
-                   const std::string& touched = "") {
+                   const std::string& touched = "", long revision = 0) {
   return listed_page({.id = id,
                       .ns = ns,
                       .title = title,
                       .revision_time = time,
+                      .revision = revision,
                       .touched = touched,
                       .url = "http://wiki.test/wiki/" + std::to_string(id)});
 }
@@ -227,42 +231,46 @@ std::map<std::string, std::string> mediawiki_answers() {
   auto on = [&](const ApiAsk& ask, std::string json) { answers[describe(ask)] = std::move(json); };
   std::string newest = changes_answer({change_time("edit", "2026-12-15T04:00:00Z")});
   on(ask::newest_change(), newest);
-  on(ask::newest_change().with_wiki_time(), with_wiki_time(newest, "2026-12-15T04:30:00Z"));
+  on(ask::newest_change().with_wiki_time(), with_wiki_time(newest, MEDIAWIKI_CLOCK));
   on(ask::oldest_change().with_wiki_time(),
-     with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}),
-                    "2026-12-15T04:30:00Z"));
+     with_wiki_time(changes_answer({change_time("new", "2026-12-01T00:00:00Z")}), MEDIAWIKI_CLOCK));
   // The first batch is cut by the wiki's result-size limit: page 2 lacks
   // its information until the batch is asked again with the continuation.
   on(ask::listing(),
      "{\"continue\":{\"incontinue\":\"2|Two\",\"continue\":\"||revisions\"},\"query\":{\"pages\":"
      "[" +
-         listed(1, 0, "One", "2026-12-02T00:00:00Z") +
-         ",{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"revisions\":[{\"timestamp\":"
+         listed(1, 0, "One", "2026-12-02T00:00:00Z", "", 10) +
+         ",{\"pageid\":2,\"ns\":0,\"title\":\"Two\",\"revisions\":[{\"revid\":20,\"timestamp\":"
          "\"2026-12-03T00:00:00Z\"}]}]}}");
   on(ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "2|Two"}}),
      "{\"batchcomplete\":true,\"continue\":{\"gapcontinue\":\"C\",\"continue\":\"gapcontinue||\"},"
      "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"},{\"pageid\":2,\"ns\":0,"
      "\"title\":\"Two\",\"touched\":\"2026-12-15T03:40:00Z\",\"fullurl\":"
      "\"http://wiki.test/wiki/2\"}]}}");
-  // Pages as an object, with a page of another namespace passed over.
+  // Pages as an object.
   on(ask::listing().after("C"), "{\"batchcomplete\":true,\"query\":{\"pages\":{\"3\":" +
-                                    listed(3, 0, "Three", "2026-12-04T00:00:00Z") + ",\"9\":" +
-                                    listed(9, 4, "Nine", "2026-12-05T00:00:00Z") + "}}}");
+                                    listed(3, 0, "Three", "2026-12-04T00:00:00Z", "", 30) + "}}}");
+  // Each parse renders the revision listed (its id ten times the page's),
+  // but page 3 was edited between its listing and its parse.
   for (long id : {1, 2, 3, 5}) {
-    on(ask::parse(id), parse_answer(id, "<p>page " + std::to_string(id) + "</p>"));
+    long rendered = id == 3 ? 31 : id * 10;
+    on(ask::parse(id), parse_answer(id, "<p>page " + std::to_string(id) + "</p>", "T", rendered));
   }
+  on(ask::revision_time(31), revision_time_answer(3, 31, "2026-12-04T00:00:05Z"));
   on(ask::changes(MEDIAWIKI_CURSOR),
      changes_answer({change("edit", 1, "2026-12-15T03:39:00Z"),
                      log_change(4, "2026-12-15T03:39:10Z", "delete", "delete", 20),
                      hidden_log_change(30, "2026-12-15T03:39:20Z"),
                      log_change(0, "2026-12-15T03:39:30Z", "newusers", "create", 21)}));
-  on(ask::page_info({1, 4}), pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z") + "," +
-                                          missing_entry(4) + "]"));
+  on(ask::page_info({1, 4}),
+     pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z", "", 10) + "," +
+                  missing_entry(4) + "]"));
   on(ask::move_log(MEDIAWIKI_CURSOR),
      move_log_answer({move_entry(5, 4, 0, 0, "2026-12-15T03:39:40Z"),
                       "{\"logid\":61,\"actionhidden\":true,\"type\":\"move\",\"action\":\"move\","
                       "\"timestamp\":\"2026-12-15T03:39:50Z\"}"}));
-  on(ask::page_info(5), pages_answer("[" + listed(5, 0, "Five", "2026-12-15T03:39:40Z") + "]"));
+  on(ask::page_info(5),
+     pages_answer("[" + listed(5, 0, "Five", "2026-12-15T03:39:40Z", "", 50) + "]"));
   return answers;
 }
 
@@ -289,11 +297,12 @@ struct MutatedWikis::State {
   HttpClient client = test_client();
 
   HttpResponse answer_mediawiki(const RequestTarget& request) {
-    std::string key = describe(ask_of(request));
+    ApiAsk asked = ask_of(request);
+    std::string key = describe(asked);
     std::lock_guard<std::mutex> lock(mutex);
     auto found = mediawiki.find(key);
     if (found == mediawiki.end()) return json_response("no answer for " + key, 404);
-    return answered_with(json_response(found->second), key);
+    return answered_with(json_response(found->second), key, &asked.continuation);
   }
 
   HttpResponse answer_confluence(const HttpRequest& request) {
@@ -305,8 +314,10 @@ struct MutatedWikis::State {
     return answered_with(std::move(response), path);
   }
 
-  // Holds `mutex`.
-  HttpResponse answered_with(HttpResponse response, const std::string& what) {
+  // Holds `mutex`. `sent`: the continuation a MediaWiki request sent, whose
+  // answer may have a value changed in place of its shape.
+  HttpResponse answered_with(HttpResponse response, const std::string& what,
+                             const Parameters* sent = nullptr) {
     long index = answered++;
     if (index == 0) {
       change_clock(response);
@@ -318,24 +329,21 @@ struct MutatedWikis::State {
     }
     if (index == target && choices != nullptr) {
       std::string change = "no change";
-      response.body = mutated_by_family(response.body, what, change);
+      response.body = mutated_by_family(response.body, what, sent, change);
       described = "answer " + std::to_string(index) + " (" + what + "): " + change;
     }
     return response;
   }
 
-  // A mark a full read writes to resume from must come after every page the
-  // listing gives before the point it names: the run that resumes there
-  // never reads them. In this wiki the one such point is the start of the
-  // second batch, after pages 1 and 2.
+  // A mark a full read writes to resume from must name the start of a batch
+  // and come after every page the listing gives before it: the run that
+  // resumes there never reads them. In this wiki the one batch before such
+  // a point is the first, of pages 1 and 2 (a changed answer may name
+  // another start).
   static std::optional<std::string> resume_point_fault(const std::string& cursor,
                                                        const std::set<std::string>& handed) {
     std::optional<ResumePoint> point = read_resume_cursor(cursor);
-    std::optional<std::string> next;
-    for (const auto& [name, value] : point->members) {
-      if (name == "gapcontinue") next = value;
-    }
-    if (next != "C") return "a resume mark at no batch's start: " + cursor;
+    if (!starts_a_batch(point->members)) return "a resume mark at no batch's start: " + cursor;
     for (const char* page : {"1", "2"}) {
       if (handed.count(page) == 0) {
         return "a resume mark (" + cursor + ") before page " + page + " was handed";
@@ -363,7 +371,7 @@ struct MutatedWikis::State {
 
   // Holds `mutex`.
   std::string mutated_by_family(const std::string& body, const std::string& what,
-                                std::string& change) {
+                                const Parameters* sent, std::string& change) {
     switch (family) {
       case CONFLUENCE_LINK_VALUE: return with_next_link_asking_otherwise(body, *choices, change);
       case TIME_IN_FUTURE: {
@@ -371,7 +379,11 @@ struct MutatedWikis::State {
         change += std::string(change.empty() ? "" : ", ") + describe_clock_change(clock_change);
         return pushed;
       }
-      default: return mutated(body, what.starts_with("listing"), *choices, change);
+      default:
+        if (sent != nullptr && choices->below(2) == 0) {
+          return value_mutated(body, *sent, *choices, change);
+        }
+        return mutated(body, what.starts_with("listing"), *choices, change);
     }
   }
 

@@ -5,6 +5,9 @@
 // pacing. A change is one of:
 //   - of the answer's shape (a member removed, renamed or given another JSON
 //     kind; an entry made a non-object);
+//   - of a value a MediaWiki reader decides on: a number re-encoded, an
+//     entry's namespace, `batchcomplete`, a `continue` member, the page id of
+//     a parse or page-information answer (value_mutation.h);
 //   - of a Confluence next link's `spaceKey`, `type` or `cql`
 //     (confluence_value_mutation.h);
 //   - of a time pushed into the future, with the first answer's clock kept,

@@ -54,6 +54,13 @@ std::vector<std::string> json_of(const std::vector<const Row*>& rows,
   return list;
 }
 
+// The id of a page's revision `index` (from 0): every revision of every page
+// has one of its own, as on a real wiki.
+constexpr long REVISIONS_A_PAGE = 100000;
+long revision_id(long page_id, std::size_t index) {
+  return page_id * REVISIONS_A_PAGE + static_cast<long>(index) + 1;
+}
+
 }  // namespace
 
 ModelWiki::ModelWiki(std::uint64_t seed) : random_(seed), clock_(START) {
@@ -353,6 +360,7 @@ std::string ModelWiki::page_json(const Page& page) const {
                       .ns = page.ns,
                       .title = full_title(page.ns, page.name),
                       .revision_time = page.revisions.back(),
+                      .revision = revision_id(page.id, page.revisions.size() - 1),
                       .touched = page.touched,
                       .url = "http://model/wiki/" + full_title(page.ns, page.name)});
 }
@@ -439,7 +447,19 @@ HttpResponse ModelWiki::parse(const std::string& page_id) const {
     return json_response(no_such_page_answer(std::stol(page_id)));
   }
   const Page& page = found->second;
-  return json_response(parse_answer(page.id, page.rendered, full_title(page.ns, page.name)));
+  return json_response(parse_answer(page.id, page.rendered, full_title(page.ns, page.name),
+                                    revision_id(page.id, page.revisions.size() - 1)));
+}
+
+HttpResponse ModelWiki::revision_time(const std::string& revision_id) const {
+  long revision = std::stol(revision_id);
+  auto found = pages_.find(static_cast<int>(revision / REVISIONS_A_PAGE));
+  std::size_t index = static_cast<std::size_t>(revision % REVISIONS_A_PAGE) - 1;
+  if (found == pages_.end() || index >= found->second.revisions.size()) {
+    return json_response("{\"batchcomplete\":true,\"query\":{\"badrevids\":{}}}");
+  }
+  const Page& page = found->second;
+  return json_response(revision_time_answer(page.id, revision, page.revisions[index]));
 }
 
 HttpResponse ModelWiki::answer(const RequestTarget& request) {
@@ -454,6 +474,7 @@ HttpResponse ModelWiki::answer(const RequestTarget& request) {
     case AskKind::changes: body = changes(request); break;
     case AskKind::move_log: body = moves(request); break;
     case AskKind::page_info: body = info(ask.page); break;
+    case AskKind::revision_time: return revision_time(ask.page);
     case AskKind::other: return json_response(error_answer("badvalue", "not modelled"));
   }
   // A boolean parameter of MediaWiki is true when present, whatever its value.

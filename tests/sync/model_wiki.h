@@ -127,6 +127,8 @@ class ModelWiki {
   std::string moves(const RequestTarget& request) const;
   std::string info(const std::string& page_id) const;
   HttpResponse parse(const std::string& page_id) const;
+  // The time of a revision, by the id revision_id gives it.
+  HttpResponse revision_time(const std::string& revision_id) const;
 
   mutable std::mutex mutex_;
   std::mt19937_64 random_;
