@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/os/os_error.h"
+#include "base/os/run_stop.h"
 #include "base/text/printable.h"
 #include "base/text/redaction.h"
 #include "protocol/command_line.h"
@@ -19,6 +20,7 @@
 #include "src/http/http_client.h"
 #include "src/http/library_versions.h"
 #include "src/http/proxy_settings.h"
+#include "src/progress_notes.h"
 #include "src/reader/read_item.h"
 #include "src/wiki_kinds.h"
 #include "src/wiki_settings.h"
@@ -69,18 +71,38 @@ int run_corpus(const RunFile& run_file) {
   ProxySettings proxy = proxy_from_environment();
   const std::vector<std::string> secrets = secret_forms(settings->token, proxy);
 
+  // From here on a signal ends the run at its next wait or during a
+  // transfer, with one line, and so does a host that closed its end of
+  // standard output while the run waits.
+  if (Status watching = watch_for_stop_signals("vornik: "); !watching.ok()) {
+    return report_run_failure(watching.error(), secrets);
+  }
   if (Status written = write_record(adapter_hello()); !written.ok()) {
     return report_run_failure(written.error(), secrets);
   }
   // Each wait before asking a request again is noted, printed as every text
-  // is; the run goes on.
+  // is; the run goes on. So are the progress notes.
   NoteSink notes = [&secrets](std::string_view note) { print_run_diagnostic(note, secrets); };
-  HttpClient client = build_http_client(ClientSettings{settings->token, settings->user_agent,
-                                                       settings->extra_certificates,
-                                                       std::move(proxy), settings->retries, notes});
-  Emit emit_item = [](ReadItem item) { return emit(std::move(item)); };
+  ProgressNotes progress(settings->progress, notes);
+  RequestHook before_request = [&progress](const HttpClient& client) {
+    progress.before_request(client);
+  };
+  HttpClient client = build_http_client(
+      ClientSettings{settings->token, settings->user_agent, settings->extra_certificates,
+                     std::move(proxy), settings->retries, notes, before_request});
+  Emit emit_item = [&progress](ReadItem item) {
+    progress.count(item);
+    return emit(std::move(item));
+  };
   Result<ReadOutcome> outcome =
       settings->kind->read(client, settings->corpus, run_file.cursor, emit_item);
+  // A run ended from outside says why, whatever the reader made of the
+  // request it cut short.
+  if (std::optional<FailureText> stop = stop_reason();
+      stop && (!outcome.ok() || stop_signalled())) {
+    cancel_forced_stop();
+    return report_run_failure(*stop, secrets);
+  }
   if (!outcome.ok()) return report_run_failure(outcome.error(), secrets);
 
   if (outcome->note) print_run_diagnostic(*outcome->note, secrets);
@@ -98,11 +120,19 @@ int check_corpus(const RunFile& run_file) {
   if (!settings.ok()) return report_run_failure(settings.error(), {});
   ProxySettings proxy = proxy_from_environment();
   const std::vector<std::string> secrets = secret_forms(settings->token, proxy);
+  // A signal ends a check waiting to ask again as it ends a run.
+  if (Status watching = watch_for_stop_signals("vornik: "); !watching.ok()) {
+    return report_run_failure(watching.error(), secrets);
+  }
   NoteSink notes = [&secrets](std::string_view note) { print_run_diagnostic(note, secrets); };
   HttpClient client = build_http_client(ClientSettings{settings->token, settings->user_agent,
                                                        settings->extra_certificates,
                                                        std::move(proxy), settings->retries, notes});
   Result<std::string> said = settings->kind->check(client, settings->corpus, run_file.cursor);
+  if (std::optional<FailureText> stop = stop_reason(); stop && (!said.ok() || stop_signalled())) {
+    cancel_forced_stop();
+    return report_run_failure(*stop, secrets);
+  }
   if (!said.ok()) return report_run_failure(said.error(), secrets);
   // Each line printed as every text is: the token never shows, and no text
   // a wiki told can steer the terminal.

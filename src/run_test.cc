@@ -1,12 +1,15 @@
 // End-to-end: the built program, its standard output, standard error and exit
 // status, against a local fake MediaWiki where a wiki is needed.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +17,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_api.h"
@@ -675,6 +679,191 @@ TEST(Program, FailureTextsLeadToTheFix) {
                                      "served over plain HTTP, write `url` with http:// ("))
       << result.err;
   EXPECT_TRUE(result.err.ends_with("wrong version number)\n")) << result.err;
+}
+
+// A port nothing listens at fails in seconds with the default `retries`:
+// nothing has answered, so it is asked again twice, and the text says what
+// to check.
+TEST(Program, ARefusedFirstRequestFailsFast) {
+  std::string closed;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    closed = gone.base_url();
+  }
+  auto began = std::chrono::steady_clock::now();
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + closed + "\"\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, kHello + "\n");
+  std::vector<std::string> err = lines_of(result.err);
+  ASSERT_EQ(err.size(), 3u) << result.err;
+  EXPECT_TRUE(err[1].ends_with("; asking again in 4 s (retry 2 of 2)")) << err[1];
+  EXPECT_EQ(err[2], "vornik: " + closed + "/api.php: connection refused: nothing answers at " +
+                        closed.substr(7) +
+                        " \xE2\x80\x94 check the port in `url`, and that the wiki runs");
+}
+
+// A wiki that asks for a wait of 120 s, for a run ended from outside
+// during it.
+struct WaitingWiki {
+  test::FakeApi api;
+  WaitingWiki() {
+    HttpResponse busy = json_response("busy", 503);
+    busy.headers.emplace_back("Retry-After", "120");
+    api.fail(test::ask::newest_change(), {busy});
+  }
+  std::string run_file() const {
+    return "corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() + "\"\n";
+  }
+};
+
+// A run ends with its host: a closed standard output, SIGTERM, SIGINT or
+// SIGHUP end it within a second of the 120 s wait, with one line and no
+// `done`.
+TEST(Program, EndsWithinASecondWhenItsHostGoesAway) {
+  struct Case {
+    const char* name;
+    int signal;  // 0: the host closes its end of standard output
+    std::string last_line;
+  };
+  const std::vector<Case> cases = {
+      {"closed output", 0, "vornik: Broken pipe (os error 32)"},
+      {"SIGTERM", SIGTERM, "vornik: ended by signal 15 (SIGTERM)"},
+      {"SIGINT", SIGINT, "vornik: ended by signal 2 (SIGINT)"},
+      {"SIGHUP", SIGHUP, "vornik: ended by signal 1 (SIGHUP)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WaitingWiki wiki;
+    std::optional<std::chrono::steady_clock::time_point> ended_at;
+    ChildRun options;
+    options.on_error = [&](const std::string& err, test::ChildControl& control) {
+      if (ended_at || err.find("asking again in 120 s") == std::string::npos) return;
+      ended_at = std::chrono::steady_clock::now();
+      if (c.signal == 0) {
+        control.close_stdout = true;
+      } else {
+        ::kill(control.pid, c.signal);
+      }
+    };
+    ChildResult result = run_with(wiki.run_file(), options);
+    ASSERT_TRUE(ended_at) << result.err;
+    EXPECT_LT(std::chrono::steady_clock::now() - *ended_at, std::chrono::seconds(2));
+    EXPECT_EQ(result.exit_status, 1);
+    EXPECT_EQ(result.out.find("\"done\""), std::string::npos);
+    std::vector<std::string> err = lines_of(result.err);
+    ASSERT_EQ(err.size(), 2u) << result.err;
+    EXPECT_EQ(err[1], c.last_line);
+  }
+}
+
+// A signal during a request that has no answer yet ends the transfer too.
+TEST(Program, ASignalEndsATransferInProgress) {
+  std::atomic<int> pid{0};
+  test::LoopbackListener silent([&](int fd, int) {
+    char buffer[512];
+    if (::recv(fd, buffer, sizeof buffer, 0) > 0 && pid.load() != 0) ::kill(pid.load(), SIGTERM);
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+  });
+  ChildRun options;
+  options.on_start = [&](int started) { pid = started; };
+  auto began = std::chrono::steady_clock::now();
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://127.0.0.1:" +
+                                    std::to_string(silent.port()) + "/w\"\n",
+                                options);
+  EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(5));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, kHello + "\n");
+  EXPECT_EQ(result.err, "vornik: ended by signal 15 (SIGTERM)\n");
+}
+
+// A host that stops reading (and keeps its end open): the run blocks on
+// writing a doc, and SIGTERM ends it there too.
+TEST(Program, ASignalEndsARunBlockedOnAFullOutput) {
+  test::FakeApi api;
+  api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
+  api.on(test::ask::listing(),
+         R"({"batchcomplete":true,"query":{"pages":[{"pageid":1,"ns":0,"title":"A",)"
+         R"("revisions":[{"timestamp":"2024-01-02T00:00:00Z"}]}]}})");
+  // Far more than a pipe holds.
+  api.on(test::ask::parse(1),
+         R"({"parse":{"pageid":1,"text":"<p>)" + std::string(300000, 'x') + R"(</p>"}})");
+  std::optional<std::chrono::steady_clock::time_point> signalled_at;
+  std::thread signaller;
+  ChildRun options;
+  options.hold_stdout = true;
+  options.on_start = [&](int pid) {
+    signaller = std::thread([&, pid] {
+      for (int i = 0; i < 200; ++i) {
+        std::vector<test::ApiAsk> asks = api.asks();
+        if (std::find(asks.begin(), asks.end(), test::ask::parse(1)) != asks.end()) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      // Time to get blocked on the write.
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      signalled_at = std::chrono::steady_clock::now();
+      ::kill(pid, SIGTERM);
+    });
+  };
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() + "\"\n", options);
+  auto ended_at = std::chrono::steady_clock::now();
+  signaller.join();
+  ASSERT_TRUE(signalled_at);
+  EXPECT_LT(ended_at - *signalled_at, std::chrono::seconds(2));
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "vornik: ended by signal 15 (SIGTERM)\n");
+  EXPECT_EQ(result.out.find("\"done\""), std::string::npos);
+}
+
+// With progress = "1", a read of a few seconds notes about once a second
+// what it has done and where it stands.
+TEST(Program, NotesProgressAtItsInterval) {
+  test::FakeApi api;
+  api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
+  std::string pages;
+  for (int id = 1; id <= 15; ++id) {
+    if (id > 1) pages += ",";
+    pages += R"({"pageid":)" + std::to_string(id) + R"(,"ns":0,"title":"P)" + std::to_string(id) +
+             R"(","revisions":[{"timestamp":"2024-01-02T00:00:00Z"}]})";
+    api.on(test::ask::parse(id),
+           R"({"parse":{"pageid":)" + std::to_string(id) + R"(,"text":"<p>x</p>"}})");
+  }
+  api.on(test::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[)" + pages + "]}}");
+  ChildResult result = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() +
+                                "\"\nprogress = \"1\"\n");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  std::vector<std::string> notes = lines_of(result.err);
+  // 17 requests at least 200 ms apart: over three seconds.
+  ASSERT_GE(notes.size(), 2u) << result.err;
+  EXPECT_LE(notes.size(), 6u) << result.err;
+  for (const std::string& note : notes) {
+    EXPECT_TRUE(note.starts_with("vornik: progress after ")) << note;
+    EXPECT_NE(note.find(" pages handed, 0 deleted; "), std::string::npos) << note;
+    EXPECT_NE(note.find("; the listing at \xE2\x80\x9CP"), std::string::npos) << note;
+  }
+  ChildResult quiet = run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.wiki() +
+                               "\"\nprogress = \"0\"\n");
+  EXPECT_EQ(quiet.err, "");
+}
+
+// A url the wiki redirects works, at two requests each: one note says
+// which url to write.
+TEST(Program, NotesARedirectedUrlOnce) {
+  test::FakeApi api;
+  api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
+  api.on(test::ask::listing(),
+         R"({"batchcomplete":true,"query":{"pages":[{"pageid":1,"ns":0,"title":"A",)"
+         R"("revisions":[{"timestamp":"2024-01-02T00:00:00Z"}]}]}})");
+  api.on(test::ask::parse(1), R"({"parse":{"pageid":1,"text":"<p>x</p>"}})");
+  ChildResult result =
+      run_with("corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"" + api.moved_wiki() + "\"\n");
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+  EXPECT_EQ(result.err, "vornik: " + api.moved_wiki() + "/api.php: the request was redirected to " +
+                            api.wiki() +
+                            ", so every request of this run is asked twice: write `url = \"" +
+                            api.wiki() + "\"`\n");
 }
 
 }  // namespace

@@ -71,6 +71,19 @@ Result<int> read_retries(const RunFile& run_file) {
   return *count;
 }
 
+Result<std::chrono::seconds> read_progress(const RunFile& run_file) {
+  TRY_ASSIGN(std::optional<std::string_view> progress,
+             text_setting(run_file, "progress", "\"300\"", SettingText::number));
+  if (!progress) return DEFAULT_PROGRESS_INTERVAL;
+  std::optional<int> seconds = small_number(*progress, MOST_PROGRESS_SECONDS);
+  if (!seconds) {
+    return Failure{"`progress` is " + quote_for_print(*progress) +
+                   ", and is the seconds between two progress notes, from \"0\" (none) to "
+                   "\"86400\""};
+  }
+  return std::chrono::seconds(*seconds);
+}
+
 }  // namespace
 
 std::vector<std::string_view> run_file_keys() {
@@ -93,6 +106,9 @@ ProgramHelp settings_help() {
   help.settings.push_back({"retries",
                            "0 to 10: extra tries of a request after a failure that\n"
                            "passes by itself (default 8)"});
+  help.settings.push_back({"progress",
+                           "seconds between two progress notes on standard error\n"
+                           "(default 300; 0 for none)"});
   help.settings.push_back({"ca_file",
                            "a PEM file of authorities trusted besides the built-in\n"
                            "roots (relative to the run file's folder)"});
@@ -167,6 +183,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
              text_setting(run_file, "user_agent", "\"name/1.0 (contact)\""));
   if (user_agent) settings.user_agent = std::string(*user_agent);
   TRY_ASSIGN(settings.retries, read_retries(run_file));
+  TRY_ASSIGN(settings.progress, read_progress(run_file));
 
   TRY_ASSIGN(std::optional<std::string_view> ca_file,
              text_setting(run_file, "ca_file", "\"company-ca.pem\""));

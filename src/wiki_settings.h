@@ -13,6 +13,7 @@
 #include "protocol/command_line.h"
 #include "protocol/run_file.h"
 #include "src/http/retry.h"
+#include "src/progress_notes.h"
 #include "src/wiki_kinds.h"
 
 namespace vornik {
@@ -20,7 +21,7 @@ namespace vornik {
 // The run-file keys every corpus may hold, whatever its kind: one line a
 // setting. Each kind's own are in its row of wiki_kinds.cc.
 inline constexpr std::string_view COMMON_SETTING_KEYS[] = {
-    "kind", "url", "token", "user_agent", "retries", "ca_file",
+    "kind", "url", "token", "user_agent", "retries", "progress", "ca_file",
 };
 
 struct WikiSettings {
@@ -37,6 +38,8 @@ struct WikiSettings {
   std::string extra_certificates;
   // Extra tries of a request after a failure that may pass.
   int retries = DEFAULT_RETRIES;
+  // Seconds between two progress notes; 0 for none.
+  std::chrono::seconds progress = DEFAULT_PROGRESS_INTERVAL;
 };
 
 // Every key vornik reads in a run file: the protocol's (RUN_FILE_KEYS), the
@@ -53,11 +56,13 @@ ProgramHelp settings_help();
 // its form (a web address); the kind's value (wiki_kinds.h); the kind's
 // settings before the token (its `space`); the token; the kind's settings
 // after it, then the keys of other kinds, refused; the user agent;
-// `retries` (digits, 0 to MOST_RETRIES); and last `ca_file`. Any of these
+// `retries` (digits, 0 to MOST_RETRIES); `progress` (digits, 0 to
+// MOST_PROGRESS_SECONDS); and last `ca_file`. Any of these
 // settings written as another TOML type than text fails, naming the key
 // (text_setting). Fails, quoting the value, for a url with another scheme
 // or none, an unknown kind, or `retries` out of its range, and without
-// quoting it for a url that holds a credential. Reads the environment for
+// quoting it for a url that holds a credential. (`progress` out of its
+// range is quoted too.) Reads the environment for
 // the token (resolve_token), and the file `ca_file` names (a relative path
 // is taken from the run file's folder): it must be a small regular file of
 // PEM certificates (certificate_file.h), or the run fails naming the path

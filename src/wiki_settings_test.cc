@@ -158,6 +158,17 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nretries = 3",
        "`retries` is an integer in the run file, and must be text in quotes: write `retries = "
        "\"3\"`"},
+      // `progress` after `retries`, before `ca_file`.
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nretries = \"1\"\nprogress = \"86401\"\nca_file = "
+       "1",
+       "`progress` is \"86401\", and is the seconds between two progress notes, from \"0\" "
+       "(none) to \"86400\""},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nprogress = \"5m\"",
+       "`progress` is \"5m\", and is the seconds between two progress notes, from \"0\" "
+       "(none) to \"86400\""},
+      {"kind = \"mediawiki\"\nurl = \"http://w\"\nprogress = 60",
+       "`progress` is an integer in the run file, and must be text in quotes: write `progress = "
+       "\"60\"`"},
       // `ca_file` comes last; its path is taken from the run file's folder
       // (the run file here is "f", in the working directory).
       {"kind = \"mediawiki\"\nurl = \"http://w\"\nca_file = 1\nuser_agent = 2",
@@ -277,6 +288,14 @@ TEST(WikiSettings, AcceptedSettings) {
     ASSERT_TRUE(tries.ok()) << tries.error();
     EXPECT_EQ(tries->retries, value);
   }
+  // A progress note every 300 s unless set; "0" for none.
+  EXPECT_EQ(mediawiki->progress, std::chrono::seconds(300));
+  for (int value : {0, 1, 86400}) {
+    Result<WikiSettings> progress = settings_of(
+        "kind = \"mediawiki\"\nurl = \"http://w\"\nprogress = \"" + std::to_string(value) + "\"");
+    ASSERT_TRUE(progress.ok()) << progress.error();
+    EXPECT_EQ(progress->progress, std::chrono::seconds(value));
+  }
   for (int value : {1, 5, 60}) {
     Result<WikiSettings> lag = settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \"" +
                                            std::to_string(value) + "\"");
@@ -290,7 +309,7 @@ TEST(WikiSettings, AcceptedSettings) {
 TEST(WikiSettings, KnowsEveryKeyItReads) {
   std::vector<std::string_view> keys = run_file_keys();
   for (std::string_view key : {"corpus", "cursor", "kind", "url", "space", "token", "user_agent",
-                               "ca_file", "rerenders", "retries", "maxlag"}) {
+                               "ca_file", "rerenders", "retries", "maxlag", "progress"}) {
     EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
   }
   EXPECT_EQ(error_of("kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nid = 1\nui = 2\n"

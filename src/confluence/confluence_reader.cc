@@ -119,11 +119,13 @@ Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings
     TRY_ASSIGN(answer, ask());
   }
   std::string newest = since.value_or("");
-  for (;;) {
+  for (int answers = 1;; ++answers) {
     const Shape& shape = since ? CONTENT_SEARCH_ANSWER : CONTENT_LISTING_ANSWER;
     std::string shown = shown_address(client, address);
     TRY(check_shape(answer.json, shape, shown));
     TRY(check_results_of_space(content, answer.json, shown, client.secret_forms()));
+    client.position().where = since ? "the change search at " + newest
+                                    : "the space listing, answer " + std::to_string(answers);
     TRY_ASSIGN(std::optional<std::string> next, read_answer(answer.json, wiki, newest, emit));
     if (!next) break;
     TRY_ASSIGN(address, next_page_address(wiki, *next, client.secret_forms()));

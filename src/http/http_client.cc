@@ -1,9 +1,9 @@
 #include "src/http/http_client.h"
 
 #include <algorithm>
-#include <thread>
 
 #include "base/json/json_reader.h"
+#include "base/os/run_stop.h"
 #include "base/text/printable.h"
 #include "base/text/redaction.h"
 #include "base/text/utf8.h"
@@ -131,8 +131,7 @@ Result<JsonAnswer, RequestFailure> read_answer(const HttpClient& client, std::st
 // The reader's check sees every answer with an error status, and every 2xx
 // answer that reads as JSON; a 2xx answer that does not is lasting.
 Attempt fetch_json(HttpClient& client, std::string_view address) {
-  Clock::time_point deadline = Clock::now() + client.timings().time_limit;
-  Result<TransportAnswer> answer = client.transport().get(address, deadline);
+  Result<TransportAnswer> answer = client.transport().get(address, client.timings().time_limit);
   if (!answer.ok()) {
     RequestFailureKind kind = client.transport().last_failure_without_tls()
                                   ? RequestFailureKind::without_tls
@@ -159,9 +158,51 @@ std::string shown_passing(const HttpClient& client, const Passing& passing) {
       first_characters(redact_secrets(passing.what, client.secret_forms()), NOTE_WHAT_CHARS));
 }
 
-// The note of one wait before asking again.
+// The wait before asking again: the answer's Retry-After when it asks for
+// one, else the step of the failure's own (the doubling wait); a lag answer
+// at least SHORTEST_LAG_WAIT.
+std::chrono::seconds chosen_wait(const Passing& passing, const std::optional<AskedWait>& asked,
+                                 int retries_made) {
+  std::optional<std::chrono::seconds> header;
+  if (asked && asked->wait > std::chrono::seconds(0)) header = asked->wait;
+  if (passing.lag) {
+    return std::max(header.value_or(passing.wait_without_header.value_or(SHORTEST_LAG_WAIT)),
+                    SHORTEST_LAG_WAIT);
+  }
+  return header.value_or(passing.wait_without_header.value_or(doubling_wait(retries_made + 1)));
+}
+
+// The extra tries a failure may have. Until anything has answered, a
+// connection nothing accepts and a request nothing answers are asked again
+// only a little: they most likely mean a wrong address, not an outage.
+int allowed_retries(HttpClient& client, bool transfer_failed) {
+  HttpTransport& transport = client.transport();
+  if (!transfer_failed || transport.has_answered()) return client.retries();
+  switch (transport.last_failure_cause()) {
+    case TransferFailureCause::refused: return std::min(client.retries(), REFUSED_RETRIES_AT_FIRST);
+    case TransferFailureCause::time_limit:
+      return std::min(client.retries(), SILENT_RETRIES_AT_FIRST);
+    case TransferFailureCause::other: return client.retries();
+  }
+  return client.retries();
+}
+
+// A connection nothing accepted, before anything answered: asked again
+// only within FIRST_ANSWER_WINDOW of the request's first try.
+bool refused_at_first(HttpClient& client, bool transfer_failed) {
+  return transfer_failed && !client.transport().has_answered() &&
+         client.transport().last_failure_cause() == TransferFailureCause::refused;
+}
+
+// The run ends now: the request fails with the reason.
+RequestFailure stopped(const HttpClient& client, std::string_view address, FailureText reason) {
+  return request_failure(client, address, RequestFailureKind::transfer, std::move(reason));
+}
+
+// The note of one wait before asking again: the retry it leads to of the
+// `allowed` ones.
 FailureText describe_wait(const HttpClient& client, std::string_view address,
-                          const Passing& passing, std::chrono::seconds wait, int retry,
+                          const Passing& passing, std::chrono::seconds wait, int retry, int allowed,
                           std::chrono::seconds lag) {
   std::string text = shown_address(client, address) + ": " + shown_passing(client, passing) +
                      "; asking again in " + std::to_string(wait.count()) + " s (";
@@ -169,7 +210,7 @@ FailureText describe_wait(const HttpClient& client, std::string_view address,
     text += "the wiki's replicas lag: " + std::to_string(lag.count()) + " s of at most " +
             std::to_string(LONGEST_LAG.count()) + " s waited";
   } else {
-    text += "retry " + std::to_string(retry) + " of " + std::to_string(client.retries());
+    text += "retry " + std::to_string(retry) + " of " + std::to_string(allowed);
   }
   return text + ")";
 }
@@ -196,6 +237,7 @@ HttpClient::HttpClient(HttpClientConfig config)
       timings_(std::move(config.timings)),
       retries_(config.retries),
       notes_(std::move(config.notes)),
+      before_request_(std::move(config.before_request)),
       transport_(
           std::make_unique<HttpTransport>(config.root_certificates, std::move(config.proxy),
                                           RequestHeaders{user_agent_for_setting(config.user_agent),
@@ -212,16 +254,26 @@ HttpClient build_http_client(const ClientSettings& settings) {
     roots += settings.extra_certificates;
   }
   return HttpClient(HttpClientConfig{settings.token, settings.user_agent, roots, settings.proxy,
-                                     ClientTimings{}, settings.retries, settings.notes});
+                                     ClientTimings{}, settings.retries, settings.notes,
+                                     settings.before_request});
 }
 
-void sleep_for_seconds(std::chrono::seconds wait) { std::this_thread::sleep_for(wait); }
+void sleep_for_seconds(std::chrono::seconds wait) { wait_unless_stopped(Clock::now() + wait); }
 
 void HttpClient::note(std::string_view text) const {
   if (notes_) notes_(text);
 }
 
-void HttpClient::wait_for_turn() const { std::this_thread::sleep_until(next_request_at_); }
+void HttpClient::count_try(bool repeated) {
+  ++requests_made_;
+  if (repeated) ++requests_repeated_;
+}
+
+void HttpClient::run_request_hook() const {
+  if (before_request_) before_request_(*this);
+}
+
+void HttpClient::wait_for_turn() const { wait_unless_stopped(next_request_at_); }
 
 void HttpClient::end_turn() { next_request_at_ = Clock::now() + timings_.request_gap; }
 
@@ -232,28 +284,49 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     sent += client.rules().added_parameters;
   }
   int retries = 0;
-  std::chrono::seconds lag{0};
-  for (;;) {
+  // The lag waited for: the waits' sum, and when the first lag answer came,
+  // so that the bound holds however long the requests themselves take.
+  std::chrono::seconds lag_waits{0};
+  std::optional<Clock::time_point> lag_began;
+  const auto& clock = client.timings().monotonic_clock;
+  Clock::time_point began = clock();
+  for (bool repeated = false;; repeated = true) {
     client.wait_for_turn();
+    if (std::optional<FailureText> stop = stop_reason()) return stopped(client, sent, *stop);
+    client.count_try(repeated);
+    client.run_request_hook();
     Attempt attempt = fetch_json(client, sent);
     client.end_turn();
+    if (std::optional<FailureText> stop = stop_reason()) return stopped(client, sent, *stop);
     if (!attempt.passing) return std::move(attempt.result);
     const Passing& passing = *attempt.passing;
-    if (!passing.lag && retries == client.retries()) return std::move(attempt.result);
+    bool transfer_failed =
+        !attempt.result.ok() && attempt.result.error().kind == RequestFailureKind::transfer;
+    int allowed = allowed_retries(client, transfer_failed);
+    if (!passing.lag && retries >= allowed) {
+      return std::move(attempt.result);
+    }
     std::optional<AskedWait> asked = asked_wait(attempt.retry_after_header, attempt.date_header,
                                                 client.timings().machine_clock());
     if (asked && asked->wait > LONGEST_RETRY_WAIT) {
       return come_back_later(client, sent, attempt, *asked);
     }
-    std::chrono::seconds wait =
-        asked ? asked->wait : passing.wait_without_header.value_or(doubling_wait(retries + 1));
+    std::chrono::seconds wait = chosen_wait(passing, asked, retries);
+    std::chrono::seconds lag{0};
     if (passing.lag) {
-      if (lag + wait > LONGEST_LAG) return std::move(attempt.result);
-      lag += wait;
+      Clock::time_point now = clock();
+      if (!lag_began) lag_began = now;
+      lag = std::max(lag_waits, std::chrono::ceil<std::chrono::seconds>(now - *lag_began)) + wait;
+      if (lag > LONGEST_LAG) return std::move(attempt.result);
+      lag_waits += wait;
     } else {
+      if (refused_at_first(client, transfer_failed) &&
+          clock() - began + wait > FIRST_ANSWER_WINDOW) {
+        return std::move(attempt.result);
+      }
       ++retries;
     }
-    client.note(describe_wait(client, sent, passing, wait, retries, lag));
+    client.note(describe_wait(client, sent, passing, wait, retries, allowed, lag));
     client.timings().pause(wait);
   }
 }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/json/json_value.h"
@@ -39,7 +40,9 @@ inline constexpr std::size_t ERROR_BODY_CHARS = 200;
 // can be long).
 inline constexpr std::size_t NOTE_WHAT_CHARS = 300;
 
-// Sleeps for the time given: how the program waits before asking again.
+// Sleeps for the time given, or less when a signal or a closed standard
+// output ends the run meanwhile (base/os/run_stop.h): how the program waits
+// before asking again.
 void sleep_for_seconds(std::chrono::seconds wait);
 
 // Timing of a client. The program always uses the defaults; tests and
@@ -56,11 +59,28 @@ struct ClientTimings {
   // How the client waits before asking a request again: tests pass their
   // own, so that an outage of minutes takes none.
   std::function<void(std::chrono::seconds)> pause = sleep_for_seconds;
+  // The monotonic clock that bounds the waits of one request (the lag, the
+  // first answer's window); tests pass one that moves with their fakes.
+  std::function<std::chrono::steady_clock::time_point()> monotonic_clock =
+      &std::chrono::steady_clock::now;
 };
 
 // Where the client's notes go: one line of text each, without the program's
 // prefix, already redacted as failure texts are. The main flow prints them.
 using NoteSink = std::function<void(std::string_view note)>;
+
+class HttpClient;
+
+// Called before each try of a request (the first and each one asked
+// again), after the pacing wait: the main flow's progress notes hang here.
+using RequestHook = std::function<void(const HttpClient& client)>;
+
+// Where a read stands, as its reader last said, for the progress notes:
+// words such as "the listing at “Mars”" or "the change list at
+// 2024-03-05T09:30:00Z"; "" before the reader said anything.
+struct ReadPosition {
+  std::string where;
+};
 
 // What a reader tells the client about its wiki, for every request it makes
 // from then on.
@@ -96,6 +116,8 @@ struct HttpClientConfig {
   int retries = 0;
   // Where the note of each wait goes; null drops them.
   NoteSink notes{};
+  // Null for none.
+  RequestHook before_request{};
 };
 
 class HttpTransport;  // libcurl state; defined in src/http/http_transport.h
@@ -138,6 +160,21 @@ class HttpClient {
   // Passes a note to the sink, if there is one.
   void note(std::string_view text) const;
 
+  // Tries made so far (every one that went out), and how many of them
+  // asked a request again.
+  long requests_made() const { return requests_made_; }
+  long requests_repeated() const { return requests_repeated_; }
+  void count_try(bool repeated);
+  void run_request_hook() const;
+
+  // The reader says here where its read stands; the progress notes read it.
+  ReadPosition& position() { return position_; }
+  const ReadPosition& position() const { return position_; }
+
+  // True the first time only: a note said once per run (a redirected
+  // `url`) asks here whether it was said already.
+  bool first_redirect_note() { return !std::exchange(redirect_noted_, true); }
+
  private:
   std::chrono::steady_clock::time_point next_request_at_;
   std::optional<std::string> authorization_;
@@ -145,6 +182,11 @@ class HttpClient {
   ClientTimings timings_;
   int retries_ = 0;
   NoteSink notes_;
+  RequestHook before_request_;
+  long requests_made_ = 0;
+  long requests_repeated_ = 0;
+  ReadPosition position_;
+  bool redirect_noted_ = false;
   RequestRules rules_;
   std::unique_ptr<HttpTransport> transport_;
 };
@@ -161,6 +203,7 @@ struct ClientSettings {
   ProxySettings proxy{};
   int retries = DEFAULT_RETRIES;
   NoteSink notes{};
+  RequestHook before_request{};
 };
 
 // The client of a run: the built-in root certificates (and the extra ones
@@ -183,15 +226,21 @@ struct JsonAnswer {
 // it afterwards, also after a failure. A failure that may pass (a transfer
 // failure the transport says may, an answer the rules' check names) is
 // asked again up to the client's `retries` times, after the wait the answer
-// asks with Retry-After or else the doubling wait, each wait noted (the
-// address, what failed, the wait, and the retry it leads to); a lag answer
-// is asked again without counting (also when `retries` is 0: the wiki was
-// asked to say when it lags), for at most LONGEST_LAG of waiting. When
+// asks with Retry-After (one of 0 s or in the past counts as none) or else
+// the doubling wait, each wait noted (the address, what failed, the wait,
+// and the retry it leads to); a lag answer is asked again without counting
+// (also when `retries` is 0: the wiki was asked to say when it lags), after
+// at least SHORTEST_LAG_WAIT, for at most LONGEST_LAG. Until anything has
+// answered a request of the client, a refused connection or a request
+// without an answer is asked again only as retry.h bounds it. When
 // the tries or the lag run out, the last answer is the outcome as it would
 // have been without asking again (a passing answer that read as JSON is
 // returned as it is, for the reader to judge). A Retry-After longer than
 // LONGEST_RETRY_WAIT ends the request at once, its failure carrying the
-// wait the wiki asked for (RequestFailure::later).
+// wait the wiki asked for (RequestFailure::later). A signal or a closed
+// standard output (base/os/run_stop.h) ends the request at once, in a wait
+// or in the transfer, as a transfer failure whose description is the
+// reason.
 //
 // Fails with what happened (request_failure.h), never with a finished
 // text: no answer (transfer), an error status, an answer that is not UTF-8,

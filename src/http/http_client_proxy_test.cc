@@ -98,7 +98,7 @@ TEST(HttpProxyTest, FailuresThroughAProxyNameIt) {
       {"exempt from a dead proxy", proxy_from("ALL_PROXY", dead_proxy, "127.0.0.1"),
        wiki.base_url() + "/w/api.php", ""},
       {"exempt and down", proxy_from("ALL_PROXY", dead_proxy, "127.0.0.0/8"),
-       closed_wiki + "/w/api.php", "connection failed"},
+       closed_wiki + "/w/api.php", test::refused_at(closed_wiki)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -11,6 +11,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/retry.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/passing_faults.h"
 #include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
@@ -108,10 +109,11 @@ TEST(HttpClientRetry, TheTransportSaysWhichTransferFailuresPass) {
   });
   RetryingClient retrying(2, std::chrono::milliseconds(300));
   Result<JsonValue, RequestFailure> refused = get_json(retrying.client, closed + "/api.php");
-  EXPECT_EQ(test::transfer_failure_of(refused), closed + "/api.php: connection failed");
+  EXPECT_EQ(test::transfer_failure_of(refused), closed + "/api.php: " + test::refused_at(closed));
   Result<JsonValue, RequestFailure> stalled =
       get_json(retrying.client, stalling.base_url() + "/api.php");
-  EXPECT_EQ(test::transfer_failure_of(stalled), stalling.base_url() + "/api.php: timeout: global");
+  EXPECT_EQ(test::transfer_failure_of(stalled),
+            stalling.base_url() + "/api.php: the answer did not end within 300 ms");
   EXPECT_EQ(stalling.requests().size(), 3u);
   EXPECT_EQ(retrying.pause.waits(), (std::vector<long>{2, 4, 2, 4}));
 }
@@ -338,6 +340,136 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   ASSERT_TRUE(waited.ok());
   EXPECT_EQ(waited->if_object()->size(), 1u);  // {"ok":true}
   EXPECT_EQ(no_retries.pause.waits(), std::vector<long>(2, 60));
+}
+
+// A lag answer waits at least the 5 s MediaWiki itself asks for; a
+// Retry-After of 0 or in the past is no wait asked: lag waits the 5 s, any
+// other failure its own step.
+TEST(HttpClientRetry, WaitsAtLeastTheLagFloorAndTheStepForAZeroRetryAfter) {
+  struct Case {
+    const char* name;
+    bool lag;
+    std::vector<std::pair<std::string, std::string>> headers;
+    long wait;
+  };
+  const std::vector<Case> cases = {
+      {"lag, 0 s", true, {{"Retry-After", "0"}}, 5},
+      {"lag, a date in the past",
+       true,
+       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"},
+        {"Retry-After", "Thu, 17 Dec 2026 20:00:00 GMT"}},
+       5},
+      {"lag, 2 s", true, {{"Retry-After", "2"}}, 5},
+      {"lag, 7 s", true, {{"Retry-After", "7"}}, 7},
+      {"lag, none", true, {}, 5},
+      {"429, 0 s", false, {{"Retry-After", "0"}}, 2},
+      {"429, a date in the past",
+       false,
+       {{"Date", "Thu, 17 Dec 2026 21:00:00 GMT"},
+        {"Retry-After", "Thu, 17 Dec 2026 20:00:00 GMT"}},
+       2},
+  };
+  auto lag_check = [](const TransportAnswer& answer,
+                      const JsonValue* json) -> std::optional<Passing> {
+    if (json != nullptr && json->find("error") != nullptr) return Passing{"lag", true};
+    return passing_status(answer, json);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestServer server(failing_first(1, [&] {
+      HttpResponse busy =
+          c.lag ? json_response(R"({"error":{"code":"maxlag"}})") : json_response("", 429);
+      for (const auto& header : c.headers) busy.headers.push_back(header);
+      return busy;
+    }));
+    RetryingClient retrying;
+    retrying.client.set_rules(RequestRules{lag_check, ""});
+    ASSERT_TRUE(get_json(retrying.client, server.base_url() + "/api.php").ok());
+    EXPECT_EQ(retrying.pause.waits(), std::vector<long>{c.wait});
+  }
+}
+
+// A wiki that lags for ever with Retry-After: 0 is asked again every 5 s
+// for 900 s, then the lag answer is the outcome: also with retries "0".
+TEST(HttpClientRetry, EndsALagThatNeverPassesWithRetryAfterZero) {
+  TestServer server([](const HttpRequest&) {
+    HttpResponse lag = json_response(R"({"error":{"code":"maxlag"}})");
+    lag.headers.emplace_back("Retry-After", "0");
+    return lag;
+  });
+  RetryingClient retrying(0);
+  retrying.client.set_rules(
+      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Passing> {
+                     return Passing{"lag", true};
+                   },
+                   ""});
+  Result<JsonValue, RequestFailure> answer =
+      get_json(retrying.client, server.base_url() + "/api.php");
+  ASSERT_TRUE(answer.ok());
+  EXPECT_EQ(retrying.pause.waits(), std::vector<long>(180, 5));
+  EXPECT_EQ(server.requests().size(), 181u);
+}
+
+// The 15 minutes are the monotonic clock's, not the waits' sum: a wiki
+// that takes 55 s to give each lag answer is given up on after 15 of them.
+TEST(HttpClientRetry, BoundsLagByTheMonotonicClock) {
+  std::atomic<long> seconds{0};
+  TestServer server([&](const HttpRequest&) {
+    seconds += 55;
+    HttpResponse lag = json_response(R"({"error":{"code":"maxlag"}})");
+    lag.headers.emplace_back("Retry-After", "5");
+    return lag;
+  });
+  FakePause pause;
+  auto start = std::chrono::steady_clock::now();
+  HttpClient client = test::test_client(
+      {.pause = pause.pause(), .monotonic_clock = [&] {
+         return start + std::chrono::seconds(seconds.load() + pause.passed().count());
+       }});
+  client.set_rules(
+      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Passing> {
+                     return Passing{"lag", true};
+                   },
+                   ""});
+  ASSERT_TRUE(get_json(client, server.base_url() + "/api.php").ok());
+  // The first lag answer starts the clock; each turn after it costs 60 s.
+  EXPECT_EQ(pause.waits(), std::vector<long>(15, 5));
+}
+
+// Until anything has answered, a refused connection is asked again twice
+// and a request nothing answers once, whatever `retries` says; once the
+// wiki has answered, `retries` holds for both.
+TEST(HttpClientRetry, AsksLittleAgainWhereNothingHasAnswered) {
+  std::string closed;
+  {
+    TestServer gone([](const HttpRequest&) { return json_response("{}"); });
+    closed = gone.base_url();
+  }
+  // Accepts, reads, never answers.
+  test::LoopbackListener listener([](int fd, int) {
+    char buffer[256];
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+  });
+  const std::string silent = "http://127.0.0.1:" + std::to_string(listener.port());
+  {
+    RetryingClient fresh;
+    Result<JsonValue, RequestFailure> refused = get_json(fresh.client, closed + "/api.php");
+    EXPECT_EQ(test::transfer_failure_of(refused), closed + "/api.php: " + test::refused_at(closed));
+    EXPECT_EQ(fresh.pause.waits(), (std::vector<long>{2, 4}));
+  }
+  {
+    RetryingClient fresh(DEFAULT_RETRIES, std::chrono::milliseconds(300));
+    Result<JsonValue, RequestFailure> unanswered = get_json(fresh.client, silent + "/api.php");
+    EXPECT_EQ(test::transfer_failure_of(unanswered), silent + "/api.php: no answer within 300 ms");
+    EXPECT_EQ(fresh.pause.waits(), std::vector<long>{2});
+  }
+  TestServer wiki([](const HttpRequest&) { return json_response("{}"); });
+  RetryingClient answered(3, std::chrono::milliseconds(300));
+  ASSERT_TRUE(get_json(answered.client, wiki.base_url() + "/api.php").ok());
+  EXPECT_FALSE(get_json(answered.client, closed + "/api.php").ok());
+  EXPECT_FALSE(get_json(answered.client, silent + "/api.php").ok());
+  EXPECT_EQ(answered.pause.waits(), (std::vector<long>{2, 4, 8, 2, 4, 8}));
 }
 
 // Every request asks for gzip; the limit and the UTF-8 check apply to the

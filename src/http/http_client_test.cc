@@ -414,7 +414,7 @@ TEST(HttpClientTest, SpacesRequestsFromTheEndOfThePreviousOne) {
   }
   std::this_thread::sleep_until(client.next_request_at());
   Clock::time_point before = Clock::now();
-  EXPECT_EQ(error_of(get_json(client, dead + "/x")), dead + "/x: connection failed");
+  EXPECT_EQ(error_of(get_json(client, dead + "/x")), dead + "/x: " + test::refused_at(dead));
   EXPECT_GE(client.next_request_at(), before + gap);
 }
 

@@ -3,9 +3,11 @@
 #include <curl/curl.h>
 #include <openssl/x509_vfy.h>
 
+#include <cerrno>
 #include <memory>
 
 #include "base/os/os_error.h"
+#include "base/os/run_stop.h"
 #include "base/text/ascii.h"
 #include "src/http/credentials.h"
 #include "src/http/curl_global.h"
@@ -28,13 +30,6 @@ FailureText address_too_long(std::size_t bytes) {
 }
 
 bool is_web_scheme(std::string_view scheme) { return scheme == "http" || scheme == "https"; }
-
-// An address as libcurl should fetch it, and its host (an IPv6 address in
-// brackets) for the proxy decision.
-struct CheckedUrl {
-  std::string url;
-  std::string host;
-};
 
 // The address as libcurl should fetch it, or the reason it cannot be used.
 Result<CheckedUrl> checked_url(std::string_view address) {
@@ -60,7 +55,9 @@ Result<CheckedUrl> checked_url(std::string_view address) {
   if (!host || host->empty()) return Failure{"bad uri: no host"};
   std::optional<std::string> full = url_part(url.get(), CURLUPART_URL);
   if (!full) return Failure{"bad uri: unusable address"};
-  return CheckedUrl{std::move(*full), std::move(*host)};
+  std::optional<std::string> port = url_part(url.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  std::string host_port = *host + ":" + port.value_or("");
+  return CheckedUrl{std::move(*full), std::move(*host), std::move(host_port)};
 }
 
 bool is_redirect_status(long status) {
@@ -148,6 +145,12 @@ struct Hop {
 
   // The limit is counted here rather than left to libcurl, whose own size
   // limit misses bodies sent in chunks.
+  // Aborts the transfer when a signal asks the run to end; libcurl calls
+  // it at least once a second, also while it connects or waits.
+  static int on_progress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return stop_signalled() ? 1 : 0;
+  }
+
   static std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
     Hop& hop = *static_cast<Hop*>(user);
     std::size_t n = size * count;
@@ -212,7 +215,31 @@ struct FailureFacts {
   long verify_result = 0;
   // The proxy that carried the request; null for a direct one.
   const ProxySettings* proxy = nullptr;
+  // Where the request was to connect ("host:port"), the time limit of the
+  // whole request, and whether an answer head came before it passed.
+  std::string_view host_port{};
+  std::chrono::milliseconds time_limit{0};
+  bool head_arrived = false;
 };
+
+// "60 s", or "300 ms" for a limit that is not whole seconds (tests').
+std::string shown_limit(std::chrono::milliseconds limit) {
+  if (limit.count() % 1000 == 0) return std::to_string(limit.count() / 1000) + " s";
+  return std::to_string(limit.count()) + " ms";
+}
+
+// The time limit passed: before any answer, or in the middle of one (a
+// body that stopped arriving).
+FailureText describe_time_limit(std::chrono::milliseconds limit, bool head_arrived) {
+  if (head_arrived) return "the answer did not end within " + shown_limit(limit);
+  return "no answer within " + shown_limit(limit);
+}
+
+// Nothing accepts connections there: the port in `url` is the usual cause.
+FailureText describe_refused(std::string_view host_port) {
+  return "connection refused: nothing answers at " + std::string(host_port) +
+         " \xE2\x80\x94 check the port in `url`, and that the wiki runs";
+}
 
 // The transfer failure text for a failed perform, before any word about a
 // proxy.
@@ -228,8 +255,10 @@ FailureText describe_transfer_failure(CURLcode code, const std::string& detail,
   switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY: return "host not found";
-    case CURLE_COULDNT_CONNECT: return "connection failed";
-    case CURLE_OPERATION_TIMEDOUT: return "timeout: global";
+    case CURLE_COULDNT_CONNECT:
+      if (facts.os_errno == ECONNREFUSED) return describe_refused(facts.host_port);
+      return "connection failed";
+    case CURLE_OPERATION_TIMEDOUT: return describe_time_limit(facts.time_limit, facts.head_arrived);
     case CURLE_TOO_MANY_REDIRECTS: return "too many redirects";
     case CURLE_URL_MALFORMAT: return "bad uri: " + detail;
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -337,7 +366,9 @@ TransferInfos read_infos(CURL* curl) {
 // an abort by a callback as a failure of its own.
 std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
                                             const TransferInfos& infos, std::size_t url_bytes,
-                                            std::size_t header_bytes, const ProxySettings* proxy) {
+                                            std::size_t header_bytes, const ProxySettings* proxy,
+                                            std::string_view host_port,
+                                            std::chrono::milliseconds time_limit) {
   if (hop.head_too_big) {
     return "response header is too big: " + std::to_string(hop.head_bytes) + " > " +
            std::to_string(MAX_HEAD_BYTES);
@@ -361,9 +392,9 @@ std::optional<FailureText> classify_failure(const Hop& hop, CURLcode code,
     return "protocol: header line too long";
   }
   if (code != CURLE_OK) {
-    return describe_failure(
-        code, hop.libcurl_text(code),
-        FailureFacts{infos.os_errno, infos.connect_status, infos.verify_result, proxy});
+    return describe_failure(code, hop.libcurl_text(code),
+                            FailureFacts{infos.os_errno, infos.connect_status, infos.verify_result,
+                                         proxy, host_port, time_limit, hop.head_bytes > 0});
   }
   return std::nullopt;
 }
@@ -385,6 +416,13 @@ bool may_pass(const Hop& hop, CURLcode code, const TransferInfos& infos) {
     case CURLE_RECV_ERROR: return true;
     default: return false;
   }
+}
+
+TransferFailureCause cause_of(const Hop& hop, CURLcode code) {
+  if (hop.head_too_big || hop.body_too_big) return TransferFailureCause::other;
+  if (code == CURLE_COULDNT_CONNECT) return TransferFailureCause::refused;
+  if (code == CURLE_OPERATION_TIMEDOUT) return TransferFailureCause::time_limit;
+  return TransferFailureCause::other;
 }
 
 // Whether a failed hop met a port that answered without TLS, as
@@ -462,21 +500,26 @@ HttpTransport::HttpTransport(std::string_view root_certificates, ProxySettings p
 
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Hop::on_header);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Hop::on_body);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Hop::on_progress);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
 HttpTransport::~HttpTransport() {
   if (curl_ != nullptr) curl_easy_cleanup(handle_of(curl_));
 }
 
-Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time_point deadline) {
+Result<TransportAnswer> HttpTransport::get(std::string_view address,
+                                           std::chrono::milliseconds time_limit) {
+  Clock::time_point deadline = Clock::now() + time_limit;
   last_failure_may_pass_ = false;
   last_failure_without_tls_ = false;
+  last_failure_cause_ = TransferFailureCause::other;
   if (curl_ == nullptr) return Failure{"other: the transfer library failed to start"};
   if (!headers_usable_) return Failure{"http: failed to parse header value"};
   TRY_ASSIGN(CheckedUrl current, checked_url(address));
   std::vector<std::string> locations;
   for (int redirects = 0;; ++redirects) {
-    TRY_ASSIGN(HopResult hop, perform_hop(current.url, current.host, redirects == 0, deadline));
+    TRY_ASSIGN(HopResult hop, perform_hop(current, redirects == 0, deadline, time_limit));
     if (!hop.redirect_to) {
       if (redirects > 0) hop.answer.redirected_to = std::move(current.url);
       hop.answer.locations = std::move(locations);
@@ -484,46 +527,52 @@ Result<TransportAnswer> HttpTransport::get(std::string_view address, Clock::time
     }
     locations.push_back(std::move(hop.location));
     if (redirects == MAX_REDIRECTS) return Failure{"too many redirects"};
-    current = CheckedUrl{std::move(*hop.redirect_to), std::move(hop.redirect_host)};
+    current = std::move(*hop.redirect_to);
   }
 }
 
-Result<HttpTransport::HopResult> HttpTransport::perform_hop(const std::string& url,
-                                                            std::string_view host, bool first_hop,
-                                                            Clock::time_point deadline) {
+Result<HttpTransport::HopResult> HttpTransport::perform_hop(const CheckedUrl& target,
+                                                            bool first_hop,
+                                                            Clock::time_point deadline,
+                                                            std::chrono::milliseconds time_limit) {
   CURL* curl = handle_of(curl_);
+  const std::string& url = target.url;
   auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-  // libcurl reads a time limit of 0 as none at all.
+  // libcurl reads a time limit of 0 as none at all. Only redirects came
+  // before: the answer asked for has not come.
   if (remaining.count() <= 0) {
     last_failure_may_pass_ = true;
-    return Failure{"timeout: global"};
+    last_failure_cause_ = TransferFailureCause::time_limit;
+    return Failure{describe_time_limit(time_limit, false)};
   }
   // Authorization goes out on the first request only; no Cookie is ever sent
   // since the cookie engine stays off.
   curl_slist* headers = first_hop ? first_hop_headers_.get() : later_hop_headers_.get();
   if (headers == nullptr) return Failure{"other: out of memory"};
 
-  bool through_proxy = goes_through_proxy(proxy_, host);
+  bool through_proxy = goes_through_proxy(proxy_, target.host);
   curl_easy_setopt(curl, CURLOPT_PROXY, through_proxy ? proxy_.proxy.c_str() : "");
 
   Hop hop;
   CURLcode code = run_transfer(curl, url, headers, remaining, hop);
   TransferInfos infos = read_infos(curl);
   connections_opened_ += infos.connects;
-  if (std::optional<std::string> failure = classify_failure(
-          hop, code, infos, url.size(), header_bytes_, through_proxy ? &proxy_ : nullptr)) {
+  if (hop.head_bytes > 0) has_answered_ = true;
+  if (std::optional<std::string> failure =
+          classify_failure(hop, code, infos, url.size(), header_bytes_,
+                           through_proxy ? &proxy_ : nullptr, target.host_port, time_limit)) {
     last_failure_may_pass_ = may_pass(hop, code, infos);
     last_failure_without_tls_ = answered_without_tls(hop, code, infos);
+    last_failure_cause_ = cause_of(hop, code);
     return Failure{std::move(*failure)};
   }
   HopResult result{
       TransportAnswer{static_cast<int>(infos.status), std::move(hop.body), std::nullopt,
                       std::move(hop.date_header), std::move(hop.retry_after_header)},
-      std::nullopt, ""};
+      std::nullopt};
   if (is_redirect_status(infos.status)) {
     TRY_ASSIGN(CheckedUrl next, redirect_target(curl));
-    result.redirect_to = std::move(next.url);
-    result.redirect_host = std::move(next.host);
+    result.redirect_to = std::move(next);
     result.location = hop.location_header.value_or("");
   }
   return result;

@@ -30,6 +30,16 @@ inline constexpr std::size_t MAX_BODY_BYTES = 8388608;
 // Largest answer head (status line, headers and the blank line) accepted.
 inline constexpr std::size_t MAX_HEAD_BYTES = 65536;
 
+// What kind of transfer failure a failed get() was.
+enum class TransferFailureCause {
+  // Nothing accepted the connection (refused, or unreachable).
+  refused,
+  // The time limit passed before the answer was whole.
+  time_limit,
+  // Any other.
+  other,
+};
+
 // An answer with a status, whatever the status.
 struct TransportAnswer {
   int status = 0;
@@ -47,6 +57,15 @@ struct TransportAnswer {
   // (redirected_to is the address libcurl resolved from the last one, and
   // may hold a part of what the wiki wrote there).
   std::vector<std::string> locations{};
+};
+
+// An address as libcurl should fetch it, its host (an IPv6 address in
+// brackets) for the proxy decision, and "host:port" (the scheme's port when
+// the address names none) for the text of a refused connection.
+struct CheckedUrl {
+  std::string url;
+  std::string host;
+  std::string host_port;
 };
 
 // The header values every request of a transport carries.
@@ -82,8 +101,13 @@ class HttpTransport {
   // transport stays usable after any failure. `address` is borrowed for the
   // call only. Every request asks for gzip; the body limit counts the
   // decoded bytes, and a body that does not decode fails.
-  Result<TransportAnswer> get(std::string_view address,
-                              std::chrono::steady_clock::time_point deadline);
+  //
+  // The time limit fails as "no answer within {limit}" when no answer head
+  // came, "the answer did not end within {limit}" when one did; a refused
+  // connection names the host and port nothing answers at. A signal that
+  // asks the run to end (base/os/run_stop.h) aborts the transfer within
+  // about a second.
+  Result<TransportAnswer> get(std::string_view address, std::chrono::milliseconds time_limit);
 
   // Whether the last failure of get() may pass by itself, so that the same
   // request asked again later may succeed: a connection refused, reset or
@@ -99,6 +123,16 @@ class HttpTransport {
   // that carried it. Meaningless after a get() that succeeded.
   bool last_failure_without_tls() const { return last_failure_without_tls_; }
 
+  // What kind of transfer failure the last failure of get() was, for how
+  // often a request is asked again before anything has answered.
+  // Meaningless after a get() that succeeded.
+  TransferFailureCause last_failure_cause() const { return last_failure_cause_; }
+
+  // Whether any request of this transport has had an answer head (any
+  // status): from then on the wiki, or something in front of it, is known
+  // to answer at the address.
+  bool has_answered() const { return has_answered_; }
+
   // Connections opened so far (for measuring keep-alive).
   long connections_opened() const { return connections_opened_; }
 
@@ -106,10 +140,8 @@ class HttpTransport {
   // One request and its answer; a redirect is part of it.
   struct HopResult {
     TransportAnswer answer;
-    // The checked address to go on to, and its host, for a redirect status
-    // only.
-    std::optional<std::string> redirect_to;
-    std::string redirect_host;
+    // The checked address to go on to, for a redirect status only.
+    std::optional<CheckedUrl> redirect_to;
     // The redirect's Location header as sent.
     std::string location{};
   };
@@ -119,11 +151,12 @@ class HttpTransport {
   };
   using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-  // One request of `url` (already checked; `host` is its host) before
-  // `deadline`; fails with a transfer failure's description, also for a redirect that
-  // points nowhere usable.
-  Result<HopResult> perform_hop(const std::string& url, std::string_view host, bool first_hop,
-                                std::chrono::steady_clock::time_point deadline);
+  // One request of `target` before `deadline` (the request's `time_limit`
+  // is for the failure's words); fails with a transfer failure's
+  // description, also for a redirect that points nowhere usable.
+  Result<HopResult> perform_hop(const CheckedUrl& target, bool first_hop,
+                                std::chrono::steady_clock::time_point deadline,
+                                std::chrono::milliseconds time_limit);
 
   void* curl_ = nullptr;  // CURL*, kept out of this header
   ProxySettings proxy_;
@@ -137,6 +170,8 @@ class HttpTransport {
   long connections_opened_ = 0;
   bool last_failure_may_pass_ = false;
   bool last_failure_without_tls_ = false;
+  TransferFailureCause last_failure_cause_ = TransferFailureCause::other;
+  bool has_answered_ = false;
 };
 
 }  // namespace vornik

@@ -35,8 +35,7 @@ HttpClient make_client(std::optional<std::string> token = std::nullopt,
 // The transport's answer itself: it follows redirects, whatever the client
 // then makes of an answer that came after one.
 Result<TransportAnswer> transport_get(HttpClient& client, const std::string& address) {
-  return client.transport().get(address,
-                                std::chrono::steady_clock::now() + std::chrono::seconds(5));
+  return client.transport().get(address, std::chrono::seconds(5));
 }
 
 std::string error_of(const Result<JsonValue, RequestFailure>& result) {
@@ -245,7 +244,7 @@ TEST(HttpTransportTest, ReportsNamesAndPortsThatCannotBeReached) {
   EXPECT_EQ(error_of(get_json(client, "http://no-such-host.invalid/api.php?x")),
             "http://no-such-host.invalid/api.php: host not found");
   EXPECT_EQ(error_of(get_json(client, closed + "/api.php?x")),
-            closed + "/api.php: connection failed");
+            closed + "/api.php: " + test::refused_at(closed));
 }
 
 // The limit covers the whole request: a body that stops arriving, and a
@@ -268,9 +267,9 @@ TEST(HttpTransportTest, EndsAtTheOverallDeadline) {
   });
   HttpClient client = make_client(std::nullopt, std::chrono::milliseconds(400));
   EXPECT_EQ(error_of(get_json(client, server.base_url() + "/stall?x")),
-            server.base_url() + "/stall: timeout: global");
+            server.base_url() + "/stall: the answer did not end within 400 ms");
   EXPECT_EQ(error_of(get_json(client, server.base_url() + "/hop/5")),
-            server.base_url() + "/hop/5: timeout: global");
+            server.base_url() + "/hop/5: no answer within 400 ms");
 }
 
 // "/hop/N" answers with a redirect to "/hop/N-1" (cycling through the

@@ -30,8 +30,22 @@ inline constexpr int MOST_RETRIES = 10;
 inline constexpr std::chrono::seconds FIRST_RETRY_WAIT{2};
 inline constexpr std::chrono::seconds LONGEST_RETRY_WAIT{120};
 // The most one request waits for a wiki's replicas to catch up (lag
-// answers do not count against `retries`).
+// answers do not count against `retries`), measured by the monotonic clock
+// from the first lag answer (and never less than the waits' sum).
 inline constexpr std::chrono::seconds LONGEST_LAG{900};
+// The least wait after a lag answer, whatever its Retry-After says: the
+// wait MediaWiki itself asks for at the least, so that a Retry-After of 0
+// never makes a run ask five times a second.
+inline constexpr std::chrono::seconds SHORTEST_LAG_WAIT{5};
+// Until anything has answered a request of the run, a failure that shows
+// nothing is there is asked again only a little: a refused connection at
+// most REFUSED_RETRIES_AT_FIRST times and within FIRST_ANSWER_WINDOW in
+// all, a request without an answer within the time limit at most
+// SILENT_RETRIES_AT_FIRST times. A mistyped port fails in seconds, not
+// after the minutes `retries` would wait out.
+inline constexpr int REFUSED_RETRIES_AT_FIRST = 2;
+inline constexpr int SILENT_RETRIES_AT_FIRST = 1;
+inline constexpr std::chrono::seconds FIRST_ANSWER_WINDOW{30};
 
 // A failure that may pass by itself.
 struct Passing {

@@ -154,6 +154,7 @@ Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& c
   TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(change, "timestamp"));
   // Every listed change moves the mark, also those passed over below.
   if (timestamp && *timestamp > walk.newest) walk.newest = *timestamp;
+  if (timestamp) client.position().where = "the change list at " + *timestamp;
   if (text_at(change, "logtype") == "move") {
     if (std::optional<std::string> log_id = id_at(change, "logid")) {
       walk.moves_listed.insert(*log_id);
@@ -169,6 +170,7 @@ Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& c
 Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& move, ChangeWalk& walk,
                  const Emit& emit) {
   std::optional<std::string> time = text_at(move, "timestamp");
+  if (time) client.position().where = "the move log at " + *time;
   // A move within the namespace is in its change list too, and the moved
   // page was read for it there.
   std::optional<std::string> log_id = id_at(move, "logid");

@@ -191,6 +191,7 @@ Status read_listing(HttpClient& client, std::string_view wiki, std::string_view 
         // Counted before the page step: an entry passed over there still
         // moves the mark.
         if (timestamp && *timestamp > newest) newest = *timestamp;
+        client.position().where = listing_position(entry);
         return read_one_page(client, wiki, entry, timestamp, emit);
       },
       from, mark_resume_point);

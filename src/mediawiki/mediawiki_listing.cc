@@ -109,6 +109,12 @@ Status check_each_page_once(const HttpClient& client, std::string_view address,
 
 }  // namespace
 
+std::string listing_position(const JsonValue& entry) {
+  std::optional<std::string> title = text_at(entry, "title");
+  if (!title) title = id_at(entry, "pageid");
+  return "the listing at \xE2\x80\x9C" + title.value_or("") + "\xE2\x80\x9D";
+}
+
 Status walk_page_batches(HttpClient& client, const PageBatches& batches,
                          const ListingVisit& visit) {
   RequestedAddresses asked;

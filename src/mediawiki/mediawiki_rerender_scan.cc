@@ -15,6 +15,7 @@ Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::str
                              const Emit& emit) {
   return walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
     std::optional<std::string> page_id = id_at(entry, "pageid");
+    client.position().where = listing_position(entry);
     if (!page_id || acted_on.count(*page_id) != 0) return {};
     TRY_ASSIGN(std::optional<std::string> touched, wiki_time_at(entry, "touched"));
     // Touched before the anchor: the last run read the page after that.

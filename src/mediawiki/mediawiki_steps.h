@@ -29,6 +29,10 @@
 
 namespace vornik {
 
+// Where a read of the listing stands at `entry`, for the progress notes:
+// "the listing at “{title}”" (the page id without a title).
+std::string listing_position(const JsonValue& entry);
+
 // What is done with each page entry of a listing; the walk stops at its
 // first failure.
 using ListingVisit = std::function<Status(const JsonValue& entry)>;

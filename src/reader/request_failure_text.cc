@@ -128,7 +128,15 @@ FailureText come_back_later(const AskedWait& asked) {
          std::to_string(LONGEST_RETRY_WAIT.count()) + " s): run again after that time";
 }
 
+FailureText asked_twice() { return ", so every request of this run is asked twice"; }
+
 }  // namespace
+
+FailureText describe_redirected_url(std::string_view address, std::string_view final_address,
+                                    const WikiAdvice& advice) {
+  return std::string(before_query(address)) + ": " +
+         describe_redirect(final_address, advice, asked_twice());
+}
 
 FailureText describe_refused_redirect(std::string_view final_address, const WikiAdvice& advice) {
   return describe_redirect(final_address, advice, no_credential_after_redirect());
@@ -144,6 +152,12 @@ Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
                                    const WikiAdvice& advice) {
   Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
   if (!answer) return request_failure_text(answer.error(), advice);
+  // Only a run without a credential gets here after a redirect (one with a
+  // credential fails on it): it works, at twice the requests.
+  if (answer->redirected_to && client.first_redirect_note()) {
+    client.note(
+        describe_redirected_url(shown_address(client, address), *answer->redirected_to, advice));
+  }
   return std::move(answer).value();
 }
 

@@ -40,9 +40,18 @@ struct WikiAdvice {
 Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& advice);
 
 // get_json_object, its failures told in the words of the kind `advice`
-// belongs to. Borrows its arguments for the call only.
+// belongs to; the first answer of the run that came after a redirect is
+// noted once (describe_redirected_url). Borrows its arguments for the call
+// only.
 Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
                                    const WikiAdvice& advice);
+
+// The note for a `url` that the wiki redirects: "{address}: the request
+// was redirected to {where}, so every request of this run is asked twice:
+// {what to write}", where is the wiki's `url` when `final_address` is the
+// kind's API. `address` is a shown address; nothing is escaped.
+FailureText describe_redirected_url(std::string_view address, std::string_view final_address,
+                                    const WikiAdvice& advice);
 
 // For a refusal of a request that redirects led to `final_address`: the
 // credential stays behind on a redirect, so the clause names where the

@@ -47,13 +47,20 @@ ChildResult run_child(const ChildRun& run,
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
+  if (run.on_start) run.on_start(pid);
+  ChildControl control{pid};
   ChildResult result;
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   int open_count = (out_pipe[0] >= 0 ? 1 : 0) + 1;
   if (out_pipe[0] < 0) fds[0].fd = -1;
   char buffer[65536];
   while (open_count > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    // A negative descriptor is one poll passes over.
+    bool holding = run.hold_stdout && fds[1].fd >= 0 && fds[0].fd >= 0;
+    if (holding) fds[0].fd = -fds[0].fd - 1;
+    int polled = poll(fds, 2, -1);
+    if (holding) fds[0].fd = -fds[0].fd - 1;
+    if (polled < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -68,6 +75,14 @@ ChildResult run_child(const ChildRun& run,
       }
       (k == 0 ? result.out : result.err).append(buffer, static_cast<std::size_t>(n));
       if (k == 0 && on_output) on_output(result.out);
+      if (k == 1 && run.on_error) {
+        run.on_error(result.err, control);
+        if (control.close_stdout && fds[0].fd >= 0) {
+          close(fds[0].fd);
+          fds[0].fd = -1;
+          --open_count;
+        }
+      }
     }
   }
   int status = 0;

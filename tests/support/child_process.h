@@ -12,6 +12,15 @@
 
 namespace vornik::test {
 
+// What a test may do to a running child when more of its standard error
+// has arrived.
+struct ChildControl {
+  int pid = 0;
+  // Set to close the reading end of the child's standard output, as a host
+  // that goes away does.
+  bool close_stdout = false;
+};
+
 struct ChildRun {
   std::string program;                           // path executed
   std::optional<std::vector<std::string>> argv;  // nullopt: argc 0, no argv[0]
@@ -22,6 +31,14 @@ struct ChildRun {
   // closed, as a service manager starts it: a program that would ask the
   // terminal for anything fails at once instead of waiting.
   bool detach = false;
+  // Standard output is not read until the child has closed standard error
+  // (it ended): a host that stopped reading, whose pipe fills.
+  bool hold_stdout = false;
+  // Called with the child's process id once it runs.
+  std::function<void(int pid)> on_start{};
+  // Called (on the calling thread) with all standard error so far whenever
+  // more arrives.
+  std::function<void(const std::string& err, ChildControl& control)> on_error{};
 };
 
 struct ChildResult {

@@ -51,6 +51,13 @@ std::string transfer_failure_of(const Result<T, RequestFailure>& result) {
   return failure.address + ": " + failure.description;
 }
 
+// The transfer text of a connection refused at `base_url`
+// ("http://host:port").
+inline std::string refused_at(const std::string& base_url) {
+  return "connection refused: nothing answers at " + base_url.substr(base_url.find("//") + 2) +
+         " \xE2\x80\x94 check the port in `url`, and that the wiki runs";
+}
+
 }  // namespace vornik::test
 
 namespace vornik {

@@ -15,11 +15,12 @@ MachineClock machine_clock_at(std::string_view time) {
 HttpClient test_client(TestClientOptions options) {
   MachineClock clock = options.machine_clock ? std::move(options.machine_clock)
                                              : machine_clock_at(TEST_MACHINE_TIME);
-  return HttpClient(HttpClientConfig{std::move(options.token), std::move(options.user_agent),
-                                     options.root_certificates, std::move(options.proxy),
-                                     ClientTimings{options.request_gap, options.time_limit,
-                                                   std::move(clock), std::move(options.pause)},
-                                     options.retries, std::move(options.notes)});
+  ClientTimings timings{options.request_gap, options.time_limit, std::move(clock),
+                        std::move(options.pause)};
+  if (options.monotonic_clock) timings.monotonic_clock = std::move(options.monotonic_clock);
+  return HttpClient(HttpClientConfig{
+      std::move(options.token), std::move(options.user_agent), options.root_certificates,
+      std::move(options.proxy), std::move(timings), options.retries, std::move(options.notes)});
 }
 
 }  // namespace vornik::test

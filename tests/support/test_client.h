@@ -43,6 +43,8 @@ struct TestClientOptions {
   int retries = 0;
   std::function<void(std::chrono::seconds)> pause = sleep_for_seconds;
   NoteSink notes{};
+  // Empty: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> monotonic_clock{};
 };
 
 // Cannot fail (see HttpClient).
