@@ -120,6 +120,22 @@ TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
             std::string::npos);
 }
 
+// What the program reads may make the first line too wide for a terminal:
+// the first sentence is then wrapped within 79 columns, word by word.
+TEST(ParseCommandLine, HelpWrapsALongFirstSentence) {
+  HelpParts program_help = [] {
+    return ProgramHelp{"one wiki (a MediaWiki's api.php, a Confluence space or a wide thing)", {}};
+  };
+  const char* argv[] = {"vornik", "--help"};
+  std::string help = test::captured_output(
+      [&](std::FILE* out) { parse_command_line(2, argv, out, {}, program_help); });
+  EXPECT_TRUE(help.starts_with(
+      "vornik reads one wiki (a MediaWiki's api.php, a Confluence space or a wide\n"
+      "thing) and writes its pages on standard output as one-line JSON messages for a\n"
+      "content host.\n\n"))
+      << help;
+}
+
 TEST(ParseCommandLine, AFailedAnswerWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);

@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "src/wiki_kinds.h"
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/fakes/mediawiki_asks.h"
@@ -145,7 +146,7 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
        "vornik: `url` is \"wiki.example\", which lacks its scheme: begin it with `https://` or "
        "`http://`\n"},
       {"corpus = \"c\"\nkind = \"wiki\"\nurl = \"http://w\"\n",
-       "vornik: `kind` is \"wiki\", and is `confluence` or `mediawiki`\n"},
+       "vornik: " + wiki_kind_named("wiki").error() + "\n"},
       {"corpus = \"c\"\nkind = \"confluence\"\nurl = \"http://w\"\n",
        "vornik: this corpus needs a `space`\n"},
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = "
@@ -621,8 +622,8 @@ TEST(Program, FailureTextsLeadToTheFix) {
        {},
        [&](const HttpRequest&) { return json_response(page); },
        "/w/rest/api/content answered with a page rather than JSON: check that `kind` is the "
-       "wiki's kind and `url` the address of its API (MediaWiki: the folder that holds "
-       "api.php; Confluence: the address before /rest)"},
+       "wiki's kind and `url` the address of its API (" +
+           kind_api_places() + ")"},
       {"a proxy that is down",
        "kind = \"mediawiki\"\nurl = \"{base}/w\"\nretries = \"0\"\n",
        {{"ALL_PROXY", "http://127.0.0.1:" + closed}},

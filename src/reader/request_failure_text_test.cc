@@ -62,9 +62,11 @@ TEST(RequestFailureTextTest, SaysWhatHappenedAndWhatToDo) {
   };
   const WikiAdvice none{};
   const std::string dash = " \xE2\x80\x94 ";
+  // Where every kind's API stands comes from the table of kinds.
+  tell_api_places("Kind: the folder of api; Other: the address before /other");
   const std::string page_remedy =
       "check that `kind` is the wiki's kind and `url` the address of its API "
-      "(MediaWiki: the folder that holds api.php; Confluence: the address before /rest)";
+      "(Kind: the folder of api; Other: the address before /other)";
   const std::string left_behind =
       ", where it went without the credential of `token`; a run with a credential reads no "
       "answer given without it: ";
