@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <optional>
+#include <utility>
 
 #include "base/os/os_error.h"
 #include "base/text/utf8.h"
@@ -129,6 +130,8 @@ std::string help_page(const char* argv0, const HelpParts& program_help) {
       "         print the protocol number (" + protocol + ") and exit\n"
       "       " + name + " " + flag + " " + protocol + " --config FILE\n"
       "         read the corpus the run file FILE describes\n"
+      "       " + name + " --check --config FILE\n"
+      "         make the run's first request and say what a run would read\n"
       "       " + name + " --version | --help\n"
       "\n"
       "The run file is TOML; every key is a top-level string:\n";
@@ -178,6 +181,10 @@ CommandLineOutcome parse_command_line(int argc, const char* const* argv, std::FI
     }
     TRY_ASSIGN(RunFile run_file, load_run_file(args[3]));
     return run_file;
+  }
+  if (args.size() == 3 && args[0] == "--check" && args[1] == "--config") {
+    TRY_ASSIGN(RunFile run_file, load_run_file(args[2]));
+    return CheckAsked{std::move(run_file)};
   }
   return Failure{usage_text(argv0)};
 }

@@ -1,7 +1,8 @@
 // The two command lines the host uses: "--tarvik-interface" alone asks for
 // the protocol number; "--tarvik-interface N --config FILE" runs one corpus.
 // For people, "--version" and "--help" alone print the program's version and
-// a short help. Every other command line is the usage error.
+// a short help, and "--check --config FILE" asks what a run of FILE would
+// do. Every other command line is the usage error.
 #ifndef VORNIK_PROTOCOL_COMMAND_LINE_H_
 #define VORNIK_PROTOCOL_COMMAND_LINE_H_
 
@@ -24,8 +25,14 @@ inline constexpr std::string_view INTERFACE_FLAG = "--tarvik-interface";
 struct InterfacePrinted {};
 // The version or the help has been written; the process ends successfully.
 struct InformationPrinted {};
+// "--check --config FILE": the run file is loaded, and the program says what
+// a run of it would do instead of running it.
+struct CheckAsked {
+  RunFile run_file;
+};
 // A failed command line is the program's one failure type, Failure.
-using CommandLineOutcome = std::variant<RunFile, InterfacePrinted, InformationPrinted, Failure>;
+using CommandLineOutcome =
+    std::variant<RunFile, InterfacePrinted, InformationPrinted, CheckAsked, Failure>;
 
 // The program's version, "X.Y.Z", as the build set it.
 std::string_view program_version();

@@ -172,6 +172,12 @@ TEST(ParseCommandLine, AnyOtherShapeIsAUsageError) {
       {"vornik", "--version", "1", "--config", "f"},
       {"vornik", "--tarvik-interface", "--version"},
       {"vornik", "--help", "1", "--config", "f"},
+      // "--check" only as "--check --config FILE".
+      {"vornik", "--check"},
+      {"vornik", "--check", "f"},
+      {"vornik", "--config", "f", "--check"},
+      {"vornik", "--check", "--config", "f", "extra"},
+      {"vornik", "--check", "--tarvik-interface", "1", "--config", "f"},
   };
   for (const auto& argv : shapes) {
     Parsed parsed = parse(argv);
@@ -217,9 +223,17 @@ TEST(ParseCommandLine, RunsWithTheLoadedRunFile) {
   std::string path = ::testing::TempDir() + "/cl.toml";
   std::ofstream(path) << "corpus = \"c\"\n";
   Parsed parsed = parse({"vornik", "--tarvik-interface", "1", "--config", path.c_str()});
+  // "--check" loads the same run file, and runs nothing.
+  Parsed checked = parse({"vornik", "--check", "--config", path.c_str()});
   std::filesystem::remove(path);
   ASSERT_TRUE(std::holds_alternative<RunFile>(parsed.outcome)) << failure_of(parsed);
   EXPECT_EQ(std::get<RunFile>(parsed.outcome).corpus, "c");
+
+  ASSERT_TRUE(std::holds_alternative<CheckAsked>(checked.outcome)) << failure_of(checked);
+  EXPECT_EQ(std::get<CheckAsked>(checked.outcome).run_file.corpus, "c");
+  EXPECT_EQ(checked.output, "");
+  Parsed missing = parse({"vornik", "--check", "--config", "/nonexistent/run.toml"});
+  EXPECT_EQ(failure_of(missing), "/nonexistent/run.toml: No such file or directory (os error 2)");
 }
 
 TEST(ParseCommandLine, ArgumentsMustBeText) {

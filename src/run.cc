@@ -1,5 +1,7 @@
 #include "src/run.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/os/os_error.h"
 #include "base/os/run_stop.h"
 #include "base/text/printable.h"
 #include "base/text/redaction.h"
@@ -108,6 +111,47 @@ int run_corpus(const RunFile& run_file) {
   return EXIT_SUCCESS;
 }
 
+// `--check`: the settings checked as a run checks them, the run's first
+// request made, and what a run would do printed on standard output for a
+// person; no protocol message is written.
+int check_corpus(const RunFile& run_file) {
+  Result<WikiSettings> settings = read_wiki_settings(run_file);
+  if (!settings.ok()) return report_run_failure(settings.error(), {});
+  ProxySettings proxy = proxy_from_environment();
+  const std::vector<std::string> secrets = secret_forms(settings->token, proxy);
+  // A signal ends a check waiting to ask again as it ends a run.
+  if (Status watching = watch_for_stop_signals("vornik: "); !watching.ok()) {
+    return report_run_failure(watching.error(), secrets);
+  }
+  NoteSink notes = [&secrets](std::string_view note) { print_run_diagnostic(note, secrets); };
+  HttpClient client = build_http_client(ClientSettings{settings->token, settings->user_agent,
+                                                       settings->extra_certificates,
+                                                       std::move(proxy), settings->retries, notes});
+  Result<std::string> said = settings->kind_settings.check(client, run_file.cursor);
+  if (std::optional<FailureText> stop = stop_reason(); stop && (!said.ok() || stop_signalled())) {
+    cancel_forced_stop();
+    return report_run_failure(*stop, secrets);
+  }
+  if (!said.ok()) return report_run_failure(said.error(), secrets);
+  // Each line printed as every text is: the token never shows, and no text
+  // a wiki told can steer the terminal.
+  std::string text = "corpus: " + quote_for_print(run_file.corpus) + "\n" + *said;
+  std::string shown;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = std::min(text.find('\n', start), text.size());
+    shown += escape_for_print(
+        redact_secrets(std::string_view(text).substr(start, end - start), secrets));
+    shown += '\n';
+    start = end + 1;
+  }
+  errno = 0;
+  if (std::fwrite(shown.data(), 1, shown.size(), stdout) != shown.size() ||
+      std::fflush(stdout) != 0) {
+    return report_run_failure(describe_os_error(errno != 0 ? errno : EIO), secrets);
+  }
+  return EXIT_SUCCESS;
+}
+
 }  // namespace
 
 int run(int argc, char** argv) {
@@ -127,6 +171,7 @@ int run(int argc, char** argv) {
   if (auto* failed = std::get_if<Failure>(&outcome)) {
     return report_failure(failed->text);
   }
+  if (auto* check = std::get_if<CheckAsked>(&outcome)) return check_corpus(check->run_file);
   return run_corpus(std::get<RunFile>(outcome));
 }
 

@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "base/text/printable.h"
+#include "src/confluence/confluence_check.h"
 #include "src/confluence/confluence_reader.h"
 #include "src/confluence/confluence_settings.h"
+#include "src/mediawiki/mediawiki_check.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/request_failure_text.h"
@@ -25,7 +27,9 @@ Status no_options(SettingReader&, Settings&) {
 template <typename Settings, Status (*read_kind_space)(SettingReader&, Settings&),
           Status (*read_kind_options)(SettingReader&, Settings&),
           Result<ReadOutcome> (*read_kind)(HttpClient&, const Settings&,
-                                           const std::optional<std::string>&, const Emit&)>
+                                           const std::optional<std::string>&, const Emit&),
+          Result<std::string> (*check_kind)(HttpClient&, const Settings&,
+                                            const std::optional<std::string>&)>
 Result<ReadKindOptions> settings_of(SettingReader& reader, std::string url) {
   Settings space;
   space.url = std::move(url);
@@ -37,6 +41,10 @@ Result<ReadKindOptions> settings_of(SettingReader& reader, std::string url) {
         [settings](HttpClient& client, const std::optional<std::string>& cursor, const Emit& emit) {
           tell_api_places(kind_api_places());
           return read_kind(client, settings, cursor, emit);
+        },
+        [settings](HttpClient& client, const std::optional<std::string>& cursor) {
+          tell_api_places(kind_api_places());
+          return check_kind(client, settings, cursor);
         }};
   });
 }
@@ -51,7 +59,7 @@ constexpr WikiKind KINDS[] = {
         .api_place = "the folder that holds api.php",
         .settings = MEDIAWIKI_SETTINGS,
         .read_space = settings_of<MediaWikiSettings, read_mediawiki_space, read_mediawiki_options,
-                                  read_mediawiki>,
+                                  read_mediawiki, check_mediawiki>,
     },
     {
         .name = "confluence",
@@ -59,8 +67,9 @@ constexpr WikiKind KINDS[] = {
         .source = "a Confluence space",
         .api_place = "the address before /rest",
         .settings = CONFLUENCE_SETTINGS,
-        .read_space = settings_of<ConfluenceSettings, read_confluence_space,
-                                  no_options<ConfluenceSettings>, read_confluence>,
+        .read_space =
+            settings_of<ConfluenceSettings, read_confluence_space, no_options<ConfluenceSettings>,
+                        read_confluence, check_confluence>,
     },
 };
 

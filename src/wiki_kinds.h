@@ -33,6 +33,11 @@ struct KindSettings {
   std::function<Result<ReadOutcome>(HttpClient& client, const std::optional<std::string>& cursor,
                                     const Emit& emit)>
       read;
+  // What `--check` prints of the corpus: the run's first request made, what
+  // a run given `cursor` would read and why, in lines for a person. Fails as
+  // that request would fail a run. Borrows `client` for the call.
+  std::function<Result<std::string>(HttpClient& client, const std::optional<std::string>& cursor)>
+      check;
 };
 
 // What reads a kind's settings that come after the token (how to read) and

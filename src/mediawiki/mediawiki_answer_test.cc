@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ using Items = std::vector<std::string>;
 
 const std::string CURSOR = "2026-12-15T03:38:00Z";
 const std::string DENIED_INFO = "You need read permission to use this module.";
+// The point a full read of the small wiki below can be resumed from, after
+// its first batch.
+const std::string RESUME_AT_B =
+    "mark resume|2026-12-15T04:00:00Z|2026-12-15T04:00:00Z|0|continue:gapcontinue%7C%7C|"
+    "gapcontinue:B";
 
 // A wiki with one page in each listing batch and one change since CURSOR,
 // answering every request the reader makes in a full or an incremental read.
@@ -56,8 +62,8 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
   const std::vector<Case> cases = {
       {"newest change", false, ask::newest_change(), {}},
       {"first listing", false, ask::listing(), {}},
-      {"parse", false, ask::parse(2), {one}},
-      {"next listing", false, ask::listing().after("B"), {one}},
+      {"parse", false, ask::parse(2), {one, RESUME_AT_B}},
+      {"next listing", false, ask::listing().after("B"), {one, RESUME_AT_B}},
       {"decision", true, ask::oldest_change().with_wiki_time(), {}},
       {"change batch", true, ask::changes(CURSOR), {}},
       {"page information", true, ask::page_info(1), {}},
@@ -190,7 +196,7 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
       ASSERT_TRUE(outcome) << outcome.error();
       EXPECT_TRUE(outcome->complete);
       EXPECT_EQ(recorder.items,
-                (Items{"page 2|Two|2026-12-03T00:00:00Z|http://wiki.test/wiki/2|two",
+                (Items{RESUME_AT_B, "page 2|Two|2026-12-03T00:00:00Z|http://wiki.test/wiki/2|two",
                        "mark 2026-12-15T04:00:00Z"}));
     } else {
       ASSERT_FALSE(outcome);
@@ -205,8 +211,9 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
 // An answer of a shape the reader does not know, or a time that is not the
 // wiki's, ends the run: read as "no pages" it would end complete and a host
 // would drop every page it holds; taken as the mark it would break every
-// later run file. Nothing is marked, so the next run repeats from the old
-// cursor.
+// later run file. Nothing is marked but the point a full read can be resumed
+// from, after a batch whose pages were all handed; otherwise the next run
+// repeats from the old cursor.
 TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
   struct Case {
     const char* name;
@@ -246,7 +253,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        ask::parse(2),
        "{}",
        "the wiki's answer for page 2 has no `parse.text`",
-       {one}},
+       {one, RESUME_AT_B}},
       {"parse text not text",
        false,
        ask::parse(1),
@@ -287,7 +294,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
        ask::listing().after("B"),
        pages_answer("[" + page_entry(2, "Two", "2026-12-03T00:00:00") + "]"),
        "the wiki's `revisions.0.timestamp` is \"2026-12-03T00:00:00\"" + form,
-       {one}},
+       {one, RESUME_AT_B}},
       {"decision time",
        true,
        ask::oldest_change().with_wiki_time(),
@@ -402,12 +409,24 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
       wiki_time_at(query_list(*changes, "recentchanges").front(), "timestamp");
   ASSERT_TRUE(oldest && *oldest);
   api.on(ask::changes(**oldest), sample("rc-ns0-all.json"));
+  // One request for the information of every page the answer names, in the
+  // order they are first named.
+  std::string asked_ids;
+  std::string entries;
+  std::set<std::string> named;
   for (const JsonValue& change : query_list(*changes, "recentchanges")) {
     std::optional<std::string> id = text_at(change, "pageid");
+    if (!id || *id == "0" || !named.insert(*id).second) continue;
     bool deleted = text_at(change, "logtype") == "delete";
-    api.on(ask::page_info(*id), deleted ? about_page(sample("pageids-deleted.json"), 43, *id)
-                                        : about_page(sample("pageids-existing.json"), 11, *id));
+    std::string answer = deleted ? about_page(sample("pageids-deleted.json"), 43, *id)
+                                 : about_page(sample("pageids-existing.json"), 11, *id);
+    // The one entry of the sample's `query.pages`.
+    std::size_t from = answer.find("\"pages\":[") + 9;
+    entries += (entries.empty() ? "" : ",") + answer.substr(from, answer.rfind("]}}") - from);
+    asked_ids += (asked_ids.empty() ? "" : "|") + *id;
   }
+  ASSERT_LE(named.size(), 50u);
+  api.on(ask::page_info(asked_ids), pages_answer("[" + entries + "]"));
   Recorder incremental;
   outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, **oldest, incremental.emit());

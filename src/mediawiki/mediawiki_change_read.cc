@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
@@ -34,11 +35,20 @@ struct ChangeWalk {
   int answer = 0;                      // the list answer being worked through
   std::string answer_newest;           // the newest time that answer lists
   std::set<std::string> moves_listed;  // log ids of moves the change list held
+  // Pages of the answer being worked through, in the order acted on, whose
+  // information is asked together: one request per PAGE_INFO_BATCH_SIZE
+  // changed pages rather than one a page.
+  std::vector<std::string> queued;
 };
 
-// Works through one list answer, entry by entry, until a step fails.
+Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk, const Emit& emit);
+
+// Works through one list answer, entry by entry, until a step fails; then
+// acts on the pages still queued, so that every page an answer names is
+// handed before the next answer is asked.
 template <typename Step>
-Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
+Status walk_answer(HttpClient& client, std::string_view wiki, const JsonArray& entries,
+                   ChangeWalk& walk, const Emit& emit, Step step) {
   ++walk.answer;
   walk.answer_newest.clear();
   for (const JsonValue& entry : entries) {
@@ -46,7 +56,7 @@ Status walk_answer(const JsonArray& entries, ChangeWalk& walk, Step step) {
     if (time && *time > walk.answer_newest) walk.answer_newest = *time;
   }
   for (const JsonValue& entry : entries) TRY(step(entry));
-  return {};
+  return flush_queued(client, wiki, walk, emit);
 }
 
 Failure asked_page_not_listed(const HttpClient& client, std::string_view address,
@@ -55,35 +65,65 @@ Failure asked_page_not_listed(const HttpClient& client, std::string_view address
                  ": the wiki's answer does not list the asked page " + std::string(page_id)};
 }
 
-// Hands what a changed page is now: a deletion when the wiki reports it
-// missing or in another namespace (moved out of the corpus), otherwise the
-// page itself. Deletion log entries come here too: their log type also
-// covers undeletions ("restore") and revision deletions, after which the page
-// still exists, so only the wiki's current answer can tell whether it is gone.
-Status read_changed_page(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                         const std::string& page_id, const Emit& emit) {
-  // Only the asked page is acted on; without it, the change would be
-  // passed over while the mark moves past it.
-  std::optional<JsonValue> page;
+// The pages `page_ids` joined as api.php takes several: "1|2|3".
+std::string joined_ids(const std::vector<std::string>& page_ids) {
+  std::string ids;
+  for (const std::string& page_id : page_ids) {
+    if (!ids.empty()) ids += '|';
+    ids += page_id;
+  }
+  return ids;
+}
+
+// Hands what each changed page of `page_ids` is now, in that order: a
+// deletion when the wiki reports it missing or in another namespace (moved
+// out of the corpus), otherwise the page itself. Deletion log entries come
+// here too: their log type also covers undeletions ("restore") and revision
+// deletions, after which the page still exists, so only the wiki's current
+// answer can tell whether it is gone. One request asks them all; the wiki
+// lists them in page-id order, not in the order asked.
+Status read_changed_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                          const std::vector<std::string>& page_ids, const Emit& emit) {
+  std::string ids = joined_ids(page_ids);
+  std::map<std::string, JsonValue> listed;
   PageBatches batches{
-      [&](const ContinueMembers& members) { return page_info_address(wiki, page_id, members); },
+      [&](const ContinueMembers& members) { return page_info_address(wiki, ids, members); },
       PAGE_INFO_CONTINUES, &PAGE_INFO_ANSWER};
-  TRY(walk_page_batches(client, batches, [&](const JsonValue& listed) -> Status {
-    if (id_at(listed, "pageid") == page_id) page = listed;
+  TRY(walk_page_batches(client, batches, [&](const JsonValue& page) -> Status {
+    if (std::optional<std::string> id = id_at(page, "pageid")) listed.emplace(*id, page);
     return {};
   }));
-  if (!page) return asked_page_not_listed(client, page_info_address(wiki, page_id), page_id);
-  // `"missing": false` is a page that exists.
-  const JsonValue* missing = member(*page, "missing");
-  if (missing != nullptr && missing->if_bool() != nullptr && *missing->if_bool()) {
-    return emit(DeleteItem{page_id});
+  for (const std::string& page_id : page_ids) {
+    // Only the asked page is acted on; without it, the change would be
+    // passed over while the mark moves past it.
+    auto found = listed.find(page_id);
+    if (found == listed.end()) {
+      return asked_page_not_listed(client, page_info_address(wiki, ids), page_id);
+    }
+    const JsonValue& page = found->second;
+    // `"missing": false` is a page that exists.
+    const JsonValue* missing = member(page, "missing");
+    if (missing != nullptr && missing->if_bool() != nullptr && *missing->if_bool()) {
+      TRY(emit(DeleteItem{page_id}));
+      continue;
+    }
+    std::optional<std::string> page_space = id_at(page, "ns");
+    if (page_space && *page_space != name_space) {
+      TRY(emit(DeleteItem{page_id}));
+      continue;
+    }
+    TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(page, "revisions.0.timestamp"));
+    TRY(read_one_page(client, wiki, page, timestamp, emit));
   }
-  std::optional<std::string> page_space = id_at(*page, "ns");
-  if (page_space && *page_space != name_space) {
-    return emit(DeleteItem{page_id});
-  }
-  TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(*page, "revisions.0.timestamp"));
-  return read_one_page(client, wiki, *page, timestamp, emit);
+  return {};
+}
+
+// Asks the page information of the pages queued so far, and acts on them.
+Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk, const Emit& emit) {
+  if (walk.queued.empty()) return {};
+  std::vector<std::string> page_ids = std::move(walk.queued);
+  walk.queued.clear();
+  return read_changed_pages(client, wiki, walk.name_space, page_ids, emit);
 }
 
 // Acts on a page once per run, unless a later answer lists a change of it at
@@ -103,7 +143,9 @@ Status read_page_once(HttpClient& client, std::string_view wiki,
     if (!changed_since) return {};
   }
   walk.seen[*page_id] = Acted{walk.answer, walk.answer_newest};
-  return read_changed_page(client, wiki, walk.name_space, *page_id, emit);
+  walk.queued.push_back(*page_id);
+  if (walk.queued.size() < PAGE_INFO_BATCH_SIZE) return {};
+  return flush_queued(client, wiki, walk, emit);
 }
 
 // Acts on one change of a batch.
@@ -155,7 +197,7 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view st
     TRY(asked.check(client, address, shown_members(went_on)));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, MOVE_LOG_ANSWER));
     const JsonArray& moves = query_list(answer, "logevents");
-    TRY(walk_answer(moves, walk, [&](const JsonValue& move) {
+    TRY(walk_answer(client, wiki, moves, walk, emit, [&](const JsonValue& move) {
       return read_move(client, wiki, move, walk, emit);
     }));
     TRY_ASSIGN(std::optional<ContinueMembers> next,
@@ -179,7 +221,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, CHANGES_ANSWER));
     TRY(check_change_namespaces(client, address, answer, walk.name_space));
     const JsonArray& changes = query_list(answer, "recentchanges");
-    TRY(walk_answer(changes, walk, [&](const JsonValue& change) {
+    TRY(walk_answer(client, wiki, changes, walk, emit, [&](const JsonValue& change) {
       return read_change(client, wiki, change, walk, emit);
     }));
     TRY_ASSIGN(std::optional<ContinueMembers> next,
@@ -194,7 +236,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
 Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  std::string_view start, const Emit& emit) {
-  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}};
+  ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}, {}};
   TRY(read_change_batches(client, wiki, start, walk, emit));
   TRY(read_moves(client, wiki, start, walk, emit));
   ChangesRead read;

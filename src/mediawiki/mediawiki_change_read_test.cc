@@ -44,26 +44,22 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
                                    hidden_log_change(70, "2026-12-15T03:38:05Z"),
                                    log_change(45, "2026-12-15T03:38:05Z", "move", "move"),
                                }));
-  api.on(ask::page_info(22),
-         pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "]"));
+  // One request for the pages of the answer; the wiki lists them in page-id
+  // order.
+  const ApiAsk info = ask::page_info({22, 47, 46, 24, 45});
+  api.on(info, pages_answer("[" + page_entry(22, "Mars", "2026-12-15T03:38:02Z") + "," +
+                            page_entry(24, "Nemesis", "2026-12-10T00:00:00Z") + "," +
+                            page_entry(45, "Voyager 1 (spacecraft)", "2026-12-15T03:38:05Z") + "," +
+                            missing_entry(46) + "," + missing_entry(47) + "]"));
   api.on(ask::parse(22), parse_answer(22, "mars"));
-  api.on(ask::page_info(47), pages_answer("[" + missing_entry(47) + "]"));
-  api.on(ask::page_info(46), pages_answer("{\"46\":" + missing_entry(46) + "}"));
-  api.on(ask::page_info(24),
-         pages_answer("[" + page_entry(24, "Nemesis", "2026-12-10T00:00:00Z") + "]"));
   api.on(ask::parse(24), parse_answer(24, "nemesis"));
-  api.on(
-      ask::page_info(45),
-      pages_answer("[" + page_entry(45, "Voyager 1 (spacecraft)", "2026-12-15T03:38:05Z") + "]"));
   api.on(ask::parse(45), parse_answer(45, "voyager"));
 
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.asks(),
-            (Asks{ask::changes(CURSOR), ask::page_info(22), ask::parse(22), ask::page_info(47),
-                  ask::page_info(46), ask::page_info(24), ask::parse(24), ask::page_info(45),
-                  ask::parse(45), ask::move_log(CURSOR)}));
+  EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), info, ask::parse(22), ask::parse(24),
+                              ask::parse(45), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items,
             (Items{"page 22|Mars|2026-12-15T03:38:02Z|http://wiki.test/wiki/22|mars", "delete 47",
                    "delete 46",
@@ -72,6 +68,98 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
                    "page 45|Voyager 1 (spacecraft)|2026-12-15T03:38:05Z|"
                    "http://wiki.test/wiki/45|voyager",
                    "mark 2026-12-15T03:38:09Z"}));
+}
+
+// The page information of changed pages is asked 50 pages a request (api.php
+// refuses more), in the order of the change list; the pages are handed in
+// that order too, whatever order the wiki lists them in.
+TEST(MediaWikiChangeRead, AsksPageInformationFiftyPagesARequest) {
+  const std::string t = "2026-12-15T03:38:01Z";
+  std::vector<std::string> changes;
+  std::vector<long> first, second;
+  // Ids 1000 down to 946: the change list's order is not the page-id order.
+  for (long id = 1000; id > 945; --id) {
+    changes.push_back(change("edit", id, t));
+    (first.size() < 50 ? first : second).push_back(id);
+  }
+  FakeApi api;
+  api.on(ask::changes(CURSOR), changes_answer(changes));
+  Asks asks{ask::changes(CURSOR)};
+  Items items;
+  for (const std::vector<long>* ids : {&first, &second}) {
+    std::string listed;
+    for (auto id = ids->rbegin(); id != ids->rend(); ++id) {
+      listed += (listed.empty() ? "" : ",") + page_entry(*id, "P", t);
+    }
+    api.on(ask::page_info(*ids), pages_answer("[" + listed + "]"));
+    asks.push_back(ask::page_info(*ids));
+    for (long id : *ids) {
+      api.on(ask::parse(id), parse_answer(id, "x"));
+      asks.push_back(ask::parse(id));
+      items.push_back("page " + std::to_string(id));
+    }
+  }
+  asks.push_back(ask::move_log(CURSOR));
+  HttpClient client = test_client();
+  Recorder recorder;
+  ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
+  EXPECT_EQ(api.asks(), asks);
+  ASSERT_EQ(recorder.items.size(), items.size() + 1);
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    EXPECT_TRUE(recorder.items[i].starts_with(items[i] + "|")) << recorder.items[i];
+  }
+}
+
+// An answer cut by the wiki's result-size limit lists the pages past the cut
+// without their address and goes on in `continue`; the pages are handed once
+// the answers that complete them are merged. A page the wiki does not list
+// at all fails the read: its change would be passed over.
+TEST(MediaWikiChangeRead, PageInformationCutByTheResultSizeLimitIsMerged) {
+  const std::string t = "2026-12-15T03:38:01Z";
+  const ApiAsk info = ask::page_info({5, 3});
+  const ApiAsk rest = info.continued({{"continue", "||revisions"}, {"incontinue", "0|Three"}});
+  const std::string cut =
+      "{\"continue\":{\"incontinue\":\"0|Three\",\"continue\":\"||revisions\"},"
+      "\"query\":{\"pages\":[{\"pageid\":3,\"ns\":0,\"title\":\"Three\","
+      "\"revisions\":[{\"timestamp\":\"" +
+      t + "\"}]}," + page_entry(5, "Five", t) + "]}}";
+  struct Case {
+    const char* name;
+    std::string first_answer;
+    Items items;  // none: the read fails
+  };
+  const std::vector<Case> cases = {
+      {"completed",
+       cut,
+       {"page 5|Five|" + t + "|http://wiki.test/wiki/5|x",
+        "page 3|Three|" + t + "|http://wiki.test/wiki/3|x"}},
+      {"a page not listed", pages_answer("[" + page_entry(5, "Five", t) + "]"), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeApi api;
+    api.on(ask::changes(CURSOR), changes_answer({change("edit", 5, t), change("edit", 3, t)}));
+    api.on(info, c.first_answer);
+    api.on(rest, pages_answer("[" + page_entry(3, "Three", t) + "]"));
+    api.on(ask::parse(5), parse_answer(5, "x"));
+    api.on(ask::parse(3), parse_answer(3, "x"));
+    HttpClient client = test_client();
+    Recorder recorder;
+    Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
+    if (c.items.empty()) {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error(),
+                api.wiki() + "/api.php: the wiki's answer does not list the asked page 3");
+      EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), info, ask::parse(5)}));
+      continue;
+    }
+    ASSERT_TRUE(read);
+    Items items = c.items;
+    items.push_back("mark " + t);
+    EXPECT_EQ(recorder.items, items);
+    EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), info, rest, ask::parse(5), ask::parse(3),
+                                ask::move_log(CURSOR)}));
+  }
 }
 
 // `count` changes about no page; the last one at `last`, the others at
@@ -240,8 +328,9 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
                                                // the same move as the log's entry 220: read once
                                                log_change(22, t + "02Z", "move", "move", 220)}));
   // Page 50 moved to User:50: handed as gone from the corpus.
-  api.on(ask::page_info(50), pages_answer("[{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
-  api.on(ask::page_info(22), pages_answer("[" + page_entry(22, "Mars", t + "02Z") + "]"));
+  api.on(ask::page_info({50, 22}),
+         pages_answer("[" + page_entry(22, "Mars", t + "02Z") +
+                      ",{\"pageid\":50,\"ns\":2,\"title\":\"User:Fifty\"}]"));
   api.on(ask::parse(22), parse_answer(22, "mars"));
   const ApiAsk moves_continued = ask::move_log(CURSOR).after("20261215033802|91");
   api.on(ask::move_log(CURSOR),
@@ -259,10 +348,9 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.asks(),
-            (Asks{ask::changes(CURSOR), ask::page_info(50), ask::page_info(22), ask::parse(22),
-                  ask::move_log(CURSOR), ask::page_info(62), ask::parse(62), moves_continued,
-                  ask::page_info(60), ask::parse(60)}));
+  EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), ask::page_info({50, 22}), ask::parse(22),
+                              ask::move_log(CURSOR), ask::page_info(62), ask::parse(62),
+                              moves_continued, ask::page_info(60), ask::parse(60)}));
   EXPECT_EQ(recorder.items,
             (Items{"delete 50", "page 22|Mars|" + t + "02Z|http://wiki.test/wiki/22|mars",
                    "page 62|Fifty|" + t + "01Z|http://wiki.test/wiki/62|redirect",
@@ -312,16 +400,16 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
   api.on(ask::changes(CURSOR), changes_answer(first, "20261215033805|600"));
   api.on(continued, changes_answer({change("edit", 7, t + "04Z"),     // before 05: read already
                                     change("edit", 8, t + "06Z")}));  // after: read again
-  for (int id : {7, 8}) {
-    api.on(ask::page_info(id), pages_answer("[" + page_entry(id, "T", t + "06Z") + "]"));
-    api.on(ask::parse(id), parse_answer(id, "x"));
-  }
+  api.on(ask::page_info({7, 8}), pages_answer("[" + page_entry(7, "T", t + "06Z") + "," +
+                                              page_entry(8, "T", t + "06Z") + "]"));
+  api.on(ask::page_info(8), pages_answer("[" + page_entry(8, "T", t + "06Z") + "]"));
+  for (int id : {7, 8}) api.on(ask::parse(id), parse_answer(id, "x"));
   HttpClient client = test_client();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
-  EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), ask::page_info(7), ask::parse(7),
-                              ask::page_info(8), ask::parse(8), continued, ask::page_info(8),
-                              ask::parse(8), ask::move_log(CURSOR)}));
+  EXPECT_EQ(api.asks(),
+            (Asks{ask::changes(CURSOR), ask::page_info({7, 8}), ask::parse(7), ask::parse(8),
+                  continued, ask::page_info(8), ask::parse(8), ask::move_log(CURSOR)}));
   EXPECT_EQ(recorder.items.back(), "mark " + t + "06Z");
 }
 

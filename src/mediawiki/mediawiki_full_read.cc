@@ -151,6 +151,54 @@ std::string mark_of(std::string newest, const RunClock& clock) {
   return two_part_cursor(changes, *clock.wiki);
 }
 
+namespace {
+
+// The changes time and the anchor a full read's resume marks hold: those of
+// the mark it will end with (the newest change before the listing, capped at
+// the run's bound, and the wiki's clock, or that time again without one),
+// or, on a wiki whose change list is empty, the wiki's clock for both: every
+// change made after the read began is at or after it. Nothing without
+// either.
+std::optional<MediaWikiCursor> resume_base(const std::optional<std::string>& newest_change,
+                                           const RunClock& clock) {
+  if (newest_change) {
+    std::string changes = capped_at_clock(*newest_change, clock.bound);
+    std::string anchor = clock.wiki.value_or(changes);
+    return MediaWikiCursor{std::move(changes), std::move(anchor)};
+  }
+  if (clock.wiki) return MediaWikiCursor{*clock.wiki, *clock.wiki};
+  return std::nullopt;
+}
+
+// Every page of the listing from `from` on; after each batch whose pages
+// are all handed, the mark of where the read can be resumed, when it has a
+// base. `newest` keeps the greatest revision time listed.
+Status read_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+                    const Emit& emit, const std::optional<MediaWikiCursor>& base,
+                    const ContinueMembers& from, std::string& newest) {
+  BatchDone mark_resume_point;
+  if (base) {
+    mark_resume_point = [&](const ContinueMembers& next) -> Status {
+      if (!starts_a_batch(next)) return {};
+      return emit(MarkItem{resume_cursor(ResumePoint{*base, std::string(name_space), next})});
+    };
+  }
+  return walk_listing(
+      client, wiki, name_space,
+      [&](const JsonValue& entry) -> Status {
+        TRY_ASSIGN(std::optional<std::string> timestamp,
+                   wiki_time_at(entry, "revisions.0.timestamp"));
+        // Counted before the page step: an entry passed over there still
+        // moves the mark.
+        if (timestamp && *timestamp > newest) newest = *timestamp;
+        client.position().where = listing_position(entry);
+        return read_one_page(client, wiki, entry, timestamp, emit);
+      },
+      from, mark_resume_point);
+}
+
+}  // namespace
+
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
                       const Emit& emit, const std::optional<RunClock>& given_clock) {
   // A full read of a large wiki takes hours. Its mark must not pass an edit
@@ -172,18 +220,17 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   // Without any change listed (a wiki whose change list was purged), the
   // greatest revision time listed, compared byte by byte.
   std::string newest;
-  TRY(walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
-    TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(entry, "revisions.0.timestamp"));
-    // Counted before the page step: an entry passed over there still
-    // moves the mark.
-    if (timestamp && *timestamp > newest) newest = *timestamp;
-    client.position().where = listing_position(entry);
-    return read_one_page(client, wiki, entry, timestamp, emit);
-  }));
+  TRY(read_listing(client, wiki, name_space, emit, resume_base(newest_change, clock), {}, newest));
 
   if (newest_change) return emit(MarkItem{mark_of(std::move(*newest_change), clock)});
   if (newest.empty()) return {};
   return emit(MarkItem{mark_of(std::move(newest), clock)});
+}
+
+Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,
+                          const Emit& emit) {
+  std::string newest;
+  return read_listing(client, wiki, point.name_space, emit, point.began, point.members, newest);
 }
 
 }  // namespace vornik

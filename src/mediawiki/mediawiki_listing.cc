@@ -118,11 +118,16 @@ std::string listing_position(const JsonValue& entry) {
 Status walk_page_batches(HttpClient& client, const PageBatches& batches,
                          const ListingVisit& visit) {
   RequestedAddresses asked;
-  ContinueMembers went_on;  // what the last answer gave to go on with
+  ContinueMembers went_on = batches.from;  // what the last answer gave to go on with
+  bool after_complete_batch = false;       // the last answer completed its batch
   PendingPages pending;
   for (;;) {
     std::string address = batches.address(went_on);
     TRY(asked.check(client, address, shown_members(went_on)));
+    // Only the wiki's own word that the batch is complete makes a point to
+    // resume from (an answer cut by the result-size limit goes on inside its
+    // batch), and only one that leads somewhere the walk has not been.
+    if (after_complete_batch && batches.after_batch) TRY(batches.after_batch(went_on));
     TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, *batches.shape));
     if (!batches.name_space.empty()) {
       TRY(check_listed_namespaces(client, address, answer, batches.name_space));
@@ -151,15 +156,21 @@ Status walk_page_batches(HttpClient& client, const PageBatches& batches,
       if (!pending.empty()) return ends_incomplete(client, address);
       return {};
     }
+    after_complete_batch = complete;
     went_on = std::move(*next);
   }
 }
 
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                    const ListingVisit& visit) {
+                    const ListingVisit& visit, const ContinueMembers& from,
+                    const BatchDone& after_batch) {
   PageBatches batches{
       [&](const ContinueMembers& members) { return all_pages_address(wiki, name_space, members); },
-      LISTING_CONTINUES, &LISTING_ANSWER, name_space};
+      LISTING_CONTINUES,
+      &LISTING_ANSWER,
+      name_space,
+      from,
+      after_batch};
   return walk_page_batches(client, batches, visit);
 }
 

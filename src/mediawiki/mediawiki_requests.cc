@@ -93,11 +93,11 @@ std::string changes_address(std::string_view wiki, std::string_view name_space,
   return address;
 }
 
-std::string page_info_address(std::string_view wiki, std::string_view page_id,
+std::string page_info_address(std::string_view wiki, std::string_view page_ids,
                               const ContinueMembers& continue_members) {
   std::string address = api(wiki);
   address += "query&format=json&formatversion=2&pageids=";
-  address += encode_query_value(page_id);
+  address += encode_query_value(page_ids);
   address += "&prop=revisions|info&rvprop=timestamp|ids&inprop=url";
   append_members(address, continue_members);
   return address;

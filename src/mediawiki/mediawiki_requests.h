@@ -56,10 +56,16 @@ std::string move_log_address(std::string_view wiki, std::string_view start,
 std::string changes_address(std::string_view wiki, std::string_view name_space,
                             std::string_view start, const ContinueMembers& continue_members = {});
 
-// Revision id and time, page address, or `missing`, of one page by id,
-// continued by the previous answer's `continue` members when the wiki's
-// result-size limit cut it.
-std::string page_info_address(std::string_view wiki, std::string_view page_id,
+// Page ids per page-information request: the most api.php takes from a
+// reader without the `apihighlimits` right (51 or more are refused as
+// `toomanyvalues`).
+inline constexpr std::size_t PAGE_INFO_BATCH_SIZE = 50;
+
+// Revision id and time, page address, or `missing`, of the pages
+// `page_ids` (at most PAGE_INFO_BATCH_SIZE ids joined by "|"), continued by
+// the previous answer's `continue` members when the wiki's result-size
+// limit cut it.
+std::string page_info_address(std::string_view wiki, std::string_view page_ids,
                               const ContinueMembers& continue_members = {});
 
 }  // namespace vornik

@@ -3,7 +3,8 @@
 // the listing, the listing continued after a result-size cut and by
 // gapcontinue, the parses, the time of a revision parsed after an edit) and incremental reads with
 // the re-render scan and without (the oldest change with the wiki's time, the change list with and
-// without rccontinue, page information, the move log with and without
+// without rccontinue, page information of several pages, also after a
+// result-size cut, the move log with and without
 // lecontinue). Every other test names requests by what they ask
 // (tests/fakes/mediawiki_asks.h); the last test here checks that the fakes
 // read each of these addresses as the ask it is.
@@ -55,9 +56,15 @@ const std::string CHANGES_CONTINUED =
     "&rcstart=2026-12-15T10%3A00%3A00Z&rcdir=newer&rclimit=500"
     "&rcprop=title|ids|timestamp|loginfo&rctype=edit|new|log&continue=-%7C%7C&rccontinue="
     "20261215100000%7C600";
-const std::string PAGE_INFO_5 =
-    "/w/api.php?action=query&format=json&formatversion=2&pageids=5"
+const std::string PAGE_INFO_7_5 =
+    "/w/api.php?action=query&format=json&formatversion=2&pageids=7%7C5"
     "&prop=revisions|info&rvprop=timestamp|ids&inprop=url";
+const std::string PAGE_INFO_7_5_AFTER_CUT =
+    "/w/api.php?action=query&format=json&formatversion=2&pageids=7%7C5"
+    "&prop=revisions|info&rvprop=timestamp|ids&inprop=url"
+    "&continue=%7C%7Crevisions&incontinue=0%7CSeven";
+const std::string PARSE_7 =
+    "/w/api.php?action=parse&format=json&formatversion=2&pageid=7&prop=text|revid";
 const std::string PARSE_5 =
     "/w/api.php?action=parse&format=json&formatversion=2&pageid=5&prop=text|revid";
 const std::string MOVE_LOG =
@@ -122,11 +129,19 @@ TEST(MediaWikiRequests, AFullReadAsksTheseAddressesInOrder) {
 void serve_incremental_read(FakeApi& api) {
   std::string oldest = changes_answer({change_time("new", "2026-12-01T00:00:00Z")});
   api.on(ask::oldest_change(), with_wiki_time(oldest, "2026-12-15T12:00:00Z"));
-  std::vector<std::string> batch{change("edit", 5, C)};
+  std::vector<std::string> batch{change("edit", 7, C), change("edit", 5, C)};
   while (batch.size() < 500) batch.push_back(change("log", 0, C));
   api.on(ask::changes(C), changes_answer(batch, "20261215100000|600"));
   api.on(ask::changes(C).after("20261215100000|600"), changes_answer({}));
-  api.on(ask::page_info(5), pages_answer("[" + page_entry(5, "Five", C) + "]"));
+  // The page information of both changed pages in one request, cut by the
+  // wiki's result-size limit.
+  api.on(ask::page_info({7, 5}),
+         "{\"continue\":{\"incontinue\":\"0|Seven\",\"continue\":\"||revisions\"},"
+         "\"query\":{\"pages\":[" +
+             page_entry(5, "Five", C) + ",{\"pageid\":7,\"ns\":0,\"title\":\"Seven\"}]}}");
+  api.on(ask::page_info({7, 5}).continued({{"continue", "||revisions"}, {"incontinue", "0|Seven"}}),
+         pages_answer("[" + page_entry(7, "Seven", C) + "]"));
+  api.on(ask::parse(7), parse_answer(7, "x"));
   api.on(ask::parse(5), parse_answer(5, "x"));
   api.on(ask::move_log(C), move_log_answer({}, "20261215100000|91"));
   api.on(ask::move_log(C).after("20261215100000|91"), move_log_answer({}));
@@ -143,11 +158,12 @@ TEST(MediaWikiRequests, AnIncrementalReadAsksTheseAddressesInOrder) {
   const std::vector<Case> cases = {
       {"with the re-render scan",
        Rerenders::read,
-       {OLDEST, CHANGES, PAGE_INFO_5, PARSE_5, CHANGES_CONTINUED, MOVE_LOG, MOVE_LOG_CONTINUED,
-        LISTING, PARSE_6}},
+       {OLDEST, CHANGES, PAGE_INFO_7_5, PAGE_INFO_7_5_AFTER_CUT, PARSE_7, PARSE_5,
+        CHANGES_CONTINUED, MOVE_LOG, MOVE_LOG_CONTINUED, LISTING, PARSE_6}},
       {"without it",
        Rerenders::ignore,
-       {OLDEST, CHANGES, PAGE_INFO_5, PARSE_5, CHANGES_CONTINUED, MOVE_LOG, MOVE_LOG_CONTINUED}},
+       {OLDEST, CHANGES, PAGE_INFO_7_5, PAGE_INFO_7_5_AFTER_CUT, PARSE_7, PARSE_5,
+        CHANGES_CONTINUED, MOVE_LOG, MOVE_LOG_CONTINUED}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -175,7 +191,9 @@ TEST(MediaWikiRequests, TheFakesReadEachAddressAsTheAskItIs) {
       {OLDEST, ask::oldest_change()},
       {CHANGES, ask::changes(C)},
       {CHANGES_CONTINUED, ask::changes(C).after("20261215100000|600")},
-      {PAGE_INFO_5, ask::page_info(5)},
+      {PAGE_INFO_7_5, ask::page_info({7, 5})},
+      {PAGE_INFO_7_5_AFTER_CUT,
+       ask::page_info({7, 5}).continued({{"continue", "||revisions"}, {"incontinue", "0|Seven"}})},
       {MOVE_LOG, ask::move_log(C)},
       {MOVE_LOG_CONTINUED, ask::move_log(C).after("20261215100000|91")},
   };

@@ -19,8 +19,9 @@ extern const Shape FIRST_CHANGE_ANSWER;
 // result-size limit: it then goes on in `continue`, and the entries it gave
 // may lack their information until a later answer completes them.
 extern const Shape LISTING_ANSWER;
-// The information of one page by id: a page present, or one the wiki marks
-// `missing` (a deleted page has no `ns` or `title` then).
+// The information of pages by id: each a page present, or one the wiki
+// marks `missing` (a deleted page has no `ns` or `title` then). An answer
+// cut by the wiki's result-size limit goes on in `continue`.
 extern const Shape PAGE_INFO_ANSWER;
 // One batch of a namespace's change list. A log row whose action was hidden
 // (`actionhidden`) names no page.

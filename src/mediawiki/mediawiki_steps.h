@@ -20,7 +20,9 @@
 #include "base/json/json_value.h"
 #include "base/result.h"
 #include "src/http/http_client.h"
+#include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_requests.h"
+#include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/answer_shape.h"
 #include "src/reader/read_item.h"
 #include "src/reader/wiki_clock.h"
@@ -35,6 +37,10 @@ std::string listing_position(const JsonValue& entry);
 // first failure.
 using ListingVisit = std::function<Status(const JsonValue& entry)>;
 
+// What is done after a batch the wiki says is complete, with the members of
+// its `continue`: where the next batch starts.
+using BatchDone = std::function<Status(const ContinueMembers& next)>;
+
 // A query of pages with their information (prop=revisions|info), walked as
 // MediaWiki continues it (mediawiki_continuation.h).
 struct PageBatches {
@@ -45,6 +51,14 @@ struct PageBatches {
   const Shape* shape;                                // of every answer
   // The namespace every entry must be of; empty: not checked.
   std::string_view name_space = {};
+  // The `continue` of an earlier walk's answer to start from; empty: the
+  // first batch.
+  ContinueMembers from = {};
+  // When given, called after the entries of every answer that completes its
+  // batch (`batchcomplete` true) and continues, once the next address has
+  // passed the check of repeated continuations, with the members it goes
+  // on with.
+  BatchDone after_batch = {};
 };
 
 // Every page entry of the walk, in the wiki's order, each handed to `visit`
@@ -60,9 +74,11 @@ struct PageBatches {
 Status walk_page_batches(HttpClient& client, const PageBatches& batches, const ListingVisit& visit);
 
 // Every page entry the namespace's listing gives, as walk_page_batches
-// walks it, with LISTING_ANSWER and the namespace checked.
+// walks it, with LISTING_ANSWER and the namespace checked, from `from` on,
+// with `after_batch` after each complete batch (PageBatches).
 Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                    const ListingVisit& visit);
+                    const ListingVisit& visit, const ContinueMembers& from = {},
+                    const BatchDone& after_batch = {});
 
 // The run's clock a read took with its first answer: A, the wiki's
 // `curtimestamp` when the machine's clock trusts it (wiki_clock.h), and the
@@ -76,7 +92,12 @@ Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answ
 // plain C otherwise.
 std::string mark_of(std::string newest, const RunClock& clock);
 
-// Every page of `name_space`, then a mark (mark_of): C is the time of the
+// Every page of `name_space`, then a mark (mark_of). After each batch of the
+// listing that the wiki says is complete and whose pages were all handed,
+// and that is not the last, a resume mark (mediawiki_cursor.h): C and A as
+// the final mark's (on a wiki with an empty change list, the wiki's clock
+// for both; none without a clock either), and the `continue` that starts
+// the next batch. The final mark: C is the time of the
 // wiki's newest change (any namespace) asked before the listing, or, when
 // the change list is empty, the greatest revision time of all listed
 // entries (no mark when no entry has one). The clock is `given_clock` when
@@ -84,6 +105,12 @@ std::string mark_of(std::string newest, const RunClock& clock);
 // incremental one), else the one its first answer tells.
 Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
                       const Emit& emit, const std::optional<RunClock>& given_clock = std::nullopt);
+
+// The rest of the full read `point` resumes: every page of the listing from
+// its `continue` on, with a resume mark for the same C and A after each
+// complete batch but the last, as read_all_pages writes them; no other mark.
+Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,
+                          const Emit& emit);
 
 // Fetches the rendered HTML of one listing entry and hands it as a page.
 // An entry without `pageid`, or whose page the wiki no longer has
@@ -99,6 +126,43 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
 // as another page's, fails. `entry` is borrowed for the call.
 Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit);
+
+// What the first request of an incremental read tells: the oldest change
+// the wiki still lists, and the wiki's clock when it answered (when the
+// machine's clock trusts it).
+struct Decision {
+  std::optional<std::string> oldest_change;
+  RunClock clock;
+  std::optional<std::string> told_clock;  // `curtimestamp` as told, trusted or not
+};
+
+// Asks the oldest change and the wiki's clock. Fails with the request's
+// failure, or for a time not of the wiki's form (wiki_time_at).
+Result<Decision> ask_decision(HttpClient& client, std::string_view wiki);
+
+// What a run given `cursor` reads, decided as read_mediawiki decides it:
+// every page (no cursor, one not of this wiki's times, one ahead of the
+// wiki's clock, or a change list that no longer reaches back to it; `note`
+// then says why, but for a run without a cursor), or the changes since
+// `start`, after the rest of a full read when the cursor is a resume point
+// (mediawiki_cursor.h). `decision` is the answer of the run's first request,
+// when the plan needed it. Fails as ask_decision does, and for a resume point
+// of another namespace than `settings.name_space` or whose continuation a
+// listing of pages does not take (no `gapcontinue`, or another member than
+// it and `continue`).
+struct ReadPlan {
+  enum class Why { no_cursor, foreign_cursor, cursor_ahead, change_list_short, changes, resume };
+  Why why = Why::no_cursor;
+  bool incremental = false;
+  std::optional<FailureText> note;
+  std::optional<MediaWikiCursor> last;  // the cursor's times, when it has them
+  std::optional<Decision> decision;
+  std::string start;  // where the change list starts
+  // A full read to resume before the changes are read (a resume cursor).
+  std::optional<ResumePoint> resume;
+};
+Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+                           const std::optional<std::string>& cursor);
 
 // What an incremental read of the change list and the move log found.
 struct ChangesRead {

@@ -164,6 +164,12 @@ ApiAsk revision_time(long revision_id) {
   return made;
 }
 
+ApiAsk page_info(const std::vector<long>& page_ids) {
+  std::string ids;
+  for (long id : page_ids) ids += (ids.empty() ? "" : "|") + std::to_string(id);
+  return page_info(ids);
+}
+
 ApiAsk changes(std::string start, std::string name_space) {
   ApiAsk made = of_kind(AskKind::changes);
   made.name_space = std::move(name_space);

@@ -74,6 +74,8 @@ ApiAsk parse(long page_id);
 ApiAsk parse(std::string_view page_id);
 ApiAsk page_info(long page_id);
 ApiAsk page_info(std::string_view page_id);
+// The information of several pages in one request, in the order asked.
+ApiAsk page_info(const std::vector<long>& page_ids);
 ApiAsk revision_time(long revision_id);
 ApiAsk changes(std::string start, std::string name_space = "0");
 ApiAsk move_log(std::string start);

@@ -788,5 +788,64 @@ TEST(MediaWikiWiki, EditsDuringALongFullReadAreReadNext) {
   expect_view_matches_wiki(view);
 }
 
+void stop_wiki() {
+  std::string program = std::string(WIKI_SCRIPTS) + "/start-wiki";
+  ChildResult result = run_child({program,
+                                  std::vector<std::string>{program, "stop", "--dir", WIKI_DIR,
+                                                           "--port", std::to_string(WIKI_PORT)},
+                                  {},
+                                  {},
+                                  false});
+  EXPECT_EQ(result.exit_status, 0) << result.err;
+}
+
+// A full read whose wiki goes down after its first batch fails, but its last
+// mark is where it can be resumed: the next run reads no page of that batch
+// again, hands the rest, and after one more incremental run the host equals
+// the wiki.
+TEST(MediaWikiWiki, AFullReadThatFailsIsResumedAfterItsLastBatch) {
+  SKIP_WITHOUT_WIKI();
+  if (wiki_pages().size() <= 500) seed({"bulk", "520"});
+  RunOptions options;
+  options.run_file_lines = "retries = \"0\"\n";
+  bool stopped = false;
+  options.on_output = [&](const std::string& out) {
+    if (stopped || out.find("\"cursor\":\"resume|") == std::string::npos) return;
+    stopped = true;
+    stop_wiki();
+  };
+  ProgramRun failed = run_vornik(std::nullopt, options);
+  set_wiki_access({});  // starts the wiki again
+  ASSERT_TRUE(stopped) << "no resume mark";
+  EXPECT_EQ(failed.exit_status, 1);
+  EXPECT_FALSE(failed.complete.has_value());
+  ASSERT_TRUE(failed.cursor && failed.cursor->starts_with("resume|")) << failed.err;
+  // The pages of the batches the failed run finished, handed before its last mark.
+  std::set<std::string> finished;
+  std::set<std::string> since_mark;
+  for (const json& message : failed.messages) {
+    if (message.at("t") == "doc") since_mark.insert(message.at("address"));
+    if (message.at("t") == "mark") finished.merge(since_mark);
+  }
+  ASSERT_GE(finished.size(), 500u);
+  View view;
+  update_view(failed, view);
+
+  ProgramRun resumed = run_vornik(failed.cursor);
+  expect_finished(resumed, false);
+  EXPECT_NE(resumed.err.find("this run resumed the full read"), std::string::npos) << resumed.err;
+  for (const json& doc : resumed.docs) {
+    EXPECT_FALSE(finished.count(doc.at("address"))) << "read again: " << doc.dump();
+  }
+  EXPECT_FALSE(resumed.docs.empty());
+  update_view(resumed, view);
+
+  ProgramRun next = run_vornik(resumed.cursor);
+  expect_finished(next, false);
+  update_view(next, view);
+  expect_view_matches_wiki(view);
+  expect_texts_match_a_full_read(view);
+}
+
 }  // namespace
 }  // namespace vornik::test

@@ -11,6 +11,7 @@
 #include "base/json/json_reader.h"
 #include "base/json/json_writer.h"
 #include "src/confluence/confluence_reader.h"
+#include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_confluence.h"
@@ -79,7 +80,7 @@ std::string kind_name(const JsonValue& value) {
 
 // A value of each JSON kind.
 std::array<JsonValue, 6> one_of_each_kind() {
-  return {JsonValue(nullptr), JsonValue(true),        JsonValue(7),
+  return {JsonValue(nullptr), JsonValue(true),        JsonValue(std::uint64_t{7}),
           JsonValue("x"),     JsonValue(JsonArray{}), JsonValue(JsonObject{})};
 }
 
@@ -261,9 +262,9 @@ std::map<std::string, std::string> mediawiki_answers() {
                      log_change(4, "2026-12-15T03:39:10Z", "delete", "delete", 20),
                      hidden_log_change(30, "2026-12-15T03:39:20Z"),
                      log_change(0, "2026-12-15T03:39:30Z", "newusers", "create", 21)}));
-  on(ask::page_info(1),
-     pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z", "", 10) + "]"));
-  on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
+  on(ask::page_info({1, 4}),
+     pages_answer("[" + listed(1, 0, "One", "2026-12-15T03:39:00Z", "", 10) + "," +
+                  missing_entry(4) + "]"));
   on(ask::move_log(MEDIAWIKI_CURSOR),
      move_log_answer({move_entry(5, 4, 0, 0, "2026-12-15T03:39:40Z"),
                       "{\"logid\":61,\"actionhidden\":true,\"type\":\"move\",\"action\":\"move\","
@@ -334,6 +335,23 @@ struct MutatedWikis::State {
     return response;
   }
 
+  // A mark a full read writes to resume from must name the start of a batch
+  // and come after every page the listing gives before it: the run that
+  // resumes there never reads them. In this wiki the one batch before such
+  // a point is the first, of pages 1 and 2 (a changed answer may name
+  // another start).
+  static std::optional<std::string> resume_point_fault(const std::string& cursor,
+                                                       const std::set<std::string>& handed) {
+    std::optional<ResumePoint> point = read_resume_cursor(cursor);
+    if (!starts_a_batch(point->members)) return "a resume mark at no batch's start: " + cursor;
+    for (const char* page : {"1", "2"}) {
+      if (handed.count(page) == 0) {
+        return "a resume mark (" + cursor + ") before page " + page + " was handed";
+      }
+    }
+    return std::nullopt;
+  }
+
   // The first answer's clock, as the trial's clock change says. Holds
   // `mutex`.
   void change_clock(HttpResponse& response) {
@@ -384,14 +402,20 @@ struct MutatedWikis::State {
     }
     std::set<std::string> handed;
     std::set<std::string> deleted;
-    std::vector<std::string> marks;
-    bool marked = false;
+    std::vector<std::string> marks;  // the times of every mark
+    bool marked = false;             // a mark other than a point to resume from
+    std::optional<std::string> bad_resume_point;
     Emit emit = [&](ReadItem item) {
       if (auto* page = std::get_if<PageItem>(&item)) handed.insert(page->address);
       if (auto* gone = std::get_if<DeleteItem>(&item)) deleted.insert(gone->address);
       if (auto* mark = std::get_if<MarkItem>(&item)) {
-        marked = true;
-        marks.push_back(mark->cursor);
+        if (std::optional<ResumePoint> point = read_resume_cursor(mark->cursor)) {
+          if (!bad_resume_point) bad_resume_point = resume_point_fault(mark->cursor, handed);
+          marks.push_back(two_part_cursor(point->began.changes, point->began.anchor));
+        } else {
+          marked = true;
+          marks.push_back(mark->cursor);
+        }
       }
       return Status();
     };
@@ -404,6 +428,10 @@ struct MutatedWikis::State {
       choices = nullptr;
     }
     trial.read_failed = !outcome;
+    if (bad_resume_point) {
+      trial.violation = *bad_resume_point;
+      return trial;
+    }
     if (!outcome) {
       if (marked) trial.violation = "the read failed (" + outcome.error() + ") after a mark";
       return trial;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <set>
 #include <tuple>
 
 #include "tests/fakes/mediawiki_asks.h"
@@ -421,12 +422,23 @@ std::string ModelWiki::moves(const RequestTarget& request) const {
   return move_log_answer(json_of(rows, move_row), next);
 }
 
-std::string ModelWiki::info(const std::string& page_id) const {
-  auto found = pages_.find(std::stoi(page_id));
-  std::string entry = found != pages_.end() && found->second.exists
-                          ? page_json(found->second)
-                          : missing_entry(std::stol(page_id));
-  return pages_answer("[" + entry + "]");
+// The pages of "1|2|…", listed in page-id order as MediaWiki lists them,
+// whatever the order asked.
+std::string ModelWiki::info(const std::string& page_ids) const {
+  std::set<long> ids;
+  for (std::size_t start = 0; start <= page_ids.size();) {
+    std::size_t bar = std::min(page_ids.find('|', start), page_ids.size());
+    ids.insert(std::stol(page_ids.substr(start, bar - start)));
+    start = bar + 1;
+  }
+  std::string entries;
+  for (long id : ids) {
+    auto found = pages_.find(static_cast<int>(id));
+    entries += entries.empty() ? "" : ",";
+    entries += found != pages_.end() && found->second.exists ? page_json(found->second)
+                                                             : missing_entry(id);
+  }
+  return pages_answer("[" + entries + "]");
 }
 
 HttpResponse ModelWiki::parse(const std::string& page_id) const {
