@@ -7,8 +7,8 @@
 #include "src/confluence/confluence_advice.h"
 #include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
-#include "src/reader/request_failure_text.h"
 #include "src/reader/wiki_clock.h"
+#include "src/reader/wiki_get.h"
 
 namespace vornik {
 namespace {

@@ -11,6 +11,7 @@
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
 #include "src/reader/wiki_clock.h"
+#include "src/reader/wiki_get.h"
 
 namespace vornik {
 namespace {

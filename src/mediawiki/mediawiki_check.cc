@@ -7,6 +7,8 @@
 #include "base/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_get.h"
+#include "src/mediawiki/mediawiki_mark.h"
 #include "src/mediawiki/mediawiki_passing.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"

@@ -11,6 +11,8 @@
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_continuation.h"
 #include "src/mediawiki/mediawiki_cursor.h"
+#include "src/mediawiki/mediawiki_get.h"
+#include "src/mediawiki/mediawiki_mark.h"
 #include "src/mediawiki/mediawiki_passing.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
@@ -133,9 +135,9 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   bool scan = settings.rerenders == Rerenders::read;
   TRY_ASSIGN(ReadPlan plan, plan_read(client, settings, cursor));
   if (!plan.incremental) {
-    std::optional<RunClock> given_clock;
-    if (plan.decision) given_clock = plan.decision->clock;
-    TRY(read_all_pages(client, wiki, name_space, emit, given_clock));
+    MarkRule rule =
+        plan.decision ? MarkRule::by_clock(plan.decision->clock) : MarkRule::by_first_answer();
+    TRY(read_all_pages(client, wiki, name_space, emit, rule));
     return ReadOutcome{std::move(plan.note), true};
   }
   const RunClock& clock = plan.decision->clock;

@@ -6,6 +6,7 @@
 
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_page_step.h"
 #include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik {
