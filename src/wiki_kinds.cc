@@ -50,14 +50,14 @@ Status options_of(const RunFile& run_file, std::any& corpus) {
 Status no_options(const RunFile&, std::any&) { return {}; }
 
 template <typename Settings,
-          Result<ReadOutcome> (*read_kind)(HttpClient&, const Settings&,
+          Result<ReadOutcome> (*read_kind)(WikiRequests&, const Settings&,
                                            const std::optional<std::string>&, const Emit&)>
 Result<ReadOutcome> pages_of(HttpClient& client, const std::any& corpus,
                              const std::optional<std::string>& cursor, const Emit& emit) {
   return read_kind(client, settings_in<Settings>(corpus), cursor, emit);
 }
 
-template <typename Settings, Result<std::string> (*check_kind)(HttpClient&, const Settings&,
+template <typename Settings, Result<std::string> (*check_kind)(WikiRequests&, const Settings&,
                                                                const std::optional<std::string>&)>
 Result<std::string> check_of(HttpClient& client, const std::any& corpus,
                              const std::optional<std::string>& cursor) {

@@ -14,13 +14,6 @@
 
 namespace vornik {
 
-// Redacted whole before the cut: a credential holding a "?" (or written
-// with one) would otherwise leave its start before the cut.
-std::string shown_address(const HttpClient& client, std::string_view address) {
-  std::string redacted = redact_secrets(address, client.secret_forms());
-  return escape_for_print(std::string_view(redacted).substr(0, redacted.find('?')));
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -273,6 +266,10 @@ void HttpClient::run_request_hook() const {
   if (before_request_) before_request_(*this);
 }
 
+Result<JsonAnswer, RequestFailure> HttpClient::get(std::string_view address) {
+  return get_json_answer(*this, address);
+}
+
 void HttpClient::wait_for_turn() const { wait_unless_stopped(next_request_at_); }
 
 void HttpClient::end_turn() { next_request_at_ = Clock::now() + timings_.request_gap; }
@@ -329,14 +326,6 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     client.note(describe_wait(client, sent, passing, wait, retries, allowed, lag));
     client.timings().pause(wait);
   }
-}
-
-Result<JsonAnswer, RequestFailure> get_json_object(HttpClient& client, std::string_view address) {
-  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
-  if (!answer.json.is_object()) {
-    return request_failure(client, address, RequestFailureKind::not_object);
-  }
-  return answer;
 }
 
 Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address) {

@@ -19,7 +19,7 @@ namespace {
 // Every page of the listing from `from` on; after each batch whose pages
 // are all handed, the mark of where the read can be resumed, when it has a
 // base. `newest` keeps the greatest revision time listed.
-Status read_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status read_listing(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                     const Emit& emit, const std::optional<MediaWikiCursor>& base,
                     const ContinueMembers& from, std::string& newest) {
   BatchDone mark_resume_point;
@@ -45,7 +45,7 @@ Status read_listing(HttpClient& client, std::string_view wiki, std::string_view 
 
 }  // namespace
 
-Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status read_all_pages(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                       const Emit& emit, const MarkRule& rule) {
   // A full read of a large wiki takes hours. Its mark must not pass an edit
   // made while it ran to a page it had already handed, so it is the wiki's
@@ -71,7 +71,7 @@ Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_vie
   return emit(MarkItem{mark_of(std::move(newest), clock)});
 }
 
-Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,
+Status read_rest_of_pages(WikiRequests& client, std::string_view wiki, const ResumePoint& point,
                           const Emit& emit) {
   std::string newest;
   return read_listing(client, wiki, point.name_space, emit, point.began, point.members, newest);

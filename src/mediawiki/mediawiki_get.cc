@@ -8,7 +8,8 @@
 
 namespace vornik {
 
-Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape) {
+Result<JsonValue> get_api_answer(WikiRequests& client, std::string_view address,
+                                 const Shape& shape) {
   TRY_ASSIGN(JsonAnswer answer, get_wiki_object(client, address, MEDIAWIKI_ADVICE));
   if (std::optional<ApiError> error = api_error(answer.json)) {
     return refusal_failure(client, address, *error, answer.redirected_to);

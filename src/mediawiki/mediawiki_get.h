@@ -7,7 +7,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/reader/answer_shape.h"
 
 namespace vornik {
@@ -16,7 +16,8 @@ namespace vornik {
 // (mediawiki_advice.h), then a refusal_failure (mediawiki_refusal.h) for an
 // answer that carries an `error`, then the check of the answer against
 // `shape` (mediawiki_shapes.h), whose failures it passes up.
-Result<JsonValue> get_api_answer(HttpClient& client, std::string_view address, const Shape& shape);
+Result<JsonValue> get_api_answer(WikiRequests& client, std::string_view address,
+                                 const Shape& shape);
 
 }  // namespace vornik
 

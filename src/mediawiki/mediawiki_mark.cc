@@ -7,7 +7,7 @@
 
 namespace vornik {
 
-Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer) {
+Result<RunClock> take_wiki_clock(const WikiRequests& client, const JsonValue& answer) {
   std::chrono::system_clock::time_point now = client.machine_time();
   TRY_ASSIGN(std::optional<std::string> told, wiki_time_at(answer, "curtimestamp"));
   std::optional<std::string> trusted;

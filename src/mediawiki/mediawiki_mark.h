@@ -9,7 +9,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/reader/wiki_clock.h"
 
@@ -19,7 +19,7 @@ namespace vornik {
 // `curtimestamp` when the machine's clock trusts it (wiki_clock.h), and the
 // bound of the mark, A or else the machine's clock then. Fails when the
 // answer's `curtimestamp` is not of the wiki's form (wiki_time_at).
-Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer);
+Result<RunClock> take_wiki_clock(const WikiRequests& client, const JsonValue& answer);
 
 // The mark a read makes from the newest change time C it found: C capped at
 // the bound, as "C|A" when the wiki told its clock A (the next run's settled

@@ -10,7 +10,7 @@
 namespace vornik {
 namespace {
 
-Failure another_namespace(const HttpClient& client, std::string_view address,
+Failure another_namespace(const WikiRequests& client, std::string_view address,
                           const std::string& path, std::string_view found,
                           std::string_view name_space) {
   return Failure{shown_address(client, address) + ": the wiki's `" + path + "` is " +
@@ -19,7 +19,7 @@ Failure another_namespace(const HttpClient& client, std::string_view address,
 }
 
 // `entry` at `path`: its `ns`, when it has one, must be `name_space`.
-Status check_entry_namespace(const HttpClient& client, std::string_view address,
+Status check_entry_namespace(const WikiRequests& client, std::string_view address,
                              const JsonValue& entry, const std::string& path,
                              std::string_view name_space) {
   std::optional<std::string> found = id_at(entry, "ns");
@@ -29,7 +29,7 @@ Status check_entry_namespace(const HttpClient& client, std::string_view address,
 
 }  // namespace
 
-Status check_listed_namespaces(const HttpClient& client, std::string_view address,
+Status check_listed_namespaces(const WikiRequests& client, std::string_view address,
                                const JsonValue& answer, std::string_view name_space) {
   const JsonValue* found = pointer(answer, "/query/pages");
   if (found == nullptr) return {};
@@ -47,7 +47,7 @@ Status check_listed_namespaces(const HttpClient& client, std::string_view addres
   return {};
 }
 
-Status check_change_namespaces(const HttpClient& client, std::string_view address,
+Status check_change_namespaces(const WikiRequests& client, std::string_view address,
                                const JsonValue& answer, std::string_view name_space) {
   const JsonArray& rows = query_list(answer, "recentchanges");
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -8,7 +8,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 
 namespace vornik {
 
@@ -17,13 +17,13 @@ namespace vornik {
 // the namespace asked, so such an answer is not the wiki's. The text names
 // the shown `address` and the entry's `ns` member. An entry without `ns`
 // passes.
-Status check_listed_namespaces(const HttpClient& client, std::string_view address,
+Status check_listed_namespaces(const WikiRequests& client, std::string_view address,
                                const JsonValue& answer, std::string_view name_space);
 
 // The same for the rows of a change list asked with rcnamespace (at
 // `query.recentchanges`). A row whose action is hidden has no `ns`, and
 // passes.
-Status check_change_namespaces(const HttpClient& client, std::string_view address,
+Status check_change_namespaces(const WikiRequests& client, std::string_view address,
                                const JsonValue& answer, std::string_view name_space);
 
 }  // namespace vornik

@@ -32,7 +32,8 @@ Unrendered why_unrendered(const JsonValue& answer) {
   return why;
 }
 
-Failure unrendered_page(const HttpClient& client, std::string_view page_id, const Unrendered& why) {
+Failure unrendered_page(const WikiRequests& client, std::string_view page_id,
+                        const Unrendered& why) {
   std::string page = "page " + std::string(page_id);
   if (!why.cut_by_size_limit) {
     return Failure{"the wiki's answer for " + page + " has no `parse.text`"};
@@ -50,13 +51,13 @@ Failure unrendered_page(const HttpClient& client, std::string_view page_id, cons
 // The wiki echoes the asked id as `parse.pageid`: an answer about another
 // page, handed under the asked id, would put one page's text in place of
 // another's.
-Failure parsed_another_page(const HttpClient& client, std::string_view address,
+Failure parsed_another_page(const WikiRequests& client, std::string_view address,
                             std::string_view asked, std::string_view answered) {
   return Failure{shown_address(client, address) + ": the wiki's answer is about page " +
                  std::string(answered) + ", not the asked page " + std::string(asked)};
 }
 
-Failure revision_not_listed(const HttpClient& client, std::string_view address,
+Failure revision_not_listed(const WikiRequests& client, std::string_view address,
                             std::string_view revision) {
   return Failure{shown_address(client, address) +
                  ": the wiki's answer does not list the asked revision " + std::string(revision)};
@@ -71,7 +72,7 @@ struct RenderedRevision {
 // The time of revision `revision` of page `page_id`: the page was edited
 // between its listing and its parse, and the doc must carry the time of the
 // text it holds.
-Result<RenderedRevision> revision_time(HttpClient& client, std::string_view wiki,
+Result<RenderedRevision> revision_time(WikiRequests& client, std::string_view wiki,
                                        std::string_view page_id, const std::string& revision) {
   std::string address = revision_time_address(wiki, revision);
   TRY_ASSIGN(JsonValue answer, get_api_answer(client, address, REVISION_TIME_ANSWER));
@@ -91,7 +92,7 @@ Result<RenderedRevision> revision_time(HttpClient& client, std::string_view wiki
 
 }  // namespace
 
-Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
+Status read_one_page(WikiRequests& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit) {
   std::optional<std::string> page_id = id_at(entry, "pageid");
   if (!page_id) return {};

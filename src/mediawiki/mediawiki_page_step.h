@@ -10,7 +10,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {
@@ -27,7 +27,7 @@ namespace vornik {
 // a doc's time is that of its text; a revision the wiki has deleted since
 // passes the page over, and an answer that does not list it, or lists it
 // as another page's, fails. `entry` is borrowed for the call.
-Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
+Status read_one_page(WikiRequests& client, std::string_view wiki, const JsonValue& entry,
                      const std::optional<std::string>& timestamp, const Emit& emit);
 
 }  // namespace vornik

@@ -74,7 +74,7 @@ std::string change_list_start(const MediaWikiCursor& last) {
 
 }  // namespace
 
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
+Result<Decision> ask_decision(WikiRequests& client, std::string_view wiki) {
   TRY_ASSIGN(JsonValue answer,
              get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
   TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
@@ -82,7 +82,7 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
   return Decision{std::move(oldest), std::move(clock), text_at(answer, "curtimestamp")};
 }
 
-Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadPlan> plan_read(WikiRequests& client, const MediaWikiSettings& settings,
                            const std::optional<std::string>& cursor) {
   ReadPlan plan;
   if (!cursor) return plan;
@@ -127,7 +127,7 @@ Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings
   return plan;
 }
 
-Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadOutcome> read_mediawiki(WikiRequests& client, const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor, const Emit& emit) {
   client.set_rules(mediawiki_request_rules(settings));
   std::string_view wiki = settings.url;

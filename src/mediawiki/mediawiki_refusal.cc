@@ -18,7 +18,7 @@ bool is_permission_error(std::string_view code) {
 
 // What to do about a refused read. A credential that never went out (left
 // behind on a redirect) is the thing to fix before anything about the wiki.
-FailureText permission_remedy(const HttpClient& client,
+FailureText permission_remedy(const WikiRequests& client,
                               const std::optional<std::string>& redirected_to) {
   if (redirected_to) return "; " + describe_refused_redirect(*redirected_to, MEDIAWIKI_ADVICE);
   if (!client.authorization()) {
@@ -60,7 +60,7 @@ bool is_vanished_page(const ApiError& error) {
   return error.code == "nosuchpageid" || error.code == "missingtitle";
 }
 
-Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
+Failure refusal_failure(const WikiRequests& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to) {
   std::string text = shown_address(client, address);
   text += ": the wiki refused the request: ";

@@ -13,7 +13,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 
 namespace vornik {
 
@@ -38,7 +38,7 @@ bool is_vanished_page(const ApiError& error);
 // wiki refused the run file's cursor (badtimestamp), or a namespace it does
 // not know. One line: the wiki's texts have their control characters
 // escaped.
-Failure refusal_failure(const HttpClient& client, std::string_view address, const ApiError& error,
+Failure refusal_failure(const WikiRequests& client, std::string_view address, const ApiError& error,
                         const std::optional<std::string>& redirected_to);
 
 }  // namespace vornik

@@ -20,7 +20,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_mark.h"
 #include "src/mediawiki/mediawiki_requests.h"
@@ -73,12 +73,13 @@ struct PageBatches {
 // (continuation_of); when an answer of an incomplete batch adds nothing to
 // the pages held, or the batch grows past 25,000 pages; and when an
 // incomplete batch's last answer has no `continue`.
-Status walk_page_batches(HttpClient& client, const PageBatches& batches, const ListingVisit& visit);
+Status walk_page_batches(WikiRequests& client, const PageBatches& batches,
+                         const ListingVisit& visit);
 
 // Every page entry the namespace's listing gives, as walk_page_batches
 // walks it, with LISTING_ANSWER and the namespace checked, from `from` on,
 // with `after_batch` after each complete batch (PageBatches).
-Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status walk_listing(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit, const ContinueMembers& from = {},
                     const BatchDone& after_batch = {});
 
@@ -92,13 +93,13 @@ Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view 
 // the change list is empty, the greatest revision time of all listed
 // entries (no mark when no entry has one). The clock is the one `rule`
 // names (mediawiki_mark.h).
-Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status read_all_pages(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                       const Emit& emit, const MarkRule& rule = MarkRule::by_first_answer());
 
 // The rest of the full read `point` resumes: every page of the listing from
 // its `continue` on, with a resume mark for the same C and A after each
 // complete batch but the last, as read_all_pages writes them; no other mark.
-Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,
+Status read_rest_of_pages(WikiRequests& client, std::string_view wiki, const ResumePoint& point,
                           const Emit& emit);
 
 // What the first request of an incremental read tells: the oldest change
@@ -112,7 +113,7 @@ struct Decision {
 
 // Asks the oldest change and the wiki's clock. Fails with the request's
 // failure, or for a time not of the wiki's form (wiki_time_at).
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki);
+Result<Decision> ask_decision(WikiRequests& client, std::string_view wiki);
 
 // What a run given `cursor` reads, decided as read_mediawiki decides it:
 // every page (no cursor, one not of this wiki's times, one ahead of the
@@ -135,7 +136,7 @@ struct ReadPlan {
   // A full read to resume before the changes are read (a resume cursor).
   std::optional<ResumePoint> resume;
 };
-Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadPlan> plan_read(WikiRequests& client, const MediaWikiSettings& settings,
                            const std::optional<std::string>& cursor);
 
 // What an incremental read of the change list and the move log found.
@@ -151,7 +152,7 @@ struct ChangesRead {
 // cursor's changes time, or the second after it once that second has
 // settled. Hands no mark: `newest` is the newest change time of
 // `name_space` seen (at least `cursor`).
-Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
+Result<ChangesRead> read_changes(WikiRequests& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  std::string_view start, const Emit& emit);
 
@@ -161,9 +162,9 @@ Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
 // page whose `touched` is at or after `anchor` (an entry without `touched`
 // is read too) and that is not in `acted_on`. Fails as walk_listing does,
 // and for a `touched` not of the wiki's form.
-Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                             std::string_view anchor, const std::set<std::string>& acted_on,
-                             const Emit& emit);
+Status read_rerendered_pages(WikiRequests& client, std::string_view wiki,
+                             std::string_view name_space, std::string_view anchor,
+                             const std::set<std::string>& acted_on, const Emit& emit);
 
 }  // namespace vornik
 

@@ -4,7 +4,7 @@
 
 namespace vornik {
 
-Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
+Result<JsonAnswer> get_wiki_object(WikiRequests& client, std::string_view address,
                                    const WikiAdvice& advice) {
   Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
   if (!answer) return request_failure_text(answer.error(), advice);

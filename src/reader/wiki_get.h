@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/reader/request_failure_text.h"
 
 namespace vornik {
@@ -15,7 +15,7 @@ namespace vornik {
 // belongs to (request_failure_text); the first answer of the run that came
 // after a redirect is noted once (describe_redirected_url). Borrows its
 // arguments for the call only.
-Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
+Result<JsonAnswer> get_wiki_object(WikiRequests& client, std::string_view address,
                                    const WikiAdvice& advice);
 
 }  // namespace vornik
