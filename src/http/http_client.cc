@@ -18,7 +18,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-RequestFailure request_failure(const HttpClient& client, std::string_view address,
+RequestFailure request_failure(const WikiRequests& client, std::string_view address,
                                RequestFailureKind kind, std::string description = {}) {
   RequestFailure failure{kind, shown_address(client, address), std::move(description)};
   failure.credential_sent = client.authorization().has_value();
@@ -30,7 +30,7 @@ RequestFailure request_failure(const HttpClient& client, std::string_view addres
 // a part of it (a "#" ends the address, spaces come back as %20, dot
 // segments are resolved), which no redaction finds whole: then nothing of
 // the address is shown.
-std::string shown_redirect(const HttpClient& client, const TransportAnswer& answer) {
+std::string shown_redirect(const WikiRequests& client, const TransportAnswer& answer) {
   for (const std::string& location : answer.locations) {
     if (redact_secrets(location, client.secret_forms()) != location) {
       return std::string(REDACTION_MARK);
@@ -40,7 +40,7 @@ std::string shown_redirect(const HttpClient& client, const TransportAnswer& answ
 }
 
 // The facts of an answer that came back, for a failure of it.
-RequestFailure answer_failure(const HttpClient& client, std::string_view address,
+RequestFailure answer_failure(const WikiRequests& client, std::string_view address,
                               RequestFailureKind kind, const TransportAnswer& answer) {
   RequestFailure failure = request_failure(client, address, kind);
   failure.status = answer.status;
@@ -65,7 +65,7 @@ std::string page_words(std::string_view page) {
 // redacted in its markup before its words are taken (where white space
 // the words run together still keeps the credential whole) and again in
 // its words (where markup no longer splits it).
-RequestFailure status_failure(const HttpClient& client, std::string_view address,
+RequestFailure status_failure(const WikiRequests& client, std::string_view address,
                               const TransportAnswer& answer) {
   RequestFailure failure =
       answer_failure(client, address, RequestFailureKind::error_status, answer);
@@ -90,35 +90,10 @@ struct Attempt {
 
 // A credential never goes out after a redirect, so an answer that came
 // after one is not the answer a credentialed run asked for.
-bool is_refused_redirect(const HttpClient& client, const TransportAnswer& answer) {
+bool is_refused_redirect(const WikiRequests& client, const TransportAnswer& answer) {
   return answer.redirected_to && client.authorization();
 }
 
-// The answer as JSON, or the failure it is.
-Result<JsonAnswer, RequestFailure> read_answer(const HttpClient& client, std::string_view address,
-                                               const TransportAnswer& answer) {
-  if (is_refused_redirect(client, answer)) {
-    return answer_failure(client, address, RequestFailureKind::credentialed_redirect, answer);
-  }
-  const std::string& body = answer.body;
-  if (!is_valid_utf8(body)) {
-    return answer_failure(client, address, RequestFailureKind::not_utf8, answer);
-  }
-  if (answer.status < 200 || answer.status > 299) {
-    return status_failure(client, address, answer);
-  }
-  Result<JsonValue> json = parse_json(body);
-  if (json.ok()) {
-    return JsonAnswer{std::move(json).value(), answer.redirected_to, answer.date_header,
-                      answer.retry_after_header};
-  }
-  if (trim_white_space_start(body).starts_with('<')) {
-    return answer_failure(client, address, RequestFailureKind::web_page, answer);
-  }
-  RequestFailure failure = answer_failure(client, address, RequestFailureKind::not_json, answer);
-  failure.description = json.error();
-  return failure;
-}
 
 // Everything after the pacing wait: the request and the reading of its answer.
 // The reader's check sees every answer with an error status, and every 2xx
@@ -134,7 +109,7 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
     if (client.transport().last_failure_may_pass()) failed.passing = Passing{answer.error()};
     return failed;
   }
-  Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
+  Attempt attempt{read_json_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
                   answer->date_header};
   bool error_status = answer->status < 200 || answer->status > 299;
   const PassingCheck& check = client.rules().passing;
@@ -222,6 +197,32 @@ RequestFailure come_back_later(const HttpClient& client, std::string_view addres
 }
 
 }  // namespace
+
+Result<JsonAnswer, RequestFailure> read_json_answer(const WikiRequests& client,
+                                                    std::string_view address,
+                                                    const TransportAnswer& answer) {
+  if (is_refused_redirect(client, answer)) {
+    return answer_failure(client, address, RequestFailureKind::credentialed_redirect, answer);
+  }
+  const std::string& body = answer.body;
+  if (!is_valid_utf8(body)) {
+    return answer_failure(client, address, RequestFailureKind::not_utf8, answer);
+  }
+  if (answer.status < 200 || answer.status > 299) {
+    return status_failure(client, address, answer);
+  }
+  Result<JsonValue> json = parse_json(body);
+  if (json.ok()) {
+    return JsonAnswer{std::move(json).value(), answer.redirected_to, answer.date_header,
+                      answer.retry_after_header};
+  }
+  if (trim_white_space_start(body).starts_with('<')) {
+    return answer_failure(client, address, RequestFailureKind::web_page, answer);
+  }
+  RequestFailure failure = answer_failure(client, address, RequestFailureKind::not_json, answer);
+  failure.description = json.error();
+  return failure;
+}
 
 HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at_(Clock::now()),

@@ -219,6 +219,15 @@ HttpClient build_http_client(const ClientSettings& settings);
 // the credential may read. Both arguments are borrowed for the call only.
 Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::string_view address);
 
+// How the client reads an answer that came back, for a run with `client`'s
+// credential: as JSON, or as the failure it is (an answer after a redirect
+// in a run with a credential, not UTF-8, an error status with its excerpt,
+// a web page, not JSON), as get_json_answer fails. Pure: an in-process
+// WikiRequests of the tests reads its answers with it too.
+Result<JsonAnswer, RequestFailure> read_json_answer(const WikiRequests& client,
+                                                    std::string_view address,
+                                                    const TransportAnswer& answer);
+
 // get_json_answer's JSON alone.
 Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address);
 
