@@ -40,14 +40,15 @@ RequestFailure transfer_failure(std::string description) {
 
 }  // namespace
 
-InProcessRequests::InProcessRequests(Handler handler, TestClientOptions options)
+InProcessRequests::InProcessRequests(Handler handler, TestClientOptions options, Keep keep)
     : handler_(std::move(handler)),
       authorization_(authorization_for_token(options.token)),
       user_agent_(user_agent_for_setting(options.user_agent)),
       secret_forms_(vornik::secret_forms(options.token)),
       clock_(options.machine_clock ? std::move(options.machine_clock)
                                    : machine_clock_at(TEST_MACHINE_TIME)),
-      notes_(std::move(options.notes)) {}
+      notes_(std::move(options.notes)),
+      keep_(keep) {}
 
 std::vector<std::string> InProcessRequests::targets() const {
   std::vector<std::string> targets;
@@ -74,7 +75,7 @@ std::optional<TransportAnswer> InProcessRequests::fetch(std::string target) {
       request.headers.emplace_back("Authorization", *authorization_);
     request.connection = 1;
     request.received_at = std::chrono::steady_clock::now();
-    requests_.push_back(request);
+    if (keep_ == Keep::requests) requests_.push_back(request);
     HttpResponse response = handler_(request);
     if (response.raw) return std::nullopt;
     std::optional<std::string> location = header_of(response, "Location");
@@ -112,7 +113,7 @@ Result<JsonAnswer, RequestFailure> InProcessRequests::get(std::string_view addre
     HttpRequest request;
     request.method = "GET";
     request.target = std::string(rest);
-    requests_.push_back(std::move(request));
+    if (keep_ == Keep::requests) requests_.push_back(std::move(request));
     RequestFailure failure = std::move(failures_.front());
     failures_.pop_front();
     if (failure.address.empty()) failure.address = shown_address(*this, sent);

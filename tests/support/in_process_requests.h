@@ -36,12 +36,15 @@ class InProcessRequests : public WikiRequests {
  public:
   // Of `options`, the token, the user agent, the machine clock (empty:
   // machine_clock_at(TEST_MACHINE_TIME)) and the notes count; the rest is
-  // the transport's and pacing's.
-  explicit InProcessRequests(Handler handler, TestClientOptions options = {});
+  // the transport's and pacing's. With Keep::nothing no request is kept,
+  // so that any number of reads costs no memory.
+  explicit InProcessRequests(Handler handler, TestClientOptions options = {},
+                             Keep keep = Keep::requests);
 
   // IN_PROCESS_BASE: the address the handler answers at.
   std::string base_url() const { return std::string(IN_PROCESS_BASE); }
-  // Every request so far, redirected ones and failed ones too, in order.
+  // Every request so far, redirected ones and failed ones too, in order
+  // (none with Keep::nothing).
   const std::vector<HttpRequest>& requests() const { return requests_; }
   std::vector<std::string> targets() const;
   // The next requests fail with `failures`, one each, in order, and reach
@@ -74,6 +77,7 @@ class InProcessRequests : public WikiRequests {
   RequestRules rules_;
   ReadPosition position_;
   bool redirect_noted_ = false;
+  Keep keep_;
   std::vector<HttpRequest> requests_;
   std::deque<RequestFailure> failures_;
 };
