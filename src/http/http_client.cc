@@ -94,7 +94,6 @@ bool is_refused_redirect(const WikiRequests& client, const TransportAnswer& answ
   return answer.redirected_to && client.authorization();
 }
 
-
 // Everything after the pacing wait: the request and the reading of its answer.
 // The reader's check sees every answer with an error status, and every 2xx
 // answer that reads as JSON; a 2xx answer that does not is lasting.
@@ -109,8 +108,8 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
     if (client.transport().last_failure_may_pass()) failed.passing = Passing{answer.error()};
     return failed;
   }
-  Attempt attempt{read_json_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
-                  answer->date_header};
+  Attempt attempt{read_json_answer(client, address, *answer), std::nullopt,
+                  answer->retry_after_header, answer->date_header};
   bool error_status = answer->status < 200 || answer->status > 299;
   const PassingCheck& check = client.rules().passing;
   if (check && !is_refused_redirect(client, *answer) && (error_status || attempt.result.ok())) {
