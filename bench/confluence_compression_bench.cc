@@ -17,10 +17,10 @@
 #include <vector>
 
 #include "src/confluence/confluence_reader.h"
-#include "tests/support/passing_faults.h"
 #include "tests/support/request_target.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
+#include "tests/support/transient_faults.h"
 
 namespace vornik {
 namespace {

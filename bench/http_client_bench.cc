@@ -68,7 +68,7 @@ void BM_GetJsonKeepAlive(benchmark::State& state) {
   vornik::HttpClient client = vornik::test::test_client({.time_limit = vornik::REQUEST_TIME_LIMIT});
   for (auto _ : state) {
     vornik::Result<vornik::JsonValue, vornik::RequestFailure> result =
-        vornik::get_json(client, server.url());
+        vornik::test::get_json(client, server.url());
     if (!result.ok()) {
       state.SkipWithError(result.error().description.c_str());
       break;
@@ -90,7 +90,7 @@ void BM_PacedRequests(benchmark::State& state) {
       {.time_limit = vornik::REQUEST_TIME_LIMIT, .request_gap = vornik::REQUEST_GAP});
   std::vector<Clock::time_point> returned;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(vornik::get_json(client, server.url()));
+    benchmark::DoNotOptimize(vornik::test::get_json(client, server.url()));
     returned.push_back(Clock::now());
   }
   std::vector<Clock::time_point> arrivals = server.arrivals();

@@ -32,8 +32,12 @@ void BM_MediaWikiIncrementalRead(benchmark::State& state) {
       state.range(2) != 0 ? vornik::Rerenders::read : vornik::Rerenders::ignore;
   const std::chrono::milliseconds gap(state.range(3));
   vornik::test::GeneratedWiki fake(pages, rerendered);
+  // The machine's clock at the fake wiki's: a clock a fortnight off is not
+  // trusted, and the cursor ahead of the machine's would be read in full.
   vornik::HttpClient client = vornik::test::test_client(
-      {.time_limit = std::chrono::milliseconds(60000), .request_gap = gap});
+      {.time_limit = std::chrono::milliseconds(60000),
+       .request_gap = gap,
+       .machine_clock = vornik::test::machine_clock_at(vornik::test::GENERATED_WIKI_TIME)});
   long handed = 0;
   vornik::Emit emit = [&](vornik::ReadItem item) -> vornik::Status {
     if (std::holds_alternative<vornik::PageItem>(item)) ++handed;

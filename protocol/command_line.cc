@@ -71,13 +71,50 @@ std::string_view program_version() { return VORNIK_VERSION; }
 
 std::string version_text(const VersionLines& program_lines) {
   std::string text = "vornik " + std::string(program_version()) + "\n";
-  text += "toml++ " + std::to_string(TOML_LIB_MAJOR) + "." + std::to_string(TOML_LIB_MINOR) + "." +
-          std::to_string(TOML_LIB_PATCH) + "\n";
+  text += "toml++ " + toml_reader_version() + "\n";
   if (program_lines) {
     for (const std::string& line : program_lines()) text += line + "\n";
   }
   return text;
 }
+
+namespace {
+
+// The help page's widest line.
+constexpr std::size_t HELP_COLUMNS = 79;
+
+// The first sentence of the help page, "{name} reads {reads} and writes its
+// pages …": its usual three lines when the first fits the page's width,
+// else its words wrapped within that width.
+std::string what_it_reads(const std::string& name, const std::string& reads) {
+  const std::string first = name + " reads " + reads + " and";
+  const std::string rest =
+      "writes its pages on standard output as one-line JSON messages for a\ncontent host.\n";
+  if (first.size() <= HELP_COLUMNS) return first + "\n" + rest;
+  std::string words = first + " " + rest;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  std::string text;
+  std::size_t line = 0;  // the length of the line being filled
+  std::size_t start = 0;
+  while (start < words.size()) {
+    std::size_t end = words.find(' ', start);
+    if (end == std::string::npos) end = words.size();
+    const std::size_t word = end - start;
+    if (line > 0 && line + 1 + word > HELP_COLUMNS) {
+      text += "\n";
+      line = 0;
+    } else if (line > 0) {
+      text += " ";
+      ++line;
+    }
+    text.append(words, start, word);
+    line += word;
+    start = end + 1;
+  }
+  return text + "\n";
+}
+
+}  // namespace
 
 std::string help_page(const char* argv0, const HelpParts& program_help) {
   const ProgramHelp program = program_help ? program_help() : ProgramHelp{"one corpus", {}};
@@ -87,9 +124,7 @@ std::string help_page(const char* argv0, const HelpParts& program_help) {
   // One line of the page per line of source.
   // clang-format off
   std::string page =
-      name + " reads " + program.reads + " and\n"
-      "writes its pages on standard output as one-line JSON messages for a\n"
-      "content host.\n"
+      what_it_reads(name, program.reads) +
       "\n"
       "usage: " + name + " " + flag + "\n"
       "         print the protocol number (" + protocol + ") and exit\n"

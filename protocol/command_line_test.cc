@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -120,6 +121,22 @@ TEST(ParseCommandLine, HelpNamesBothCommandLinesEveryKeyAndTheReference) {
             std::string::npos);
 }
 
+// What the program reads may make the first line too wide for a terminal:
+// the first sentence is then wrapped within 79 columns, word by word.
+TEST(ParseCommandLine, HelpWrapsALongFirstSentence) {
+  HelpParts program_help = [] {
+    return ProgramHelp{"one wiki (a MediaWiki's api.php, a Confluence space or a wide thing)", {}};
+  };
+  const char* argv[] = {"vornik", "--help"};
+  std::string help = test::captured_output(
+      [&](std::FILE* out) { parse_command_line(2, argv, out, {}, program_help); });
+  EXPECT_TRUE(help.starts_with(
+      "vornik reads one wiki (a MediaWiki's api.php, a Confluence space or a wide\n"
+      "thing) and writes its pages on standard output as one-line JSON messages for a\n"
+      "content host.\n\n"))
+      << help;
+}
+
 TEST(ParseCommandLine, AFailedAnswerWriteIsReported) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
@@ -206,11 +223,12 @@ TEST(ParseCommandLine, RunsWithTheLoadedRunFile) {
   std::string path = ::testing::TempDir() + "/cl.toml";
   std::ofstream(path) << "corpus = \"c\"\n";
   Parsed parsed = parse({"vornik", "--tarvik-interface", "1", "--config", path.c_str()});
+  // "--check" loads the same run file, and runs nothing.
+  Parsed checked = parse({"vornik", "--check", "--config", path.c_str()});
+  std::filesystem::remove(path);
   ASSERT_TRUE(std::holds_alternative<RunFile>(parsed.outcome)) << failure_of(parsed);
   EXPECT_EQ(std::get<RunFile>(parsed.outcome).corpus, "c");
 
-  // "--check" loads the same run file, and runs nothing.
-  Parsed checked = parse({"vornik", "--check", "--config", path.c_str()});
   ASSERT_TRUE(std::holds_alternative<CheckAsked>(checked.outcome)) << failure_of(checked);
   EXPECT_EQ(std::get<CheckAsked>(checked.outcome).run_file.corpus, "c");
   EXPECT_EQ(checked.output, "");

@@ -206,33 +206,17 @@ Failure not_a_setting(const std::string& shown_key, std::string_view setting) {
 bool present_at_top(const RunFile& run_file, std::string_view setting) {
   if (setting == "corpus") return true;
   if (setting == "cursor" && run_file.cursor) return true;
-  return run_file.settings.contains(setting);
+  return has_setting(run_file, setting);
 }
 
-Status check_table(const RunFile& run_file, const toml::table& table, const std::string& path,
-                   std::span<const std::string_view> keys);
-
-// The tables a value holds: itself, or the tables of an array (of tables).
-Status check_nested(const RunFile& run_file, const toml::node& node, const std::string& path,
-                    std::span<const std::string_view> keys) {
-  if (const toml::table* table = node.as_table()) {
-    return check_table(run_file, *table, path, keys);
+// The dotted path of a nested key, each key written as the run file would.
+std::string written_path(const NestedKey& nested) {
+  std::string path;
+  for (std::string_view key : nested.keys) {
+    if (!path.empty()) path += '.';
+    path += written_key(key);
   }
-  if (const toml::array* array = node.as_array()) {
-    for (const toml::node& element : *array) TRY(check_nested(run_file, element, path, keys));
-  }
-  return {};
-}
-
-Status check_table(const RunFile& run_file, const toml::table& table, const std::string& path,
-                   std::span<const std::string_view> keys) {
-  for (const auto& [key, value] : table) {
-    std::string key_path = path + "." + written_key(key.str());
-    std::optional<std::string_view> setting = named_setting(key.str(), keys);
-    if (setting && !present_at_top(run_file, *setting)) return not_a_setting(key_path, *setting);
-    TRY(check_nested(run_file, value, key_path, keys));
-  }
-  return {};
+  return path;
 }
 
 }  // namespace
@@ -267,13 +251,16 @@ std::optional<std::string_view> taken_for(std::string_view key,
 }
 
 Status refuse_misspelt_keys(const RunFile& run_file, std::span<const std::string_view> keys) {
-  for (const auto& [key, value] : run_file.settings) {
-    if (std::optional<std::string_view> setting = taken_for(key.str(), keys)) {
-      return not_a_setting(written_key(key.str()), *setting);
+  for (std::string_view key : top_level_keys(run_file)) {
+    if (std::optional<std::string_view> setting = taken_for(key, keys)) {
+      return not_a_setting(written_key(key), *setting);
     }
   }
-  for (const auto& [key, value] : run_file.settings) {
-    TRY(check_nested(run_file, value, written_key(key.str()), keys));
+  for (const NestedKey& nested : nested_keys(run_file)) {
+    std::optional<std::string_view> setting = named_setting(nested.keys.back(), keys);
+    if (setting && !present_at_top(run_file, *setting)) {
+      return not_a_setting(written_path(nested), *setting);
+    }
   }
   return {};
 }

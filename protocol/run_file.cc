@@ -1,6 +1,9 @@
 #include "protocol/run_file.h"
 
+#include <toml++/toml.h>
+
 #include <cstddef>
+#include <utility>
 
 #include "base/os/regular_file.h"
 #include "base/text/printable.h"
@@ -8,6 +11,11 @@
 #include "protocol/toml_nesting.h"
 
 namespace vornik {
+
+struct RunFileTable {
+  toml::table table;
+};
+
 namespace {
 
 // Line `number` (from 1) of the text, without its line break.
@@ -100,7 +108,28 @@ std::string_view toml_type_name(toml::node_type type) {
   }
 }
 
+// Appends the keys of the tables in `node` (itself, or an array's tables),
+// each led by `above`.
+void add_nested_keys(const toml::node& node, const std::vector<std::string_view>& above,
+                     std::vector<NestedKey>& out) {
+  if (const toml::table* table = node.as_table()) {
+    for (const auto& [key, value] : *table) {
+      NestedKey nested{above};
+      nested.keys.push_back(key.str());
+      out.push_back(nested);
+      add_nested_keys(value, nested.keys, out);
+    }
+  } else if (const toml::array* array = node.as_array()) {
+    for (const toml::node& element : *array) add_nested_keys(element, above, out);
+  }
+}
+
 }  // namespace
+
+std::string toml_reader_version() {
+  return std::to_string(TOML_LIB_MAJOR) + "." + std::to_string(TOML_LIB_MINOR) + "." +
+         std::to_string(TOML_LIB_PATCH);
+}
 
 Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
   // No TOML text holds a NUL byte; a file that does is something else (a
@@ -116,19 +145,21 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path) {
   }
   RunFile run_file;
   run_file.path = std::string(path);
+  auto settings = std::make_shared<RunFileTable>();
   try {
-    run_file.settings = toml::parse(text);
+    settings->table = toml::parse(text);
   } catch (const toml::parse_error& error) {
     return Failure{escape_for_print(path) + ": " + describe_toml_fault(text, error)};
   }
-  std::optional<std::string_view> corpus = string_value(run_file.settings, "corpus");
+  std::optional<std::string_view> corpus = string_value(settings->table, "corpus");
   if (!corpus) return Failure{escape_for_print(path) + ": no `corpus`"};
   run_file.corpus = std::string(*corpus);
-  if (auto cursor = string_value(run_file.settings, "cursor")) {
+  if (auto cursor = string_value(settings->table, "cursor")) {
     run_file.cursor = std::string(*cursor);
   }
-  run_file.settings.erase("corpus");
-  run_file.settings.erase("cursor");
+  settings->table.erase("corpus");
+  settings->table.erase("cursor");
+  run_file.settings = std::move(settings);
   return run_file;
 }
 
@@ -143,17 +174,37 @@ Result<RunFile> load_run_file(std::string_view path) {
 }
 
 Result<std::string_view> required_setting(const RunFile& run_file, std::string_view key) {
-  if (auto value = string_value(run_file.settings, key)) return *value;
+  if (auto value = string_value(run_file.settings->table, key)) return *value;
   return Failure{"this corpus needs a `" + std::string(key) + "`"};
 }
 
-std::optional<std::string_view> optional_setting(const RunFile& run_file, std::string_view key) {
-  return string_value(run_file.settings, key);
+bool has_setting(const RunFile& run_file, std::string_view key) {
+  return run_file.settings->table.contains(key);
+}
+
+std::optional<bool> boolean_setting(const RunFile& run_file, std::string_view key) {
+  const toml::node* node = run_file.settings->table.get(key);
+  if (node == nullptr) return std::nullopt;
+  return node->value<bool>();
+}
+
+std::vector<std::string_view> top_level_keys(const RunFile& run_file) {
+  std::vector<std::string_view> keys;
+  for (const auto& [key, value] : run_file.settings->table) keys.push_back(key.str());
+  return keys;
+}
+
+std::vector<NestedKey> nested_keys(const RunFile& run_file) {
+  std::vector<NestedKey> out;
+  for (const auto& [key, value] : run_file.settings->table) {
+    add_nested_keys(value, {key.str()}, out);
+  }
+  return out;
 }
 
 Result<std::optional<std::string_view>> text_setting(const RunFile& run_file, std::string_view key,
                                                      std::string_view example, SettingText holds) {
-  const toml::node* node = run_file.settings.get(key);
+  const toml::node* node = run_file.settings->table.get(key);
   if (node == nullptr) return std::optional<std::string_view>();
   if (const auto* text = node->as_string()) {
     return std::optional<std::string_view>(text->get());

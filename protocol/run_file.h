@@ -3,12 +3,12 @@
 #ifndef VORNIK_PROTOCOL_RUN_FILE_H_
 #define VORNIK_PROTOCOL_RUN_FILE_H_
 
-#include <toml++/toml.h>
-
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -22,15 +22,23 @@ inline constexpr std::size_t MAX_RUN_FILE_BYTES = 1048576;
 // settings are declared beside their readers (src/wiki_settings.h).
 inline constexpr std::string_view RUN_FILE_KEYS[] = {"corpus", "cursor"};
 
+// The parsed settings, kept apart so that the TOML reader stays inside
+// run_file.cc; read through the functions below.
+struct RunFileTable;
+
 struct RunFile {
   // The path it was read from, as given: settings that name other files
   // are read from its folder.
   std::string path;
   std::string corpus;
   std::optional<std::string> cursor;
-  // The top-level table without `corpus` and `cursor`.
-  toml::table settings;
+  // The top-level table without `corpus` and `cursor`; never null in a
+  // RunFile that parse_run_file made.
+  std::shared_ptr<const RunFileTable> settings;
 };
+
+// The TOML reader's version, "A.B.C".
+std::string toml_reader_version();
 
 // Reads and parses the file at `path` (symbolic links followed). Failure
 // texts show the path with its control and invisible characters escaped
@@ -54,9 +62,27 @@ Result<RunFile> parse_run_file(std::string_view text, std::string_view path);
 // missing or not a string. The view borrows from the RunFile.
 Result<std::string_view> required_setting(const RunFile& run_file, std::string_view key);
 
-// The string value of a top-level setting; nothing when it is missing or of
-// another type. The view borrows from the RunFile.
-std::optional<std::string_view> optional_setting(const RunFile& run_file, std::string_view key);
+// Whether the top-level table holds `key`, of any type.
+bool has_setting(const RunFile& run_file, std::string_view key);
+
+// The value of a top-level setting written as a boolean; nothing when it is
+// missing or of another type.
+std::optional<bool> boolean_setting(const RunFile& run_file, std::string_view key);
+
+// The keys of the top-level table, in the table's order. The views borrow
+// from the RunFile.
+std::vector<std::string_view> top_level_keys(const RunFile& run_file);
+
+// A key of a table nested in a top-level setting's value (its table, or a
+// table of its arrays, at any depth): the keys leading to it from the top
+// level, itself last. Arrays add no key.
+struct NestedKey {
+  std::vector<std::string_view> keys;
+};
+
+// Every nested key, a table's key before the keys inside its value, tables
+// in the order of top_level_keys. The views borrow from the RunFile.
+std::vector<NestedKey> nested_keys(const RunFile& run_file);
 
 // What a setting's text holds, for the fix of a value written as another
 // TOML type: a setting that holds a number (a namespace, a count) written as

@@ -9,13 +9,23 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace vornik {
 namespace {
 
+// The files write_temp wrote, removed when the test program ends.
+struct WrittenFiles {
+  std::vector<std::string> paths;
+  ~WrittenFiles() {
+    for (const std::string& path : paths) std::filesystem::remove(path);
+  }
+} written_files;
+
 std::string write_temp(const std::string& name, const std::string& text) {
   std::string path = ::testing::TempDir() + "/" + name;
   std::ofstream(path, std::ios::binary) << text;
+  written_files.paths.push_back(path);
   return path;
 }
 
@@ -27,8 +37,8 @@ TEST(LoadRunFile, TakesCorpusAndCursorOutOfTheSettings) {
   ASSERT_TRUE(run_file.ok()) << run_file.error();
   EXPECT_EQ(run_file->corpus, "wiki");
   EXPECT_EQ(run_file->cursor, "2024-01-01T00:00:00Z");
-  EXPECT_FALSE(run_file->settings.contains("corpus"));
-  EXPECT_FALSE(run_file->settings.contains("cursor"));
+  EXPECT_FALSE(has_setting(*run_file, "corpus"));
+  EXPECT_FALSE(has_setting(*run_file, "cursor"));
   EXPECT_EQ(*required_setting(*run_file, "kind"), "mediawiki");
   // Keys inside tables are never settings.
   EXPECT_EQ(required_setting(*run_file, "url").error(), "this corpus needs a `url`");
@@ -253,9 +263,8 @@ TEST(Settings, RequiredAndOptionalLookups) {
       parse_run_file("corpus = \"c\"\nurl = 5\nkind = \"k\"\nspace = \"\"\n", "f");
   ASSERT_TRUE(run_file.ok());
   EXPECT_EQ(required_setting(*run_file, "url").error(), "this corpus needs a `url`");
-  EXPECT_EQ(optional_setting(*run_file, "url"), std::nullopt);
-  EXPECT_EQ(optional_setting(*run_file, "missing"), std::nullopt);
-  EXPECT_EQ(optional_setting(*run_file, "space"), "");
+  EXPECT_EQ(*text_setting(*run_file, "missing", "\"x\""), std::nullopt);
+  EXPECT_EQ(*text_setting(*run_file, "space", "\"x\""), "");
   EXPECT_EQ(*required_setting(*run_file, "kind"), "k");
   EXPECT_EQ(required_setting(*run_file, "Kind").error(), "this corpus needs a `Kind`");
 }

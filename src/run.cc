@@ -94,8 +94,7 @@ int run_corpus(const RunFile& run_file) {
     progress.count(item);
     return emit(std::move(item));
   };
-  Result<ReadOutcome> outcome =
-      settings->kind->read(client, settings->corpus, run_file.cursor, emit_item);
+  Result<ReadOutcome> outcome = settings->kind_settings.read(client, run_file.cursor, emit_item);
   // A run ended from outside says why, whatever the reader made of the
   // request it cut short.
   if (std::optional<FailureText> stop = stop_reason();
@@ -128,7 +127,7 @@ int check_corpus(const RunFile& run_file) {
   HttpClient client = build_http_client(ClientSettings{settings->token, settings->user_agent,
                                                        settings->extra_certificates,
                                                        std::move(proxy), settings->retries, notes});
-  Result<std::string> said = settings->kind->check(client, settings->corpus, run_file.cursor);
+  Result<std::string> said = settings->kind_settings.check(client, run_file.cursor);
   if (std::optional<FailureText> stop = stop_reason(); stop && (!said.ok() || stop_signalled())) {
     cancel_forced_stop();
     return report_run_failure(*stop, secrets);

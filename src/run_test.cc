@@ -18,7 +18,9 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "src/wiki_kinds.h"
 #include "tests/fakes/api_server.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/fakes/mediawiki_asks.h"
@@ -46,11 +48,20 @@ const std::string kHello =
     R"({"t":"hello","interface":1,"adapter":"tarvik/wiki","ends":true,"divisible":false,)"
     R"("address_space":"per-corpus","indexing":{"mode":"full_text"},"catalog_version":"wiki-2"})";
 
+// The run files write_run_file wrote, removed when the test program ends.
+struct WrittenFiles {
+  std::vector<std::string> paths;
+  ~WrittenFiles() {
+    for (const std::string& path : paths) std::filesystem::remove(path);
+  }
+} written_files;
+
 // Named after the running test, since tests may run in parallel.
 std::string write_run_file(const std::string& name, const std::string& text) {
   std::string path = ::testing::TempDir() + "/vornik-" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name;
   std::ofstream(path) << text;
+  written_files.paths.push_back(path);
   return path;
 }
 
@@ -145,7 +156,7 @@ TEST(Program, RefusesBadInputWithoutWritingAHello) {
        "vornik: `url` is \"wiki.example\", which lacks its scheme: begin it with `https://` or "
        "`http://`\n"},
       {"corpus = \"c\"\nkind = \"wiki\"\nurl = \"http://w\"\n",
-       "vornik: `kind` is \"wiki\", and is `confluence` or `mediawiki`\n"},
+       "vornik: " + wiki_kind_named("wiki").error() + "\n"},
       {"corpus = \"c\"\nkind = \"confluence\"\nurl = \"http://w\"\n",
        "vornik: this corpus needs a `space`\n"},
       {"corpus = \"c\"\nkind = \"mediawiki\"\nurl = \"http://w\"\ntoken = "
@@ -621,8 +632,8 @@ TEST(Program, FailureTextsLeadToTheFix) {
        {},
        [&](const HttpRequest&) { return json_response(page); },
        "/w/rest/api/content answered with a page rather than JSON: check that `kind` is the "
-       "wiki's kind and `url` the address of its API (MediaWiki: the folder that holds "
-       "api.php; Confluence: the address before /rest)"},
+       "wiki's kind and `url` the address of its API (" +
+           kind_api_places() + ")"},
       {"a proxy that is down",
        "kind = \"mediawiki\"\nurl = \"{base}/w\"\nretries = \"0\"\n",
        {{"ALL_PROXY", "http://127.0.0.1:" + closed}},

@@ -10,104 +10,72 @@
 #include "src/mediawiki/mediawiki_check.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "src/mediawiki/mediawiki_settings.h"
+#include "src/reader/request_failure_text.h"
 
 namespace vornik {
 namespace {
 
-// A kind's functions over its own settings type, in the untyped form its
-// row holds. The settings are made by the row's read_space, so any other
-// type inside `corpus` is a programming error.
+// A kind's settings readers and reader over its own settings type, bound
+// together by the row: the settings live in the callables they return.
 
+// For a kind without settings after the token.
 template <typename Settings>
-Settings& settings_in(std::any& corpus) {
-  Settings* settings = std::any_cast<Settings>(&corpus);
-  if (settings == nullptr) abort_on_misuse("the settings of another kind of wiki");
-  return *settings;
-}
-
-template <typename Settings>
-const Settings& settings_in(const std::any& corpus) {
-  const Settings* settings = std::any_cast<Settings>(&corpus);
-  if (settings == nullptr) abort_on_misuse("the settings of another kind of wiki");
-  return *settings;
-}
-
-template <typename Settings, Status (*read_kind_space)(const RunFile&, Settings&)>
-Status space_of(const RunFile& run_file, std::string url, std::any& corpus) {
-  Settings settings;
-  settings.url = std::move(url);
-  TRY(read_kind_space(run_file, settings));
-  corpus = std::move(settings);
+Status no_options(SettingReader&, Settings&) {
   return {};
 }
 
-template <typename Settings, Status (*read_kind_options)(const RunFile&, Settings&)>
-Status options_of(const RunFile& run_file, std::any& corpus) {
-  return read_kind_options(run_file, settings_in<Settings>(corpus));
-}
-
-// For a kind without settings after the token.
-Status no_options(const RunFile&, std::any&) { return {}; }
-
-template <typename Settings,
+template <typename Settings, Status (*read_kind_space)(SettingReader&, Settings&),
+          Status (*read_kind_options)(SettingReader&, Settings&),
           Result<ReadOutcome> (*read_kind)(WikiRequests&, const Settings&,
-                                           const std::optional<std::string>&, const Emit&)>
-Result<ReadOutcome> pages_of(HttpClient& client, const std::any& corpus,
-                             const std::optional<std::string>& cursor, const Emit& emit) {
-  return read_kind(client, settings_in<Settings>(corpus), cursor, emit);
+                                           const std::optional<std::string>&, const Emit&),
+          Result<std::string> (*check_kind)(WikiRequests&, const Settings&,
+                                            const std::optional<std::string>&)>
+Result<ReadKindOptions> settings_of(SettingReader& reader, std::string url) {
+  Settings space;
+  space.url = std::move(url);
+  TRY(read_kind_space(reader, space));
+  return ReadKindOptions([space](SettingReader& options_reader) -> Result<KindSettings> {
+    Settings settings = space;
+    TRY(read_kind_options(options_reader, settings));
+    return KindSettings{
+        [settings](HttpClient& client, const std::optional<std::string>& cursor, const Emit& emit) {
+          tell_api_places(kind_api_places());
+          return read_kind(client, settings, cursor, emit);
+        },
+        [settings](HttpClient& client, const std::optional<std::string>& cursor) {
+          tell_api_places(kind_api_places());
+          return check_kind(client, settings, cursor);
+        }};
+  });
 }
 
-template <typename Settings, Result<std::string> (*check_kind)(WikiRequests&, const Settings&,
-                                                               const std::optional<std::string>&)>
-Result<std::string> check_of(HttpClient& client, const std::any& corpus,
-                             const std::optional<std::string>& cursor) {
-  return check_kind(client, settings_in<Settings>(corpus), cursor);
-}
-
-// The table. A kind's keys are the run-file keys its settings readers read
-// besides the common ones, one line a key.
-
-constexpr KindKey MEDIAWIKI_KEYS[] = {
-    {"space", "\"0\"", "the namespace number (default 0)", SettingText::number},
-    {"rerenders", "\"ignore\"",
-     "read (default) or ignore the pages a template\n"
-     "edit re-rendered without a change of their own"},
-    {"maxlag", "\"5\"",
-     "1 to 60, the replica lag in seconds past which\n"
-     "the wiki asks to be asked again (5 for replicated wikis)",
-     SettingText::number},
-};
-
-constexpr KindKey CONFLUENCE_KEYS[] = {
-    {"space", "\"KEY\"", "the space key (required)", SettingText::number},
-};
+// The table. A kind's settings are declared in its settings header.
 
 constexpr WikiKind KINDS[] = {
     {
         .name = "mediawiki",
         .title = "MediaWiki",
         .source = "a MediaWiki's api.php",
-        .keys = MEDIAWIKI_KEYS,
-        .read_space = space_of<MediaWikiSettings, read_mediawiki_space>,
-        .read_options = options_of<MediaWikiSettings, read_mediawiki_options>,
-        .read = pages_of<MediaWikiSettings, read_mediawiki>,
-        .check = check_of<MediaWikiSettings, check_mediawiki>,
+        .api_place = "the folder that holds api.php",
+        .settings = MEDIAWIKI_SETTINGS,
+        .read_space = settings_of<MediaWikiSettings, read_mediawiki_space, read_mediawiki_options,
+                                  read_mediawiki, check_mediawiki>,
     },
     {
         .name = "confluence",
         .title = "Confluence",
         .source = "a Confluence space",
-        .keys = CONFLUENCE_KEYS,
-        .read_space = space_of<ConfluenceSettings, read_confluence_space>,
-        .read_options = no_options,
-        .read = pages_of<ConfluenceSettings, read_confluence>,
-        .check = check_of<ConfluenceSettings, check_confluence>,
+        .api_place = "the address before /rest",
+        .settings = CONFLUENCE_SETTINGS,
+        .read_space =
+            settings_of<ConfluenceSettings, read_confluence_space, no_options<ConfluenceSettings>,
+                        read_confluence, check_confluence>,
     },
 };
 
-const KindKey* key_named(const WikiKind& kind, std::string_view name) {
-  for (const KindKey& key : kind.keys) {
-    if (key.name == name) return &key;
+const Setting* key_named(const WikiKind& kind, std::string_view name) {
+  for (const Setting* setting : kind.settings) {
+    if (setting->key == name) return setting;
   }
   return nullptr;
 }
@@ -164,16 +132,24 @@ Result<const WikiKind*> wiki_kind_named(std::string_view name) {
   return Failure{"`kind` is " + quote_for_print(name) + ", and is " + kind_names()};
 }
 
-Status refuse_keys_of_other_kinds(const RunFile& run_file, const WikiKind& kind) {
+Status refuse_keys_of_other_kinds(SettingReader& reader, const WikiKind& kind) {
   for (const WikiKind& other : KINDS) {
-    for (const KindKey& key : other.keys) {
-      if (key_named(kind, key.name) != nullptr) continue;
-      TRY_ASSIGN(std::optional<std::string_view> written,
-                 text_setting(run_file, key.name, key.example, key.holds));
-      if (written) return key_of_other_kinds(key.name, kind);
+    for (const Setting* setting : other.settings) {
+      if (key_named(kind, setting->key) != nullptr) continue;
+      TRY_ASSIGN(std::optional<std::string_view> written, reader.text(*setting));
+      if (written) return key_of_other_kinds(setting->key, kind);
     }
   }
   return {};
+}
+
+std::string kind_api_places() {
+  std::string places;
+  for (const WikiKind& kind : KINDS) {
+    if (!places.empty()) places += "; ";
+    places += std::string(kind.title) + ": " + std::string(kind.api_place);
+  }
+  return places;
 }
 
 std::string kind_sources_help() {
@@ -193,17 +169,17 @@ std::string kind_names_help() {
 std::vector<SettingHelp> kind_keys_help() {
   std::vector<SettingHelp> help;
   for (const WikiKind& kind : KINDS) {
-    for (const KindKey& key : kind.keys) {
+    for (const Setting* key : kind.settings) {
       if (std::any_of(help.begin(), help.end(),
-                      [&key](const SettingHelp& listed) { return listed.key == key.name; })) {
+                      [key](const SettingHelp& listed) { return listed.key == key->key; })) {
         continue;
       }
-      SettingHelp setting{std::string(key.name), ""};
+      SettingHelp setting{std::string(key->key), ""};
       for (const WikiKind* reader : kinds_by_name()) {
-        const KindKey* own = key_named(*reader, key.name);
+        const Setting* own = key_named(*reader, key->key);
         if (own == nullptr) continue;
         if (!setting.meaning.empty()) setting.meaning += ";\n";
-        setting.meaning += std::string(reader->title) + ": " + std::string(own->help);
+        setting.meaning += std::string(reader->title) + ": " + setting_help(*own);
       }
       help.push_back(std::move(setting));
     }

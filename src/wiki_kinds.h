@@ -1,6 +1,7 @@
 // The kinds of wiki vornik reads, in one table (wiki_kinds.cc): for each,
 // the value of `kind` that names it, its own run-file keys and what the help
-// page says of them, its settings readers and its reader. What depends on
+// page says of them, where its API stands, its settings readers and its
+// reader. What depends on
 // the kind is made from the table and nowhere else: the refusal of an
 // unknown `kind`, the keys the check of misspelt keys knows, the help page's
 // lines on kinds and their keys, the refusal of another kind's keys, and
@@ -8,7 +9,7 @@
 #ifndef VORNIK_SRC_WIKI_KINDS_H_
 #define VORNIK_SRC_WIKI_KINDS_H_
 
-#include <any>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -18,30 +19,33 @@
 #include "base/result.h"
 #include "protocol/command_line.h"
 #include "protocol/run_file.h"
+#include "protocol/setting.h"
 #include "src/http/http_client.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {
 
-// A run-file key a kind reads besides the common settings
-// (wiki_settings.h).
-struct KindKey {
-  std::string_view name;
-  // The value a fix shows when the key, written as another TOML type than
-  // text, stands in a corpus of a kind that does not read it
-  // (text_setting's `example`).
-  std::string_view example;
-  // What it means for this kind, as the help page shows it: lines apart by
-  // line feeds, the first after the kind's title and a colon, each indented
-  // 14 columns and within 79.
-  std::string_view help;
-  // Whether its text holds a number (text_setting's `holds`).
-  SettingText holds = SettingText::words;
+// A kind's settings, read and typed inside, bound to its reader: the core
+// reads by them without knowing their type.
+struct KindSettings {
+  // The kind's reader (read_item.h) over the settings; it fails as that
+  // reader does. Borrows `client` and `emit` for the call.
+  std::function<Result<ReadOutcome>(HttpClient& client, const std::optional<std::string>& cursor,
+                                    const Emit& emit)>
+      read;
+  // What `--check` prints of the corpus: the run's first request made, what
+  // a run given `cursor` would read and why, in lines for a person. Fails as
+  // that request would fail a run. Borrows `client` for the call.
+  std::function<Result<std::string>(HttpClient& client, const std::optional<std::string>& cursor)>
+      check;
 };
 
-// One kind of wiki. Its settings are a value of the type its reader takes
-// (MediaWikiSettings, ConfluenceSettings, …), held as `corpus` by
-// WikiSettings; only the row's own functions look inside it.
+// What reads a kind's settings that come after the token (how to read) and
+// binds them, with those read before it, to the kind's reader. Fails with
+// the kind's failure.
+using ReadKindOptions = std::function<Result<KindSettings>(SettingReader& reader)>;
+
+// One kind of wiki.
 struct WikiKind {
   // The value of `kind` that names it, in small letters.
   std::string_view name;
@@ -50,24 +54,17 @@ struct WikiKind {
   // What it reads, as the help page's first sentence names it: "a
   // MediaWiki's api.php".
   std::string_view source;
-  // Its own keys, in the order the help page lists them.
-  std::span<const KindKey> keys;
-  // Makes the kind's settings at `url` into `corpus` and reads those that
-  // come before the token (where to read). Fails with the kind's failure.
-  Status (*read_space)(const RunFile& run_file, std::string url, std::any& corpus);
-  // Reads the kind's settings that come after the token (how to read) into
-  // the `corpus` read_space made. Fails with the kind's failure.
-  Status (*read_options)(const RunFile& run_file, std::any& corpus);
-  // The kind's reader (read_item.h) over the settings read_space and
-  // read_options made; it fails as that reader does. Borrows `client` and
-  // `emit` for the call.
-  Result<ReadOutcome> (*read)(HttpClient& client, const std::any& corpus,
-                              const std::optional<std::string>& cursor, const Emit& emit);
-  // What `--check` prints of the corpus: the run's first request made, what
-  // a run given `cursor` would read and why, in lines for a person. Fails as
-  // that request would fail a run. Borrows `client` for the call.
-  Result<std::string> (*check)(HttpClient& client, const std::any& corpus,
-                               const std::optional<std::string>& cursor);
+  // Where its API stands beside `url`, as the remedy for a web page
+  // answered where JSON was expected names it: "the folder that holds
+  // api.php".
+  std::string_view api_place;
+  // Its own settings, declared in its settings header, in the order the
+  // help page lists them: its settings readers read these and no others.
+  std::span<const Setting* const> settings;
+  // Makes the kind's settings at `url` and reads those that come before the
+  // token (where to read); gives what reads the rest. Fails with the kind's
+  // failure.
+  Result<ReadKindOptions> (*read_space)(SettingReader& reader, std::string url);
 };
 
 // Every kind, in the order the help page introduces them.
@@ -84,7 +81,11 @@ Result<const WikiKind*> wiki_kind_named(std::string_view name);
 // table's order, each one's keys in theirs), fails with text_setting's
 // failure when it is written as another TOML type than text, else naming
 // the key, the kinds that read it and `kind`.
-Status refuse_keys_of_other_kinds(const RunFile& run_file, const WikiKind& kind);
+Status refuse_keys_of_other_kinds(SettingReader& reader, const WikiKind& kind);
+
+// Where every kind's API stands, as the remedy for a web page names them:
+// "MediaWiki: the folder that holds api.php; Confluence: …".
+std::string kind_api_places();
 
 // The help page's words on kinds: what every kind reads ("a MediaWiki's
 // api.php or a Confluence space"), the values of `kind` ("mediawiki or

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -21,16 +22,79 @@ TEST(WikiKinds, EveryRowIsComplete) {
     EXPECT_EQ(ascii_lower(kind.name), kind.name);
     EXPECT_FALSE(kind.title.empty()) << kind.name;
     EXPECT_FALSE(kind.source.empty()) << kind.name;
-    EXPECT_TRUE(kind.read_space && kind.read_options && kind.read) << kind.name;
+    EXPECT_FALSE(kind.api_place.empty()) << kind.name;
+    EXPECT_TRUE(kind.read_space) << kind.name;
     std::set<std::string_view> keys;
-    for (const KindKey& key : kind.keys) {
-      EXPECT_TRUE(keys.insert(key.name).second) << kind.name << " " << key.name;
-      for (std::string_view common : COMMON_SETTING_KEYS) EXPECT_NE(key.name, common);
-      for (std::string_view protocol : RUN_FILE_KEYS) EXPECT_NE(key.name, protocol);
-      EXPECT_TRUE(key.example.starts_with('"') && key.example.ends_with('"')) << key.name;
-      EXPECT_FALSE(key.help.empty()) << key.name;
+    for (const Setting* setting : kind.settings) {
+      EXPECT_TRUE(keys.insert(setting->key).second) << kind.name << " " << setting->key;
+      for (const Setting* common : COMMON_SETTINGS) EXPECT_NE(setting->key, common->key);
+      for (std::string_view protocol : RUN_FILE_KEYS) EXPECT_NE(setting->key, protocol);
+      std::string example = setting_example(*setting);
+      EXPECT_TRUE(example.starts_with('"') && example.ends_with('"')) << setting->key;
+      EXPECT_FALSE(setting->help.empty()) << setting->key;
+      EXPECT_EQ(setting_help(*setting).find('{'), std::string::npos) << setting->key;
     }
   }
+}
+
+// A row's settings readers ask for the keys its row declares and no other:
+// the refusal of misspelt keys and of other kinds' keys knows a kind's keys
+// from its row alone. Asked with every key written (each at its example)
+// and with none.
+TEST(WikiKinds, ReadersReadTheKeysTheirRowDeclares) {
+  for (const WikiKind& kind : wiki_kinds()) {
+    std::vector<std::string_view> declared;
+    std::string every_key = "corpus = \"c\"\n";
+    for (const Setting* setting : kind.settings) {
+      declared.push_back(setting->key);
+      every_key += std::string(setting->key) + " = " + setting_example(*setting) + "\n";
+    }
+    std::sort(declared.begin(), declared.end());
+    for (const std::string& toml : {every_key, std::string("corpus = \"c\"\n")}) {
+      Result<RunFile> run_file = parse_run_file(toml, "f");
+      ASSERT_TRUE(run_file.ok()) << run_file.error();
+      SettingReader reader(*run_file);
+      Result<ReadKindOptions> options = kind.read_space(reader, "http://w");
+      if (options.ok()) {
+        Result<KindSettings> settings = (*options)(reader);
+        if (settings.ok()) {
+          EXPECT_TRUE(settings->read) << kind.name;
+        }
+      }
+      std::vector<std::string_view> asked = reader.asked();
+      std::sort(asked.begin(), asked.end());
+      if (toml == every_key) {
+        EXPECT_EQ(asked, declared) << kind.name;
+      } else {
+        EXPECT_TRUE(std::includes(declared.begin(), declared.end(), asked.begin(), asked.end()))
+            << kind.name;
+      }
+    }
+  }
+}
+
+// The remedy for a web page names where every kind's API stands.
+TEST(WikiKinds, NameWhereEveryKindsApiStands) {
+  std::string places;
+  for (const WikiKind& kind : wiki_kinds()) {
+    if (!places.empty()) places += "; ";
+    places += std::string(kind.title) + ": " + std::string(kind.api_place);
+  }
+  EXPECT_EQ(kind_api_places(), places);
+}
+
+// The values of `kind`, as the refusal of another lists them: in the
+// order of their names, in backquotes, "a, b or c".
+std::string kinds_listed() {
+  std::vector<std::string> names;
+  for (const WikiKind& kind : wiki_kinds()) names.push_back("`" + std::string(kind.name) + "`");
+  std::sort(names.begin(), names.end());
+  std::string listed;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i > 0) listed += i + 1 == names.size() ? " or " : ", ";
+    listed += names[i];
+  }
+  return listed;
 }
 
 TEST(WikiKinds, NamedByTheirValueOfKindOnly) {
@@ -42,8 +106,7 @@ TEST(WikiKinds, NamedByTheirValueOfKindOnly) {
   for (std::string_view name : {"", "media", "mediawiki ", "MediaWiki", "wiki"}) {
     Result<const WikiKind*> named = wiki_kind_named(name);
     ASSERT_FALSE(named.ok()) << name;
-    EXPECT_EQ(named.error(),
-              "`kind` is \"" + std::string(name) + "\", and is `confluence` or `mediawiki`");
+    EXPECT_EQ(named.error(), "`kind` is \"" + std::string(name) + "\", and is " + kinds_listed());
   }
 }
 
@@ -53,11 +116,11 @@ TEST(WikiKinds, HelpListsEachKeyOnceWithEveryKindsMeaning) {
   std::set<std::string> listed;
   for (const SettingHelp& key : help) EXPECT_TRUE(listed.insert(key.key).second) << key.key;
   for (const WikiKind& kind : wiki_kinds()) {
-    for (const KindKey& key : kind.keys) {
+    for (const Setting* key : kind.settings) {
       auto entry = std::find_if(help.begin(), help.end(),
-                                [&key](const SettingHelp& h) { return h.key == key.name; });
-      ASSERT_NE(entry, help.end()) << key.name;
-      EXPECT_NE(entry->meaning.find(std::string(kind.title) + ": " + std::string(key.help)),
+                                [key](const SettingHelp& h) { return h.key == key->key; });
+      ASSERT_NE(entry, help.end()) << key->key;
+      EXPECT_NE(entry->meaning.find(std::string(kind.title) + ": " + setting_help(*key)),
                 std::string::npos)
           << entry->meaning;
     }

@@ -15,11 +15,6 @@
 namespace vornik {
 namespace {
 
-std::string_view trim_trailing_slashes(std::string_view url) {
-  while (!url.empty() && url.back() == '/') url.remove_suffix(1);
-  return url;
-}
-
 bool has_web_scheme(std::string_view url) {
   return url.starts_with("https://") || url.starts_with("http://");
 }
@@ -43,14 +38,10 @@ void add_key(std::vector<std::string_view>& all, std::string_view key) {
 
 // Digits alone, as a number no larger than `most`.
 std::optional<int> small_number(std::string_view text, int most) {
-  if (text.empty() || text.size() > 9) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value > most) return std::nullopt;
-  return value;
+  if (text.size() > 9) return std::nullopt;
+  std::optional<std::uint64_t> value = decimal_number(text, static_cast<std::uint64_t>(most));
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 bool valid_variable_name(std::string_view name) {
@@ -59,27 +50,28 @@ bool valid_variable_name(std::string_view name) {
   return name.find('=') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
-Result<int> read_retries(const RunFile& run_file) {
-  TRY_ASSIGN(std::optional<std::string_view> retries,
-             text_setting(run_file, "retries", "\"8\"", SettingText::number));
-  if (!retries) return DEFAULT_RETRIES;
-  std::optional<int> count = small_number(*retries, MOST_RETRIES);
-  if (!count) {
+Result<int> read_retries(SettingReader& reader) {
+  TRY_ASSIGN(std::optional<std::string_view> retries, reader.text(RETRIES_SETTING));
+  if (!retries) return *RETRIES_SETTING.default_number;
+  const SettingBounds bounds = *RETRIES_SETTING.bounds;
+  std::optional<int> count = small_number(*retries, bounds.most);
+  if (!count || *count < bounds.least) {
     return Failure{"`retries` is " + quote_for_print(*retries) +
-                   ", and is a number of tries from \"0\" to \"10\""};
+                   ", and is a number of tries from \"" + number_text(bounds.least) + "\" to \"" +
+                   number_text(bounds.most) + "\""};
   }
   return *count;
 }
 
-Result<std::chrono::seconds> read_progress(const RunFile& run_file) {
-  TRY_ASSIGN(std::optional<std::string_view> progress,
-             text_setting(run_file, "progress", "\"300\"", SettingText::number));
-  if (!progress) return DEFAULT_PROGRESS_INTERVAL;
-  std::optional<int> seconds = small_number(*progress, MOST_PROGRESS_SECONDS);
-  if (!seconds) {
+Result<std::chrono::seconds> read_progress(SettingReader& reader) {
+  TRY_ASSIGN(std::optional<std::string_view> progress, reader.text(PROGRESS_SETTING));
+  if (!progress) return std::chrono::seconds(*PROGRESS_SETTING.default_number);
+  const SettingBounds bounds = *PROGRESS_SETTING.bounds;
+  std::optional<int> seconds = small_number(*progress, bounds.most);
+  if (!seconds || *seconds < bounds.least) {
     return Failure{"`progress` is " + quote_for_print(*progress) +
-                   ", and is the seconds between two progress notes, from \"0\" (none) to "
-                   "\"86400\""};
+                   ", and is the seconds between two progress notes, from \"" +
+                   number_text(bounds.least) + "\" (none) to \"" + number_text(bounds.most) + "\""};
   }
   return std::chrono::seconds(*seconds);
 }
@@ -89,29 +81,27 @@ Result<std::chrono::seconds> read_progress(const RunFile& run_file) {
 std::vector<std::string_view> run_file_keys() {
   std::vector<std::string_view> keys;
   for (std::string_view key : RUN_FILE_KEYS) add_key(keys, key);
-  for (std::string_view key : COMMON_SETTING_KEYS) add_key(keys, key);
+  for (const Setting* setting : COMMON_SETTINGS) add_key(keys, setting->key);
   for (const WikiKind& kind : wiki_kinds()) {
-    for (const KindKey& key : kind.keys) add_key(keys, key.name);
+    for (const Setting* setting : kind.settings) add_key(keys, setting->key);
   }
   return keys;
 }
 
+// The common settings' lines of the help page, each kind's keys after
+// `url`.
 ProgramHelp settings_help() {
   ProgramHelp help{"one wiki (" + kind_sources_help() + ")", {}};
-  help.settings.push_back({"kind", kind_names_help() + " (required)"});
-  help.settings.push_back({"url", "the wiki's http:// or https:// address (required)"});
-  for (SettingHelp& key : kind_keys_help()) help.settings.push_back(std::move(key));
-  help.settings.push_back({"token", "env:NAME, the credential is in the variable NAME"});
-  help.settings.push_back({"user_agent", "the User-Agent header (default Tarvik)"});
-  help.settings.push_back({"retries",
-                           "0 to 10: extra tries of a request after a failure that\n"
-                           "passes by itself (default 8)"});
-  help.settings.push_back({"progress",
-                           "seconds between two progress notes on standard error\n"
-                           "(default 300; 0 for none)"});
-  help.settings.push_back({"ca_file",
-                           "a PEM file of authorities trusted besides the built-in\n"
-                           "roots (relative to the run file's folder)"});
+  for (const Setting* setting : COMMON_SETTINGS) {
+    if (setting == &KIND_SETTING) {
+      help.settings.push_back({"kind", kind_names_help() + " " + setting_help(KIND_SETTING)});
+      continue;
+    }
+    help.settings.push_back({std::string(setting->key), setting_help(*setting)});
+    if (setting == &URL_SETTING) {
+      for (SettingHelp& key : kind_keys_help()) help.settings.push_back(std::move(key));
+    }
+  }
   return help;
 }
 
@@ -146,12 +136,13 @@ std::string path_beside(std::string_view run_file_path, std::string_view path) {
   return std::string(run_file_path.substr(0, slash + 1)) + std::string(path);
 }
 
-Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
+Result<WikiSettings> read_wiki_settings(SettingReader& reader) {
+  const RunFile& run_file = reader.run_file();
   TRY(refuse_misspelt_keys(run_file, run_file_keys()));
-  TRY_ASSIGN(std::string_view kind_setting, required_setting(run_file, "kind"));
+  TRY_ASSIGN(std::string_view kind_setting, reader.required(KIND_SETTING));
   std::string kind = ascii_lower(kind_setting);
 
-  TRY_ASSIGN(std::string_view url_setting, required_setting(run_file, "url"));
+  TRY_ASSIGN(std::string_view url_setting, reader.required(URL_SETTING));
   // User information is looked for first, so that no later text quotes a
   // url that carries a credential.
   if (has_user_info(url_setting)) {
@@ -159,7 +150,7 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
         "`url` carries a user name or password. Put the credential in the "
         "environment and write `token = \"env:NAME\"`"};
   }
-  std::string url(trim_trailing_slashes(url_setting));
+  std::string url(without_trailing_slashes(url_setting));
   if (!has_web_scheme(url)) {
     if (!url.empty() && url.find("://") == std::string::npos) {
       return Failure{"`url` is " + quote_for_print(url) +
@@ -170,23 +161,20 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
 
   WikiSettings settings;
   TRY_ASSIGN(settings.kind, wiki_kind_named(kind));
-  TRY(settings.kind->read_space(run_file, std::move(url), settings.corpus));
+  TRY_ASSIGN(ReadKindOptions read_options, settings.kind->read_space(reader, std::move(url)));
 
-  TRY_ASSIGN(std::optional<std::string_view> token_setting,
-             text_setting(run_file, "token", "\"env:NAME\""));
+  TRY_ASSIGN(std::optional<std::string_view> token_setting, reader.text(TOKEN_SETTING));
   if (token_setting) {
     TRY_ASSIGN(settings.token, resolve_token(*token_setting));
   }
-  TRY(settings.kind->read_options(run_file, settings.corpus));
-  TRY(refuse_keys_of_other_kinds(run_file, *settings.kind));
-  TRY_ASSIGN(std::optional<std::string_view> user_agent,
-             text_setting(run_file, "user_agent", "\"name/1.0 (contact)\""));
+  TRY_ASSIGN(settings.kind_settings, read_options(reader));
+  TRY(refuse_keys_of_other_kinds(reader, *settings.kind));
+  TRY_ASSIGN(std::optional<std::string_view> user_agent, reader.text(USER_AGENT_SETTING));
   if (user_agent) settings.user_agent = std::string(*user_agent);
-  TRY_ASSIGN(settings.retries, read_retries(run_file));
-  TRY_ASSIGN(settings.progress, read_progress(run_file));
+  TRY_ASSIGN(settings.retries, read_retries(reader));
+  TRY_ASSIGN(settings.progress, read_progress(reader));
 
-  TRY_ASSIGN(std::optional<std::string_view> ca_file,
-             text_setting(run_file, "ca_file", "\"company-ca.pem\""));
+  TRY_ASSIGN(std::optional<std::string_view> ca_file, reader.text(CA_FILE_SETTING));
   if (ca_file) {
     std::string path = path_beside(run_file.path, *ca_file);
     Result<std::string> certificates = read_certificate_file(path);
@@ -196,6 +184,11 @@ Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
     settings.extra_certificates = std::move(certificates).value();
   }
   return settings;
+}
+
+Result<WikiSettings> read_wiki_settings(const RunFile& run_file) {
+  SettingReader reader(run_file);
+  return read_wiki_settings(reader);
 }
 
 }  // namespace vornik

@@ -3,7 +3,6 @@
 #ifndef VORNIK_SRC_WIKI_SETTINGS_H_
 #define VORNIK_SRC_WIKI_SETTINGS_H_
 
-#include <any>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,26 +11,71 @@
 #include "base/result.h"
 #include "protocol/command_line.h"
 #include "protocol/run_file.h"
+#include "protocol/setting.h"
 #include "src/http/retry.h"
 #include "src/progress_notes.h"
 #include "src/wiki_kinds.h"
 
 namespace vornik {
 
-// The run-file keys every corpus may hold, whatever its kind: one line a
-// setting. Each kind's own are in its row of wiki_kinds.cc.
-inline constexpr std::string_view COMMON_SETTING_KEYS[] = {
-    "kind", "url", "token", "user_agent", "retries", "progress", "ca_file",
+// The settings every corpus may hold, whatever its kind. Each kind's own
+// are declared in its folder's settings header, and its row of
+// wiki_kinds.cc points at them. `kind`'s help follows the kinds' names.
+inline constexpr Setting KIND_SETTING{.key = "kind", .help = "(required)"};
+inline constexpr Setting URL_SETTING{
+    .key = "url",
+    .help = "the wiki's http:// or https:// address (required)",
+};
+inline constexpr Setting TOKEN_SETTING{
+    .key = "token",
+    .help = "env:NAME, the credential is in the variable NAME",
+    .example = "\"env:NAME\"",
+};
+inline constexpr Setting USER_AGENT_SETTING{
+    .key = "user_agent",
+    .help = "the User-Agent header (default Tarvik)",
+    .example = "\"name/1.0 (contact)\"",
+};
+inline constexpr Setting RETRIES_SETTING{
+    .key = "retries",
+    .help =
+        "{range}: extra tries of a request after a failure that\n"
+        "passes by itself (default {default})",
+    .holds = SettingText::number,
+    .bounds = SettingBounds{0, MOST_RETRIES},
+    .default_number = DEFAULT_RETRIES,
+};
+inline constexpr Setting PROGRESS_SETTING{
+    .key = "progress",
+    .help =
+        "seconds between two progress notes on standard error\n"
+        "(default {default}; 0 for none)",
+    .holds = SettingText::number,
+    .bounds = SettingBounds{0, MOST_PROGRESS_SECONDS},
+    .default_number = static_cast<int>(DEFAULT_PROGRESS_INTERVAL.count()),
+};
+inline constexpr Setting CA_FILE_SETTING{
+    .key = "ca_file",
+    .help =
+        "a PEM file of authorities trusted besides the built-in\n"
+        "roots (relative to the run file's folder)",
+    .example = "\"company-ca.pem\"",
+};
+
+// Every common setting, in the order the help page lists them (a kind's
+// own after `url`).
+inline constexpr const Setting* COMMON_SETTINGS[] = {
+    &KIND_SETTING,    &URL_SETTING,      &TOKEN_SETTING,   &USER_AGENT_SETTING,
+    &RETRIES_SETTING, &PROGRESS_SETTING, &CA_FILE_SETTING,
 };
 
 struct WikiSettings {
   // The kind `kind` names: a row of the table in wiki_kinds.h, never null
   // once read.
   const WikiKind* kind = nullptr;
-  // That kind's own settings, made and read by its row's functions only.
-  // Their url is `url` with its trailing "/" removed, and begins with
-  // http:// or https://.
-  std::any corpus;
+  // That kind's own settings, bound to its reader: their url is `url` with
+  // its trailing "/" removed, and begins with http:// or https://.
+  KindSettings kind_settings;
   std::optional<std::string> token;  // resolved: the credential itself, never empty
   std::optional<std::string> user_agent;
   // The PEM text of `ca_file`, checked; "" without the setting.
@@ -56,8 +100,8 @@ ProgramHelp settings_help();
 // its form (a web address); the kind's value (wiki_kinds.h); the kind's
 // settings before the token (its `space`); the token; the kind's settings
 // after it, then the keys of other kinds, refused; the user agent;
-// `retries` (digits, 0 to MOST_RETRIES); `progress` (digits, 0 to
-// MOST_PROGRESS_SECONDS); and last `ca_file`. Any of these
+// `retries` and `progress` (digits, within their declarations' bounds);
+// and last `ca_file`. Any of these
 // settings written as another TOML type than text fails, naming the key
 // (text_setting). Fails, quoting the value, for a url with another scheme
 // or none, an unknown kind, or `retries` out of its range, and without
@@ -67,6 +111,8 @@ ProgramHelp settings_help();
 // is taken from the run file's folder): it must be a small regular file of
 // PEM certificates (certificate_file.h), or the run fails naming the path
 // and the reason.
+// Every setting is read through `reader`, which keeps the keys asked.
+Result<WikiSettings> read_wiki_settings(SettingReader& reader);
 Result<WikiSettings> read_wiki_settings(const RunFile& run_file);
 
 // Where a path written in the run file leads: itself when absolute, else

@@ -4,7 +4,6 @@
 #include <stdlib.h>
 
 #include <algorithm>
-#include <any>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,24 @@ Result<WikiSettings> settings_of(const std::string& toml) {
   Result<RunFile> run_file = parse_run_file("corpus = \"c\"\n" + toml, "f");
   EXPECT_TRUE(run_file.ok()) << run_file.error();
   return read_wiki_settings(*run_file);
+}
+
+RunFile run_file_of(const std::string& toml) {
+  Result<RunFile> run_file = parse_run_file("corpus = \"c\"\n" + toml, "f");
+  EXPECT_TRUE(run_file.ok()) << run_file.error();
+  return run_file.ok() ? std::move(run_file).value() : RunFile{};
+}
+
+// A MediaWiki corpus's own settings as its row's readers read them.
+MediaWikiSettings mediawiki_settings_of(const std::string& toml) {
+  RunFile run_file = run_file_of(toml);
+  SettingReader reader(run_file);
+  MediaWikiSettings settings;
+  Status space = read_mediawiki_space(reader, settings);
+  EXPECT_TRUE(space.ok()) << space.error();
+  Status options = read_mediawiki_options(reader, settings);
+  EXPECT_TRUE(options.ok()) << options.error();
+  return settings;
 }
 
 std::string error_of(const std::string& toml) {
@@ -54,16 +71,14 @@ TEST(WikiSettings, ChecksRunInOrderAndOnlyTheFirstFailureIsReported) {
        "`url` is \"wiki.example\", which lacks its scheme: begin it with `https://` or `http://`"},
       {"kind = \"mediawiki\"\nurl = \"HTTPS://w\"",
        "`url` is \"HTTPS://w\", and is the address of the wiki"},
-      {"kind = \"wiki\"\nurl = \"http://w\"",
-       "`kind` is \"wiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \"wiki\"\nurl = \"http://w\"", wiki_kind_named("wiki").error()},
       // A credential in the address is refused without being shown.
       {"kind = \"mediawiki\"\nurl = \"https://bob:hunter2@w/x\"",
        "`url` carries a user name or password. Put the credential in the environment and "
        "write `token = \"env:NAME\"`"},
-      {"kind = \" mediawiki\"\nurl = \"http://w\"",
-       "`kind` is \" mediawiki\", and is `confluence` or `mediawiki`"},
+      {"kind = \" mediawiki\"\nurl = \"http://w\"", wiki_kind_named(" mediawiki").error()},
       {"kind = \"Conflu\\u00c9nce\\t\"\nurl = \"http://w\"",
-       "`kind` is \"conflu\xc3\x89nce\\t\", and is `confluence` or `mediawiki`"},
+       wiki_kind_named("conflu\xc3\x89nce\t").error()},
       {"kind = \"confluence\"\nurl = \"http://w\"", "this corpus needs a `space`"},
       // A setting of another type never reads as absent: `space = 3` would
       // otherwise read namespace 0, `token = 1` would read without a credential.
@@ -250,18 +265,15 @@ TEST(WikiSettings, AcceptedSettings) {
       settings_of("kind = \"MediaWiki\"\nurl = \"https://w/x@y///\"\nuser_agent = \" ua \"");
   ASSERT_TRUE(mediawiki.ok()) << mediawiki.error();
   EXPECT_EQ(mediawiki->kind->name, "mediawiki");
-  const auto& wiki = std::any_cast<const MediaWikiSettings&>(mediawiki->corpus);
-  EXPECT_EQ(wiki.url, "https://w/x@y");
-  EXPECT_EQ(wiki.name_space, "0");
-  EXPECT_EQ(wiki.rerenders, Rerenders::read);
+  EXPECT_TRUE(mediawiki->kind_settings.read);
   EXPECT_EQ(mediawiki->token, std::nullopt);
   EXPECT_EQ(mediawiki->user_agent, " ua ");
+  const MediaWikiSettings wiki = mediawiki_settings_of("");
+  EXPECT_EQ(wiki.name_space, "0");
+  EXPECT_EQ(wiki.rerenders, Rerenders::read);
   for (const char* value : {"read", "ignore"}) {
-    Result<WikiSettings> rerenders = settings_of(
-        std::string("kind = \"mediawiki\"\nurl = \"http://w\"\nspace = \"4\"\nrerenders = \"") +
-        value + "\"");
-    ASSERT_TRUE(rerenders.ok()) << rerenders.error();
-    const auto& read = std::any_cast<const MediaWikiSettings&>(rerenders->corpus);
+    const MediaWikiSettings read =
+        mediawiki_settings_of(std::string("space = \"4\"\nrerenders = \"") + value + "\"");
     EXPECT_EQ(read.name_space, "4");
     EXPECT_EQ(read.rerenders, std::string(value) == "read" ? Rerenders::read : Rerenders::ignore);
   }
@@ -271,8 +283,10 @@ TEST(WikiSettings, AcceptedSettings) {
       "\"env:VORNIK_TEST_TOKEN\"");
   ASSERT_TRUE(confluence.ok()) << confluence.error();
   EXPECT_EQ(confluence->kind->name, "confluence");
-  const auto& space = std::any_cast<const ConfluenceSettings&>(confluence->corpus);
-  EXPECT_EQ(space.url, "http://w");
+  RunFile space_file = run_file_of("space = \"K\"");
+  SettingReader space_reader(space_file);
+  ConfluenceSettings space;
+  ASSERT_TRUE(read_confluence_space(space_reader, space).ok());
   EXPECT_EQ(space.space, "K");
   EXPECT_EQ(confluence->token, "secret");
   EXPECT_EQ(confluence->extra_certificates, "");
@@ -300,17 +314,32 @@ TEST(WikiSettings, AcceptedSettings) {
     Result<WikiSettings> lag = settings_of("kind = \"mediawiki\"\nurl = \"http://w\"\nmaxlag = \"" +
                                            std::to_string(value) + "\"");
     ASSERT_TRUE(lag.ok()) << lag.error();
-    EXPECT_EQ(std::any_cast<const MediaWikiSettings&>(lag->corpus).maxlag, value);
+    EXPECT_EQ(mediawiki_settings_of("maxlag = \"" + std::to_string(value) + "\"").maxlag, value);
   }
 }
 
-// The keys the check of misspelt keys knows are every key some part of
-// vornik reads, and a host's own keys next to them stay allowed.
+// The keys the check of misspelt keys knows are the keys the settings'
+// readers ask for, whatever the kind: every key some part of vornik reads
+// (the other kinds' keys are asked too, to be refused). A host's own keys
+// next to them stay allowed.
 TEST(WikiSettings, KnowsEveryKeyItReads) {
-  std::vector<std::string_view> keys = run_file_keys();
-  for (std::string_view key : {"corpus", "cursor", "kind", "url", "space", "token", "user_agent",
-                               "ca_file", "rerenders", "retries", "maxlag", "progress"}) {
-    EXPECT_NE(std::find(keys.begin(), keys.end(), key), keys.end()) << key;
+  std::vector<std::string_view> known = run_file_keys();
+  for (std::string_view protocol : RUN_FILE_KEYS) {
+    known.erase(std::remove(known.begin(), known.end(), protocol), known.end());
+  }
+  std::sort(known.begin(), known.end());
+  for (const WikiKind& kind : wiki_kinds()) {
+    std::string toml = "kind = \"" + std::string(kind.name) + "\"\nurl = \"http://w\"\n";
+    for (const Setting* setting : kind.settings) {
+      toml += std::string(setting->key) + " = " + setting_example(*setting) + "\n";
+    }
+    RunFile run_file = run_file_of(toml);
+    SettingReader reader(run_file);
+    Result<WikiSettings> settings = read_wiki_settings(reader);
+    ASSERT_TRUE(settings.ok()) << settings.error();
+    std::vector<std::string_view> asked = reader.asked();
+    std::sort(asked.begin(), asked.end());
+    EXPECT_EQ(asked, known) << kind.name;
   }
   EXPECT_EQ(error_of("kind = \"confluence\"\nurl = \"http://w\"\nspace = \"S\"\nid = 1\nui = 2\n"
                      "ttl = 3\nuid = 4\nspec = 5\nentries = 6\nmaxage = 7\n"
@@ -324,11 +353,11 @@ TEST(WikiSettings, KnowsEveryKeyItReads) {
 // width whatever the kinds add to it.
 TEST(WikiSettings, HelpListsEveryKeyWithinTheWidth) {
   std::string help = help_page("vornik", settings_help);
-  EXPECT_TRUE(
-      help.starts_with("vornik reads one wiki (a MediaWiki's api.php or a Confluence "
-                       "space) and\n"))
+  std::string words = help;
+  std::replace(words.begin(), words.end(), '\n', ' ');
+  EXPECT_TRUE(words.starts_with("vornik reads one wiki (" + kind_sources_help() + ") and writes"))
       << help;
-  EXPECT_NE(help.find("\n  kind        mediawiki or confluence (required)\n"), std::string::npos);
+  EXPECT_NE(help.find("\n  kind        " + kind_names_help() + " (required)\n"), std::string::npos);
   for (std::string_view key : run_file_keys()) {
     EXPECT_NE(help.find("\n  " + std::string(key) + " "), std::string::npos) << key;
   }

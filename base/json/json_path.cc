@@ -3,25 +3,15 @@
 #include <cstdint>
 
 #include "base/json/json_writer.h"
+#include "base/text/ascii.h"
 
 namespace vornik {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Decimal digits only, as an u64; nothing when empty, not all digits, or
 // too large.
 std::optional<std::uint64_t> parse_digits(std::string_view digits) {
-  if (digits.empty()) return std::nullopt;
-  std::uint64_t n = 0;
-  for (char c : digits) {
-    if (!is_digit(c)) return std::nullopt;
-    auto digit = static_cast<std::uint64_t>(c - '0');
-    if (__builtin_mul_overflow(n, 10u, &n) || __builtin_add_overflow(n, digit, &n)) {
-      return std::nullopt;
-    }
-  }
-  return n;
+  return decimal_number(digits, UINT64_MAX);
 }
 
 // A dotted-path segment is an index when it is an optional "+" and digits

@@ -69,8 +69,6 @@ FailureText fault_text(Fault fault) {
   return "";
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 bool is_json_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // Bytes that end a plain run inside a string: the closing quote, a backslash,
@@ -256,7 +254,7 @@ class Reader {
       case 'f': return read_literal("false", JsonValue(false), out);
       case 'n': return read_literal("null", JsonValue(nullptr), out);
       default:
-        if (*p_ == '-' || is_digit(*p_)) return read_number(out);
+        if (*p_ == '-' || is_decimal_digit(*p_)) return read_number(out);
         return fail(Fault::expected_value, p_);
     }
   }
@@ -314,7 +312,7 @@ class Reader {
   bool fail_key(const char* at) {
     char c = *at;
     bool value_start =
-        c == '{' || c == '[' || c == '-' || is_digit(c) || c == 't' || c == 'f' || c == 'n';
+        c == '{' || c == '[' || c == '-' || is_decimal_digit(c) || c == 't' || c == 'f' || c == 'n';
     return fail(value_start ? Fault::key_not_a_string : Fault::expected_quote, at);
   }
 
@@ -519,9 +517,9 @@ class Reader {
     const char* int_start = p_;
     if (*p_ == '0') {
       ++p_;
-      if (p_ < end_ && is_digit(*p_)) return fail(Fault::invalid_number, p_);
-    } else if (is_digit(*p_)) {
-      while (p_ < end_ && is_digit(*p_)) ++p_;
+      if (p_ < end_ && is_decimal_digit(*p_)) return fail(Fault::invalid_number, p_);
+    } else if (is_decimal_digit(*p_)) {
+      while (p_ < end_ && is_decimal_digit(*p_)) ++p_;
     } else {
       return fail(Fault::invalid_number, p_);
     }
@@ -547,8 +545,8 @@ class Reader {
   // One or more digits at p_.
   bool skip_digits() {
     if (p_ == end_) return fail_at_end(Fault::eof_value);
-    if (!is_digit(*p_)) return fail(Fault::invalid_number, p_);
-    while (p_ < end_ && is_digit(*p_)) ++p_;
+    if (!is_decimal_digit(*p_)) return fail(Fault::invalid_number, p_);
+    while (p_ < end_ && is_decimal_digit(*p_)) ++p_;
     return true;
   }
 
@@ -596,12 +594,12 @@ class Reader {
     if (*q == '-') ++q;
     long long magnitude = 0;
     bool seen_significant = false;
-    for (; q < last && is_digit(*q); ++q) {
+    for (; q < last && is_decimal_digit(*q); ++q) {
       if (*q != '0') seen_significant = true;
       if (seen_significant) ++magnitude;
     }
     if (q < last && *q == '.') {
-      for (++q; q < last && is_digit(*q); ++q) {
+      for (++q; q < last && is_decimal_digit(*q); ++q) {
         if (seen_significant) continue;
         if (*q != '0') {
           seen_significant = true;

@@ -34,7 +34,7 @@ namespace vornik {
 
 inline constexpr int JSON_NESTING_LIMIT = 127;
 
-// `text` must be valid UTF-8 (get_json checks that first); other bytes do no
+// `text` must be valid UTF-8 (get_json_answer checks that first); other bytes do no
 // harm but are copied into strings as they are. Numbers without fraction or
 // exponent become u64 (not negative) or i64 (negative) when they fit, every
 // other number a double; one too large for a double fails as out of range,

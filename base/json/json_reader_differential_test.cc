@@ -6,7 +6,7 @@
 // Known differences, kept out of the generated documents: nlohmann has no
 // nesting limit (the generator stays far below 127 levels) and skips a UTF-8
 // byte-order mark at the start (the generator never writes one). Documents
-// that are not valid UTF-8 are dropped, as get_json refuses them before
+// that are not valid UTF-8 are dropped, as get_json_answer refuses them before
 // reading.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// ASCII case folding and hex digits, for names and numbers that the
-// protocols spell in ASCII. Only A-Z and a-z are folded, so a search that
+// ASCII case folding, decimal and hex digits, for names, numbers and
+// addresses that the protocols spell in ASCII. Only A-Z and a-z are folded, so a search that
 // ignores case finds the same byte offsets as a search in a lower-cased copy,
 // without making the copy, and UTF-8 text passes through unchanged.
 // Everything here is pure and cannot fail; arguments are borrowed for the
@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,23 @@ inline int hex_digit_value(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+inline bool is_decimal_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether text is one or more decimal digits and nothing else: no sign, no
+// space.
+bool all_decimal_digits(std::string_view text);
+
+// The value of text written as decimal digits alone (leading zeros allowed),
+// when it is at most `most`; nothing when text is empty, holds anything but
+// digits, or is larger.
+std::optional<std::uint64_t> decimal_number(std::string_view text, std::uint64_t most);
+
+// text less every "/" at its end.
+inline std::string_view without_trailing_slashes(std::string_view text) {
+  while (text.ends_with('/')) text.remove_suffix(1);
+  return text;
 }
 
 // value in lower-case hex digits, without leading zeros ("0" for zero).

@@ -6,8 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text/ascii.h"
-
 namespace vornik {
 namespace {
 
@@ -97,25 +95,6 @@ TEST(ForEachWord, SplitsAtAnyWhiteSpace) {
   for_each_word("  one\xc2\xa0two\u3000three \n",
                 [&](std::string_view word) { words.push_back(word); });
   EXPECT_EQ(words, (std::vector<std::string_view>{"one", "two", "three"}));
-}
-
-TEST(Ascii, FoldsOnlyAToZ) {
-  EXPECT_EQ(ascii_lower("MiXeD \xc3\x89"), "mixed \xc3\x89");
-  EXPECT_TRUE(equals_ignoring_ascii_case("Article", "aRTICLE"));
-  EXPECT_FALSE(equals_ignoring_ascii_case("article", "articles"));
-  EXPECT_TRUE(starts_with_ignoring_ascii_case("</SCRIPT>", "</script"));
-  EXPECT_TRUE(is_ascii_alphanumeric('z'));
-  EXPECT_TRUE(is_ascii_alphanumeric('Q'));
-  EXPECT_TRUE(is_ascii_alphanumeric('0'));
-  EXPECT_FALSE(is_ascii_alphanumeric('-'));
-  EXPECT_FALSE(is_ascii_alphanumeric('\xc3'));
-  EXPECT_EQ(hex_digit_value('7'), 7);
-  EXPECT_EQ(hex_digit_value('b'), 11);
-  EXPECT_EQ(hex_digit_value('F'), 15);
-  EXPECT_EQ(hex_digit_value('g'), -1);
-  EXPECT_EQ(lower_hex(0), "0");
-  EXPECT_EQ(lower_hex(0x1b), "1b");
-  EXPECT_EQ(lower_hex(0x10FFFF), "10ffff");
 }
 
 }  // namespace

@@ -29,17 +29,12 @@ std::string append_expansion_and_limit(std::string address) {
   return address;
 }
 
-std::string_view trim_trailing_slashes(std::string_view address) {
-  while (address.ends_with('/')) address.remove_suffix(1);
-  return address;
-}
-
 // The wiki address less a final "/wiki" segment that is its first "/wiki".
 std::string without_context_segment(std::string_view wiki) {
   std::string_view base = wiki;
   std::size_t at = wiki.find(CONFLUENCE_CONTEXT_SEGMENT);
   if (at != std::string_view::npos &&
-      trim_trailing_slashes(wiki.substr(at)) == CONFLUENCE_CONTEXT_SEGMENT) {
+      without_trailing_slashes(wiki.substr(at)) == CONFLUENCE_CONTEXT_SEGMENT) {
     base = wiki.substr(0, at);
   }
   return std::string(base);
@@ -72,21 +67,15 @@ Failure leads_outside_api(std::string_view next, std::string_view api,
                  std::string(api) + "; no request was sent to it"};
 }
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = to_ascii_lower(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // The segment with each "%XX" decoded, once; a "%" without two hex digits
 // after it stays as it is.
 std::string percent_decoded(std::string_view segment) {
   std::string decoded;
   for (std::size_t i = 0; i < segment.size(); ++i) {
-    if (segment[i] == '%' && i + 2 < segment.size() && hex_digit(segment[i + 1]) >= 0 &&
-        hex_digit(segment[i + 2]) >= 0) {
-      decoded += static_cast<char>(hex_digit(segment[i + 1]) * 16 + hex_digit(segment[i + 2]));
+    if (segment[i] == '%' && i + 2 < segment.size() && hex_digit_value(segment[i + 1]) >= 0 &&
+        hex_digit_value(segment[i + 2]) >= 0) {
+      decoded +=
+          static_cast<char>(hex_digit_value(segment[i + 1]) * 16 + hex_digit_value(segment[i + 2]));
       i += 2;
     } else {
       decoded += segment[i];
@@ -127,7 +116,7 @@ std::string space_listing_address(std::string_view wiki, std::string_view space)
 
 Result<std::string> next_page_address(std::string_view wiki, std::string_view next,
                                       const std::vector<std::string>& secrets) {
-  std::string_view base = trim_trailing_slashes(wiki);
+  std::string_view base = without_trailing_slashes(wiki);
   // Every next page is a request to the REST API under the configured
   // address, on Cloud and Data Center alike; a link elsewhere on the same
   // host (an admin page, the site's root) is never followed with the token.
@@ -152,7 +141,7 @@ Result<std::string> next_page_address(std::string_view wiki, std::string_view ne
   std::optional<std::string> wiki_path = web_path(base);
   std::optional<std::string> next_path = web_path(address);
   if (!wiki_path || !next_path) return leads_away(next, secrets);
-  std::string_view api_path = trim_trailing_slashes(*wiki_path);
+  std::string_view api_path = without_trailing_slashes(*wiki_path);
   if (!next_path->starts_with(std::string(api_path) + "/rest/api/")) {
     return leads_outside_api(next, api, secrets);
   }

@@ -23,7 +23,7 @@ std::string machine_now(const WikiRequests& client) {
 
 Result<std::string> check_confluence(WikiRequests& client, const ConfluenceSettings& settings,
                                      const std::optional<std::string>& cursor) {
-  client.set_rules(RequestRules{passing_status, ""});
+  client.set_rules(RequestRules{transient_status, ""});
   std::string text = "kind: confluence\n";
   text += "address: " + settings.url + "/rest/api\n";
   text += "space: " + quote_for_print(settings.space) + "\n";

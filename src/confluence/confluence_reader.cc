@@ -83,8 +83,8 @@ Result<std::optional<std::string>> read_answer(const JsonValue& answer, std::str
 
 Result<ReadOutcome> read_confluence(WikiRequests& client, const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor, const Emit& emit) {
-  // Confluence answers passing failures with their status alone.
-  client.set_rules(RequestRules{passing_status, ""});
+  // Confluence answers transient failures with their status alone.
+  client.set_rules(RequestRules{transient_status, ""});
   std::string_view wiki = settings.url;
   std::string_view space = settings.space;
   ReadOutcome outcome;

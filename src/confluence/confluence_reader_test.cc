@@ -11,11 +11,11 @@
 #include "base/json/json_reader.h"
 #include "tests/fakes/fake_confluence.h"
 #include "tests/support/in_process_requests.h"
-#include "tests/support/passing_faults.h"
 #include "tests/support/recorder.h"
 #include "tests/support/request_target.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
+#include "tests/support/transient_faults.h"
 
 namespace vornik {
 namespace {

@@ -6,10 +6,9 @@
 
 namespace vornik {
 
-Status read_confluence_space(const RunFile& run_file, ConfluenceSettings& settings) {
-  TRY_ASSIGN(std::optional<std::string_view> space,
-             text_setting(run_file, "space", "\"KEY\"", SettingText::number));
-  if (!space) return required_setting(run_file, "space").failure();
+Status read_confluence_space(SettingReader& reader, ConfluenceSettings& settings) {
+  TRY_ASSIGN(std::optional<std::string_view> space, reader.text(CONFLUENCE_SPACE));
+  if (!space) return reader.missing(CONFLUENCE_SPACE);
   settings.space = std::string(*space);
   return {};
 }

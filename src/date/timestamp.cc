@@ -10,8 +10,6 @@
 namespace vornik {
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // A decimal integer: an optional sign (when allowed) and at least one digit,
 // with nothing else. Nothing when it does not fit 64 bits.
 std::optional<std::int64_t> read_integer(std::string_view text, bool minus_allowed) {
@@ -20,19 +18,13 @@ std::optional<std::int64_t> read_integer(std::string_view text, bool minus_allow
     negative = text[0] == '-';
     text.remove_prefix(1);
   }
-  if (text.empty()) return std::nullopt;
-  // Accumulated as a negative number, whose range reaches INT64_MIN.
-  std::int64_t value = 0;
-  for (char c : text) {
-    if (!is_digit(c)) return std::nullopt;
-    if (__builtin_mul_overflow(value, 10, &value) ||
-        __builtin_sub_overflow(value, c - '0', &value)) {
-      return std::nullopt;
-    }
-  }
-  if (negative) return value;
-  if (value == INT64_MIN) return std::nullopt;
-  return -value;
+  // A negative number's range reaches one further, to INT64_MIN.
+  std::uint64_t most = static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1 : 0);
+  std::optional<std::uint64_t> magnitude = decimal_number(text, most);
+  if (!magnitude) return std::nullopt;
+  // Modular, and exact for every magnitude up to `most`.
+  return negative ? static_cast<std::int64_t>(0 - *magnitude)
+                  : static_cast<std::int64_t>(*magnitude);
 }
 
 // A field of fixed width at text[start..start+width): digits, or a sign and
@@ -102,7 +94,7 @@ std::size_t iso_zone_start(std::string_view clock) {
   std::size_t pos = (clock.size() < 6 || clock[5] != ':') ? 5 : 8;
   if (pos < clock.size() && clock[pos] == '.') {
     ++pos;
-    while (pos < clock.size() && is_digit(clock[pos])) ++pos;
+    while (pos < clock.size() && is_decimal_digit(clock[pos])) ++pos;
   }
   return pos;
 }
@@ -176,7 +168,7 @@ std::optional<std::int64_t> parse_zone(std::string_view zone) {
   std::array<int, 6> digits{};
   std::size_t count = 0;
   for (char c : zone.substr(1)) {
-    if (!is_digit(c)) continue;
+    if (!is_decimal_digit(c)) continue;
     if (count == digits.size()) return std::nullopt;
     digits[count++] = c - '0';
   }

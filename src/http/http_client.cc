@@ -83,7 +83,7 @@ RequestFailure status_failure(const WikiRequests& client, std::string_view addre
 struct Attempt {
   Result<JsonAnswer, RequestFailure> result;
   // Set when asking again may bring a better outcome.
-  std::optional<Passing> passing;
+  std::optional<Transient> transient;
   std::optional<std::string> retry_after_header;
   std::optional<std::string> date_header;
 };
@@ -105,38 +105,38 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
                                   : RequestFailureKind::transfer;
     Attempt failed{request_failure(client, address, kind, answer.error()), std::nullopt,
                    std::nullopt, std::nullopt};
-    if (client.transport().last_failure_may_pass()) failed.passing = Passing{answer.error()};
+    if (client.transport().last_failure_may_pass()) failed.transient = Transient{answer.error()};
     return failed;
   }
   Attempt attempt{read_json_answer(client, address, *answer), std::nullopt,
                   answer->retry_after_header, answer->date_header};
   bool error_status = answer->status < 200 || answer->status > 299;
-  const PassingCheck& check = client.rules().passing;
+  const TransientCheck& check = client.rules().transient;
   if (check && !is_refused_redirect(client, *answer) && (error_status || attempt.result.ok())) {
-    attempt.passing = check(*answer, attempt.result.ok() ? &attempt.result->json : nullptr);
+    attempt.transient = check(*answer, attempt.result.ok() ? &attempt.result->json : nullptr);
   }
   return attempt;
 }
 
 // What failed, as a note or a failure quotes it: redacted before it is
 // cut, so that no part of a credential is left at the cut, then escaped.
-std::string shown_passing(const HttpClient& client, const Passing& passing) {
+std::string shown_transient(const HttpClient& client, const Transient& transient) {
   return escape_for_print(
-      first_characters(redact_secrets(passing.what, client.secret_forms()), NOTE_WHAT_CHARS));
+      first_characters(redact_secrets(transient.what, client.secret_forms()), NOTE_WHAT_CHARS));
 }
 
 // The wait before asking again: the answer's Retry-After when it asks for
 // one, else the step of the failure's own (the doubling wait); a lag answer
 // at least SHORTEST_LAG_WAIT.
-std::chrono::seconds chosen_wait(const Passing& passing, const std::optional<AskedWait>& asked,
+std::chrono::seconds chosen_wait(const Transient& transient, const std::optional<AskedWait>& asked,
                                  int retries_made) {
   std::optional<std::chrono::seconds> header;
   if (asked && asked->wait > std::chrono::seconds(0)) header = asked->wait;
-  if (passing.lag) {
-    return std::max(header.value_or(passing.wait_without_header.value_or(SHORTEST_LAG_WAIT)),
+  if (transient.lag) {
+    return std::max(header.value_or(transient.wait_without_header.value_or(SHORTEST_LAG_WAIT)),
                     SHORTEST_LAG_WAIT);
   }
-  return header.value_or(passing.wait_without_header.value_or(doubling_wait(retries_made + 1)));
+  return header.value_or(transient.wait_without_header.value_or(doubling_wait(retries_made + 1)));
 }
 
 // The extra tries a failure may have. Until anything has answered, a
@@ -169,11 +169,11 @@ RequestFailure stopped(const HttpClient& client, std::string_view address, Failu
 // The note of one wait before asking again: the retry it leads to of the
 // `allowed` ones.
 FailureText describe_wait(const HttpClient& client, std::string_view address,
-                          const Passing& passing, std::chrono::seconds wait, int retry, int allowed,
-                          std::chrono::seconds lag) {
-  std::string text = shown_address(client, address) + ": " + shown_passing(client, passing) +
+                          const Transient& transient, std::chrono::seconds wait, int retry,
+                          int allowed, std::chrono::seconds lag) {
+  std::string text = shown_address(client, address) + ": " + shown_transient(client, transient) +
                      "; asking again in " + std::to_string(wait.count()) + " s (";
-  if (passing.lag) {
+  if (transient.lag) {
     text += "the wiki's replicas lag: " + std::to_string(lag.count()) + " s of at most " +
             std::to_string(LONGEST_LAG.count()) + " s waited";
   } else {
@@ -183,13 +183,13 @@ FailureText describe_wait(const HttpClient& client, std::string_view address,
 }
 
 // A wiki that asks to be left alone longer than a run waits: the request
-// ends with its failure, or, for a JSON answer the passing check named,
+// ends with its failure, or, for a JSON answer the transient check named,
 // what failed, and when the wiki will take requests again.
 RequestFailure come_back_later(const HttpClient& client, std::string_view address, Attempt& attempt,
                                const AskedWait& asked) {
   RequestFailure failure =
-      attempt.result.ok() ? request_failure(client, address, RequestFailureKind::passing_answer,
-                                            shown_passing(client, *attempt.passing))
+      attempt.result.ok() ? request_failure(client, address, RequestFailureKind::transient_answer,
+                                            shown_transient(client, *attempt.transient))
                           : std::move(attempt.result).failure();
   failure.later = asked;
   return failure;
@@ -295,12 +295,12 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     Attempt attempt = fetch_json(client, sent);
     client.end_turn();
     if (std::optional<FailureText> stop = stop_reason()) return stopped(client, sent, *stop);
-    if (!attempt.passing) return std::move(attempt.result);
-    const Passing& passing = *attempt.passing;
+    if (!attempt.transient) return std::move(attempt.result);
+    const Transient& transient = *attempt.transient;
     bool transfer_failed =
         !attempt.result.ok() && attempt.result.error().kind == RequestFailureKind::transfer;
     int allowed = allowed_retries(client, transfer_failed);
-    if (!passing.lag && retries >= allowed) {
+    if (!transient.lag && retries >= allowed) {
       return std::move(attempt.result);
     }
     std::optional<AskedWait> asked = asked_wait(attempt.retry_after_header, attempt.date_header,
@@ -308,9 +308,9 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     if (asked && asked->wait > LONGEST_RETRY_WAIT) {
       return come_back_later(client, sent, attempt, *asked);
     }
-    std::chrono::seconds wait = chosen_wait(passing, asked, retries);
+    std::chrono::seconds wait = chosen_wait(transient, asked, retries);
     std::chrono::seconds lag{0};
-    if (passing.lag) {
+    if (transient.lag) {
       Clock::time_point now = clock();
       if (!lag_began) lag_began = now;
       lag = std::max(lag_waits, std::chrono::ceil<std::chrono::seconds>(now - *lag_began)) + wait;
@@ -323,14 +323,9 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
       }
       ++retries;
     }
-    client.note(describe_wait(client, sent, passing, wait, retries, allowed, lag));
+    client.note(describe_wait(client, sent, transient, wait, retries, allowed, lag));
     client.timings().pause(wait);
   }
-}
-
-Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address) {
-  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
-  return std::move(answer.json);
 }
 
 std::string encode_query_value(std::string_view value) {

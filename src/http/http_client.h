@@ -203,7 +203,7 @@ HttpClient build_http_client(const ClientSettings& settings);
 // answered a request of the client, a refused connection or a request
 // without an answer is asked again only as retry.h bounds it. When
 // the tries or the lag run out, the last answer is the outcome as it would
-// have been without asking again (a passing answer that read as JSON is
+// have been without asking again (a transient answer that read as JSON is
 // returned as it is, for the reader to judge). A Retry-After longer than
 // LONGEST_RETRY_WAIT ends the request at once, its failure carrying the
 // wait the wiki asked for (RequestFailure::later). A signal or a closed
@@ -227,9 +227,6 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
 Result<JsonAnswer, RequestFailure> read_json_answer(const WikiRequests& client,
                                                     std::string_view address,
                                                     const TransportAnswer& answer);
-
-// get_json_answer's JSON alone.
-Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address);
 
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ (upper-case hex).
 std::string encode_query_value(std::string_view value);

@@ -18,6 +18,7 @@
 namespace vornik {
 namespace {
 
+using test::get_json;
 using test::HttpRequest;
 using test::json_response;
 using test::TestServer;

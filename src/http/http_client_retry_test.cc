@@ -12,16 +12,17 @@
 #include "src/http/http_transport.h"
 #include "src/http/retry.h"
 #include "tests/support/loopback_listener.h"
-#include "tests/support/passing_faults.h"
 #include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
+#include "tests/support/transient_faults.h"
 
 namespace vornik {
 namespace {
 
 using test::FakePause;
 using test::Fault;
+using test::get_json;
 using test::HttpRequest;
 using test::HttpResponse;
 using test::json_response;
@@ -41,7 +42,7 @@ struct RetryingClient {
              .retries = retries,
              .pause = pause.pause(),
              .notes = [this](std::string_view note) { notes.emplace_back(note); }})) {
-    client.set_rules(RequestRules{passing_status, ""});
+    client.set_rules(RequestRules{transient_status, ""});
   }
 };
 
@@ -223,7 +224,7 @@ TEST(HttpClientRetry, TheDefaultsRideOutAnOutageOfThreeMinutes) {
       {.retries = DEFAULT_RETRIES, .pause = pause.pause(), .notes = [&](std::string_view note) {
          notes.emplace_back(note);
        }});
-  client.set_rules(RequestRules{passing_status, ""});
+  client.set_rules(RequestRules{transient_status, ""});
   TestServer server([&](const HttpRequest&) {
     std::chrono::seconds now = pause.passed();
     if (now < std::chrono::seconds(100)) return test::fault_response(Fault::reset);
@@ -296,9 +297,9 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
       return lag;
     });
   };
-  auto lag_check = [](const TransportAnswer&, const JsonValue* json) -> std::optional<Passing> {
+  auto lag_check = [](const TransportAnswer&, const JsonValue* json) -> std::optional<Transient> {
     if (json != nullptr && json->is_object() && json->if_object()->size() == 1) {
-      return Passing{"lag", true, std::chrono::seconds(5)};
+      return Transient{"lag", true, std::chrono::seconds(5)};
     }
     return std::nullopt;
   };
@@ -328,9 +329,9 @@ TEST(HttpClientRetry, WaitsOutLagWithoutCountingIt) {
   TestServer briefly(lagging(2));
   RetryingClient no_retries(0);
   no_retries.client.set_rules(
-      RequestRules{[](const TransportAnswer&, const JsonValue* json) -> std::optional<Passing> {
+      RequestRules{[](const TransportAnswer&, const JsonValue* json) -> std::optional<Transient> {
                      if (json != nullptr && json->find("error") != nullptr) {
-                       return Passing{"lag", true, std::chrono::seconds(5)};
+                       return Transient{"lag", true, std::chrono::seconds(5)};
                      }
                      return std::nullopt;
                    },
@@ -370,9 +371,9 @@ TEST(HttpClientRetry, WaitsAtLeastTheLagFloorAndTheStepForAZeroRetryAfter) {
        2},
   };
   auto lag_check = [](const TransportAnswer& answer,
-                      const JsonValue* json) -> std::optional<Passing> {
-    if (json != nullptr && json->find("error") != nullptr) return Passing{"lag", true};
-    return passing_status(answer, json);
+                      const JsonValue* json) -> std::optional<Transient> {
+    if (json != nullptr && json->find("error") != nullptr) return Transient{"lag", true};
+    return transient_status(answer, json);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -399,8 +400,8 @@ TEST(HttpClientRetry, EndsALagThatNeverPassesWithRetryAfterZero) {
   });
   RetryingClient retrying(0);
   retrying.client.set_rules(
-      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Passing> {
-                     return Passing{"lag", true};
+      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Transient> {
+                     return Transient{"lag", true};
                    },
                    ""});
   Result<JsonValue, RequestFailure> answer =
@@ -427,8 +428,8 @@ TEST(HttpClientRetry, BoundsLagByTheMonotonicClock) {
          return start + std::chrono::seconds(seconds.load() + pause.passed().count());
        }});
   client.set_rules(
-      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Passing> {
-                     return Passing{"lag", true};
+      RequestRules{[](const TransportAnswer&, const JsonValue*) -> std::optional<Transient> {
+                     return Transient{"lag", true};
                    },
                    ""});
   ASSERT_TRUE(get_json(client, server.base_url() + "/api.php").ok());
@@ -530,9 +531,9 @@ TEST(HttpClientRetry, NotesNeverShowTheToken) {
                          .pause = pause.pause(),
                          .notes = [&](std::string_view note) { notes.emplace_back(note); }});
   client.set_rules(
-      RequestRules{[](const TransportAnswer& answer, const JsonValue*) -> std::optional<Passing> {
+      RequestRules{[](const TransportAnswer& answer, const JsonValue*) -> std::optional<Transient> {
                      if (answer.body.find("echo") == std::string::npos) return std::nullopt;
-                     return Passing{"busy: Bearer s3cret-value\nvornik: forged"};
+                     return Transient{"busy: Bearer s3cret-value\nvornik: forged"};
                    },
                    ""});
   ASSERT_TRUE(get_json(client, server.base_url() + "/api.php").ok());

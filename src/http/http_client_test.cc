@@ -18,6 +18,7 @@
 namespace vornik {
 namespace {
 
+using test::get_json;
 using test::HttpRequest;
 using test::HttpResponse;
 using test::json_response;

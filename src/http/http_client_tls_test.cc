@@ -22,6 +22,7 @@
 namespace vornik {
 namespace {
 
+using test::get_json;
 using test::TestCertificates;
 using test::TlsTestServer;
 

@@ -72,13 +72,10 @@ bool range_matches(const Address& host, std::string_view entry) {
   int bits = width;
   if (slash != std::string_view::npos) {
     std::string_view digits = entry.substr(slash + 1);
-    if (digits.empty() || digits.size() > 3) return false;
-    bits = 0;
-    for (char c : digits) {
-      if (c < '0' || c > '9') return false;
-      bits = bits * 10 + (c - '0');
-    }
-    if (bits > width) return false;
+    if (digits.size() > 3) return false;
+    std::optional<std::uint64_t> count = decimal_number(digits, static_cast<std::uint64_t>(width));
+    if (!count) return false;
+    bits = static_cast<int>(*count);
   }
   for (int i = 0; i < bits; ++i) {
     int mask = 0x80 >> (i % 8);

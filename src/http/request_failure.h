@@ -33,10 +33,10 @@ enum class RequestFailureKind {
   // Any answer a request with a credential got after redirects: the
   // credential stayed behind, so the answer is not the one asked for.
   credentialed_redirect,
-  // A JSON answer that the reader's passing check named a failure that may
+  // A JSON answer that the reader's transient check named a failure that may
   // pass (`description`: its account, cut to NOTE_WHAT_CHARS characters);
   // only given up on because the wiki asked for a longer wait (`later`).
-  passing_answer,
+  transient_answer,
   // A JSON answer that is not an object (get_json_object).
   not_object,
 };
@@ -45,8 +45,8 @@ struct RequestFailure {
   RequestFailureKind kind = RequestFailureKind::transfer;
   // The request's address as failure texts show it (shown_address).
   std::string address;
-  // transfer, not_json, passing_answer: what happened, in words of the
-  // transport, the JSON reader or the passing check; "" for the others.
+  // transfer, not_json, transient_answer: what happened, in words of the
+  // transport, the JSON reader or the transient check; "" for the others.
   std::string description{};
   // The answer's status; 0 without an answer.
   int status = 0;

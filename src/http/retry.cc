@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <ctime>
 
+#include "base/text/ascii.h"
+
 namespace vornik {
 namespace {
 
@@ -20,13 +22,9 @@ constexpr std::time_t LATEST_COUNTED_TIME = 7258118400;   // 2200-01-01T00:00:00
 // Delta-seconds: digits only. A value too long to count is as good as
 // endless.
 std::optional<std::chrono::seconds> delta_seconds(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  long long seconds = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    seconds = std::min(seconds * 10 + (c - '0'), LONGEST_COUNTED_SECONDS);
-  }
-  return std::chrono::seconds(seconds);
+  if (!all_decimal_digits(text)) return std::nullopt;
+  std::optional<std::uint64_t> seconds = decimal_number(text, LONGEST_COUNTED_SECONDS);
+  return std::chrono::seconds(seconds ? static_cast<long long>(*seconds) : LONGEST_COUNTED_SECONDS);
 }
 
 // An HTTP date in any of its three forms (libcurl reads them all); a date
@@ -42,14 +40,14 @@ FailureText describe_status(int status) { return "status " + std::to_string(stat
 
 }  // namespace
 
-std::optional<Passing> passing_status(const TransportAnswer& answer, const JsonValue*) {
+std::optional<Transient> transient_status(const TransportAnswer& answer, const JsonValue*) {
   switch (answer.status) {
     case 408:
     case 429:
     case 500:
     case 502:
     case 503:
-    case 504: return Passing{describe_status(answer.status)};
+    case 504: return Transient{describe_status(answer.status)};
     default: return std::nullopt;
   }
 }

@@ -6,7 +6,7 @@
 // missing page, an answer of the wrong kind) are never asked again.
 //
 // The HTTP client asks again (http_client.h); whether an answer is such a
-// failure is each reader's to say (a PassingCheck), since only the reader
+// failure is each reader's to say (a TransientCheck), since only the reader
 // knows its wiki's error answers. Pure functions; none fails.
 #ifndef VORNIK_SRC_HTTP_RETRY_H_
 #define VORNIK_SRC_HTTP_RETRY_H_
@@ -48,7 +48,7 @@ inline constexpr int SILENT_RETRIES_AT_FIRST = 1;
 inline constexpr std::chrono::seconds FIRST_ANSWER_WINDOW{30};
 
 // A failure that may pass by itself.
-struct Passing {
+struct Transient {
   // What failed, for the note of the wait: the status, the transfer
   // failure, the wiki's error.
   FailureText what;
@@ -62,13 +62,13 @@ struct Passing {
 
 // A reader's word on an answer that came back: `answer` with any status,
 // and `json`, its body read, for a 2xx answer that reads as JSON (null
-// otherwise). Nothing for an answer that is no passing failure.
-using PassingCheck =
-    std::function<std::optional<Passing>(const TransportAnswer& answer, const JsonValue* json)>;
+// otherwise). Nothing for an answer that is no transient failure.
+using TransientCheck =
+    std::function<std::optional<Transient>(const TransportAnswer& answer, const JsonValue* json)>;
 
-// The statuses that pass: 408, 429, 500, 502, 503, 504. A PassingCheck for
-// wikis without passing answers of their own.
-std::optional<Passing> passing_status(const TransportAnswer& answer, const JsonValue* json);
+// The statuses that pass: 408, 429, 500, 502, 503, 504. A TransientCheck for
+// wikis without transient answers of their own.
+std::optional<Transient> transient_status(const TransportAnswer& answer, const JsonValue* json);
 
 // The wait before the `retry`th extra try (from 1) without a Retry-After:
 // 2 s, doubling, at most LONGEST_RETRY_WAIT.

@@ -64,14 +64,14 @@ TEST(Retry, ReadsRetryAfterInSecondsOrAsADate) {
 
 TEST(Retry, StatusesThatPass) {
   for (int status : {200, 301, 400, 401, 403, 404, 405, 409, 410, 418, 499, 501, 505, 520}) {
-    EXPECT_FALSE(passing_status(TransportAnswer{status, "", {}, {}, {}}, nullptr)) << status;
+    EXPECT_FALSE(transient_status(TransportAnswer{status, "", {}, {}, {}}, nullptr)) << status;
   }
   for (int status : {408, 429, 500, 502, 503, 504}) {
-    std::optional<Passing> passing =
-        passing_status(TransportAnswer{status, "", {}, {}, {}}, nullptr);
-    ASSERT_TRUE(passing) << status;
-    EXPECT_EQ(passing->what, "status " + std::to_string(status));
-    EXPECT_FALSE(passing->lag);
+    std::optional<Transient> transient =
+        transient_status(TransportAnswer{status, "", {}, {}, {}}, nullptr);
+    ASSERT_TRUE(transient) << status;
+    EXPECT_EQ(transient->what, "status " + std::to_string(status));
+    EXPECT_FALSE(transient->lag);
   }
 }
 

@@ -41,7 +41,7 @@ struct ReadPosition {
 struct RequestRules {
   // Which answers are failures that may pass by themselves (retry.h); null
   // for none (a transfer failure still may pass).
-  PassingCheck passing{};
+  TransientCheck transient{};
   // Query parameters added to every address sent ("name=value&…", already
   // encoded; "" for none). Neither failure texts nor the walks' repeat check
   // see them: they are the same on every request.

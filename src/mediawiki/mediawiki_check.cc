@@ -9,10 +9,10 @@
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_get.h"
 #include "src/mediawiki/mediawiki_mark.h"
-#include "src/mediawiki/mediawiki_passing.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
+#include "src/mediawiki/mediawiki_transient.h"
 
 namespace vornik {
 namespace {

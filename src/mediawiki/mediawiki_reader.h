@@ -15,7 +15,7 @@
 // than the asked one. The one error passed over is a parse answer saying the
 // page is gone (deleted between its listing and its parse): the change list
 // tells of the deletion, which the next run hands. The failures that pass
-// (mediawiki_passing.h) are asked again by the client, which the reader gives
+// (mediawiki_transient.h) are asked again by the client, which the reader gives
 // its rules (and `maxlag`).
 #ifndef VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_READER_H_
 #define VORNIK_SRC_MEDIAWIKI_MEDIAWIKI_READER_H_

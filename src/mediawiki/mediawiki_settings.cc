@@ -3,6 +3,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/text/ascii.h"
 #include "base/text/printable.h"
 
 namespace vornik {
@@ -10,46 +11,36 @@ namespace {
 
 bool is_namespace_number(std::string_view space) {
   if (space.empty() || (space.size() > 1 && space.front() == '0')) return false;
-  if (space.size() > 9) return false;
-  for (char c : space) {
-    if (c < '0' || c > '9') return false;
-  }
-  return true;
+  return space.size() <= 9 && all_decimal_digits(space);
 }
-
-// The most lag a run may ask the wiki to allow: beyond a minute, asking
-// again does not spare the wiki's replicas.
-constexpr int MOST_MAXLAG = 60;
 
 std::optional<int> maxlag_seconds(std::string_view text) {
-  if (text.empty() || text.size() > 2) return std::nullopt;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  if (value < 1 || value > MOST_MAXLAG) return std::nullopt;
-  return value;
+  const SettingBounds bounds = *MEDIAWIKI_MAXLAG.bounds;
+  if (text.size() > 2) return std::nullopt;
+  std::optional<std::uint64_t> value =
+      decimal_number(text, static_cast<std::uint64_t>(bounds.most));
+  if (!value || *value < static_cast<std::uint64_t>(bounds.least)) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
-Status read_maxlag(const RunFile& run_file, MediaWikiSettings& settings) {
-  TRY_ASSIGN(std::optional<std::string_view> maxlag,
-             text_setting(run_file, "maxlag", "\"5\"", SettingText::number));
+Status read_maxlag(SettingReader& reader, MediaWikiSettings& settings) {
+  TRY_ASSIGN(std::optional<std::string_view> maxlag, reader.text(MEDIAWIKI_MAXLAG));
   if (!maxlag) return {};
   settings.maxlag = maxlag_seconds(*maxlag);
   if (!settings.maxlag) {
+    const SettingBounds bounds = *MEDIAWIKI_MAXLAG.bounds;
     return Failure{"`maxlag` is " + quote_for_print(*maxlag) +
-                   ", and is a number of seconds from \"1\" to \"60\", such as \"5\" "
-                   "for a wiki on replicated databases"};
+                   ", and is a number of seconds from \"" + number_text(bounds.least) + "\" to \"" +
+                   number_text(bounds.most) +
+                   "\", such as \"5\" for a wiki on replicated databases"};
   }
   return {};
 }
 
 }  // namespace
 
-Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings) {
-  TRY_ASSIGN(std::optional<std::string_view> space,
-             text_setting(run_file, "space", "\"0\"", SettingText::number));
+Status read_mediawiki_space(SettingReader& reader, MediaWikiSettings& settings) {
+  TRY_ASSIGN(std::optional<std::string_view> space, reader.text(MEDIAWIKI_SPACE));
   if (!space) return {};
   if (!is_namespace_number(*space)) {
     return Failure{"`space` is " + quote_for_print(*space) +
@@ -60,18 +51,17 @@ Status read_mediawiki_space(const RunFile& run_file, MediaWikiSettings& settings
   return {};
 }
 
-Status read_mediawiki_options(const RunFile& run_file, MediaWikiSettings& settings) {
+Status read_mediawiki_options(SettingReader& reader, MediaWikiSettings& settings) {
   // A switch written as a boolean: the fix keeps its meaning.
-  const toml::node* written = run_file.settings.get("rerenders");
-  const bool off = written != nullptr && written->value<bool>() == std::optional<bool>(false);
+  const bool off = reader.written_false(MEDIAWIKI_RERENDERS);
   TRY_ASSIGN(std::optional<std::string_view> rerenders,
-             text_setting(run_file, "rerenders", off ? "\"ignore\"" : "\"read\""));
+             reader.text(MEDIAWIKI_RERENDERS, off ? "\"ignore\"" : "\"read\""));
   if (rerenders == "ignore") {
     settings.rerenders = Rerenders::ignore;
   } else if (rerenders && *rerenders != "read") {
     return Failure{"`rerenders` is " + quote_for_print(*rerenders) + ", and is `read` or `ignore`"};
   }
-  return read_maxlag(run_file, settings);
+  return read_maxlag(reader, settings);
 }
 
 }  // namespace vornik

@@ -73,6 +73,38 @@ std::string joined(std::string_view path, std::string_view name) {
   return whole;
 }
 
+// The wiki chose these names: shown one line long, and quoted whole or not
+// at all. Cut, a name could show the start of a credential the wiki echoed,
+// which redaction, done on the whole text when it is printed, would no
+// longer find.
+std::string shown_name(std::string_view name) {
+  if (first_characters(name, 200).size() < name.size()) return "(a name of over 200 characters)";
+  return escape_for_print(name);
+}
+
+// The step from a value to one inside it, kept on the stack while the check
+// goes down: the dotted path is spelled out only for a failure, and most
+// answers have none.
+struct PathStep {
+  enum class Kind { member, entry_name, index };
+  const PathStep* up;  // nullptr: the value is the top of the answer
+  Kind kind;
+  std::string_view name;  // a declared member's name, or an entry's as the wiki wrote it
+  std::size_t index = 0;  // Kind::index
+};
+
+// "" for the top of the answer.
+std::string spelled(const PathStep* step) {
+  if (step == nullptr) return std::string();
+  std::string up = spelled(step->up);
+  switch (step->kind) {
+    case PathStep::Kind::member: return joined(up, step->name);
+    case PathStep::Kind::entry_name: return joined(up, shown_name(step->name));
+    case PathStep::Kind::index: return joined(up, std::to_string(step->index));
+  }
+  return up;
+}
+
 Failure wrong_kind(std::string_view source, std::string_view path, const JsonValue& value,
                    const Shape& shape) {
   return Failure{std::string(source) + ": " + named(path) + " is " + kind_name(value) + ", where " +
@@ -96,10 +128,10 @@ Failure absent_member_or_flag(std::string_view source, std::string_view path, st
 }
 
 Status check_at(const JsonValue& value, const Shape& shape, std::string_view source,
-                const std::string& path);
+                const PathStep* path);
 
 Status check_members(const JsonValue& value, const Shape& shape, std::string_view source,
-                     const std::string& path) {
+                     const PathStep* path) {
   bool flagged = false;
   if (!shape.flag.empty()) {
     const JsonValue* flag = value.find(shape.flag);
@@ -108,47 +140,41 @@ Status check_members(const JsonValue& value, const Shape& shape, std::string_vie
   for (const MemberShape& m : shape.members) {
     const JsonValue* found = value.find(m.name);
     if (found == nullptr) {
-      if (m.presence == Presence::required) return absent_member(source, path, m.name);
+      if (m.presence == Presence::required) return absent_member(source, spelled(path), m.name);
       if (m.presence == Presence::required_unless_flag && !flagged) {
-        return absent_member_or_flag(source, path, m.name, shape.flag);
+        return absent_member_or_flag(source, spelled(path), m.name, shape.flag);
       }
       continue;
     }
-    TRY(check_at(*found, *m.shape, source, joined(path, m.name)));
+    const PathStep step{path, PathStep::Kind::member, m.name};
+    TRY(check_at(*found, *m.shape, source, &step));
   }
   return {};
 }
 
-// The wiki chose these names: shown one line long, and quoted whole or not
-// at all. Cut, a name could show the start of a credential the wiki echoed,
-// which redaction, done on the whole text when it is printed, would no
-// longer find.
-std::string shown_name(std::string_view name) {
-  if (first_characters(name, 200).size() < name.size()) return "(a name of over 200 characters)";
-  return escape_for_print(name);
-}
-
 Status check_entries(const JsonValue& value, const Shape& each, std::string_view source,
-                     const std::string& path) {
+                     const PathStep* path) {
   if (const JsonArray* list = value.if_array()) {
     for (std::size_t i = 0; i < list->size(); ++i) {
-      TRY(check_at((*list)[i], each, source, joined(path, std::to_string(i))));
+      const PathStep step{path, PathStep::Kind::index, {}, i};
+      TRY(check_at((*list)[i], each, source, &step));
     }
     return {};
   }
   if (const JsonObject* object = value.if_object()) {
     for (const JsonMember& m : *object) {
-      TRY(check_at(m.value, each, source, joined(path, shown_name(m.name))));
+      const PathStep step{path, PathStep::Kind::entry_name, m.name};
+      TRY(check_at(m.value, each, source, &step));
     }
   }
   return {};
 }
 
 Status check_at(const JsonValue& value, const Shape& shape, std::string_view source,
-                const std::string& path) {
-  if ((kind_of(value) & shape.kinds) == 0) return wrong_kind(source, path, value, shape);
+                const PathStep* path) {
+  if ((kind_of(value) & shape.kinds) == 0) return wrong_kind(source, spelled(path), value, shape);
   if (shape.whole && value.is_number() && !whole_number(value)) {
-    return not_whole(source, path, value, shape);
+    return not_whole(source, spelled(path), value, shape);
   }
   if (value.is_object() && !shape.members.empty()) {
     TRY(check_members(value, shape, source, path));
@@ -160,7 +186,7 @@ Status check_at(const JsonValue& value, const Shape& shape, std::string_view sou
 }  // namespace
 
 Status check_shape(const JsonValue& value, const Shape& shape, std::string_view source) {
-  return check_at(value, shape, source, std::string());
+  return check_at(value, shape, source, nullptr);
 }
 
 }  // namespace vornik

@@ -55,13 +55,18 @@ FailureText describe_port_without_tls() {
          "with http://";
 }
 
-// For a web page answered where JSON was expected: `kind` and `url`, and
-// the credential when one was sent (a login page).
+// Where every kind's API stands, as tell_api_places last told.
+FailureText& api_places() {
+  static FailureText places;
+  return places;
+}
+
+// For a web page answered where JSON was expected: `kind` and `url`, with
+// where every kind's API stands, and the credential when one was sent (a
+// login page).
 FailureText describe_page_answer(bool credential_sent) {
-  std::string clause =
-      "check that `kind` is the wiki's kind and `url` the address of its API "
-      "(MediaWiki: the folder that holds api.php; Confluence: the address "
-      "before /rest)";
+  std::string clause = "check that `kind` is the wiki's kind and `url` the address of its API";
+  if (!api_places().empty()) clause += " (" + api_places() + ")";
   if (credential_sent) {
     clause +=
         ", or whether the wiki refused the credential of `token` and "
@@ -102,7 +107,7 @@ FailureText describe_what_happened(const RequestFailure& failure, const WikiAdvi
   switch (failure.kind) {
     case RequestFailureKind::transfer:
     case RequestFailureKind::not_json:
-    case RequestFailureKind::passing_answer: return address + ": " + failure.description;
+    case RequestFailureKind::transient_answer: return address + ": " + failure.description;
     case RequestFailureKind::without_tls:
       return address + ": " + describe_port_without_tls() + " " + failure.description;
     case RequestFailureKind::error_status: return address + ": " + describe_status(failure, advice);
@@ -141,6 +146,8 @@ FailureText describe_redirected_url(std::string_view address, std::string_view f
 FailureText describe_refused_redirect(std::string_view final_address, const WikiAdvice& advice) {
   return describe_redirect(final_address, advice, no_credential_after_redirect());
 }
+
+void tell_api_places(FailureText places) { api_places() = std::move(places); }
 
 Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& advice) {
   std::string text = describe_what_happened(failure, advice);

@@ -31,6 +31,13 @@ struct WikiAdvice {
   std::optional<FailureText> (*missing_api)(const RequestFailure& failure) = nullptr;
 };
 
+// Where every kind's API stands beside its `url`, for the remedy of a web
+// page answered where JSON was expected ("Kind: where; Other: where"): a
+// wrong `kind` is that page's usual cause, and a reader knows only its own
+// kind. The table of kinds tells it before a read; until told, the remedy
+// names no places. Run-wide: a read in progress sees the last places told.
+void tell_api_places(FailureText places);
+
 // The failure text of `failure`: the shown address, what happened, and what
 // to do where the answer alone would send the user the wrong way (a refusal
 // after a redirect, a 404 of the API, a credential left behind, a web page),

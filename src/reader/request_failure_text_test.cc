@@ -62,9 +62,11 @@ TEST(RequestFailureTextTest, SaysWhatHappenedAndWhatToDo) {
   };
   const WikiAdvice none{};
   const std::string dash = " \xE2\x80\x94 ";
+  // Where every kind's API stands comes from the table of kinds.
+  tell_api_places("Kind: the folder of api; Other: the address before /other");
   const std::string page_remedy =
       "check that `kind` is the wiki's kind and `url` the address of its API "
-      "(MediaWiki: the folder that holds api.php; Confluence: the address before /rest)";
+      "(Kind: the folder of api; Other: the address before /other)";
   const std::string left_behind =
       ", where it went without the credential of `token`; a run with a credential reads no "
       "answer given without it: ";
@@ -142,7 +144,7 @@ TEST(RequestFailureTextTest, SaysWhenToRunAgain) {
   EXPECT_EQ(request_failure_text(busy, TEST_ADVICE).text,
             std::string(ADDRESS) + ": 429 Slow down" + later);
   RequestFailure lagging =
-      described(RequestFailureKind::passing_answer, "the wiki answered maxlag \xE2\x80\x94 lag");
+      described(RequestFailureKind::transient_answer, "the wiki answered maxlag \xE2\x80\x94 lag");
   lagging.later = asked;
   EXPECT_EQ(request_failure_text(lagging, TEST_ADVICE).text,
             std::string(ADDRESS) + ": the wiki answered maxlag \xE2\x80\x94 lag" + later);

@@ -2,6 +2,7 @@
 // stream and exit status.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -78,6 +79,7 @@ TEST(ConfluenceRun, StreamsEveryPageThenTheMarkAndDone) {
 
     ChildResult result =
         run_program({"--tarvik-interface", "1", "--config", path}, run, output.follow());
+    std::filesystem::remove(path);
 
     EXPECT_EQ(result.exit_status, 0) << result.err;
     EXPECT_EQ(result.err, "");
@@ -133,6 +135,7 @@ TEST(ConfluenceRun, ANextLinkToAnotherHostEndsTheRunBeforeItsRequest) {
     ChildRun run;
     run.set_env = {{"VORNIK_CONFLUENCE_TOKEN", "c0nfluence"}};
     ChildResult result = run_program({"--tarvik-interface", "1", "--config", path}, run);
+    std::filesystem::remove(path);
 
     EXPECT_EQ(result.exit_status, 1);
     EXPECT_EQ(result.err.rfind("vornik: Confluence's next link \"", 0), 0u) << result.err;

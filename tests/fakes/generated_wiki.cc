@@ -14,8 +14,6 @@ constexpr long BATCH = 500;
 constexpr const char* ONLY_CHANGE = "2026-12-01T00:00:00Z";
 // When the re-rendered pages were touched, after QUIET_CURSOR's anchor.
 constexpr const char* RERENDER_TIME = "2026-12-31T00:06:00Z";
-// The wiki's clock, as curtimestamp tells it.
-constexpr const char* WIKI_TIME = "2026-12-31T01:00:00Z";
 
 std::string listing_entry(long id, bool rerendered) {
   char timestamp[32];
@@ -61,7 +59,7 @@ std::string changes(const ApiAsk& ask) {
   std::string answer = ask.kind == AskKind::changes
                            ? changes_answer({})
                            : changes_answer({change_time("edit", ONLY_CHANGE)});
-  return ask.wiki_time ? with_wiki_time(answer, WIKI_TIME) : answer;
+  return ask.wiki_time ? with_wiki_time(answer, GENERATED_WIKI_TIME) : answer;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ namespace vornik::test {
 // A two-part cursor later than every change of the wiki and than every
 // `touched` but the re-rendered pages'.
 inline constexpr const char* QUIET_CURSOR = "2026-12-31T00:00:00Z|2026-12-31T00:05:00Z";
+// The wiki's clock, as its answers' curtimestamp tells it.
+inline constexpr const char* GENERATED_WIKI_TIME = "2026-12-31T01:00:00Z";
 
 class GeneratedWiki {
  public:

@@ -210,10 +210,10 @@ class Fake {
         return json_response(error_answer("readapidenied", json_inner(text())));
       case Place::wait_note:
         if (answers_ == 1) {
-          HttpResponse passing = json_response(error_answer(
+          HttpResponse transient = json_response(error_answer(
               c.variant % 2 == 0 ? "concurrency-limit" : "maxlag", json_inner(text())));
-          passing.headers.emplace_back("Retry-After", "1");
-          return passing;
+          transient.headers.emplace_back("Retry-After", "1");
+          return transient;
         }
         return json_response(error_answer("readapidenied", "refused"));
       case Place::html_page: {

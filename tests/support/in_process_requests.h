@@ -6,7 +6,7 @@
 // and here, and a test sees the same failure. Redirects (3xx with a
 // Location at this wiki) are followed, at most MAX_REDIRECTS, with no
 // credential after the first; a failure of a kind no answer makes (no
-// answer, TLS to a plain port, a passing answer given up on) is given with
+// answer, TLS to a plain port, a transient answer given up on) is given with
 // fail_next. Nothing is paced, asked again or waited for: a test of those
 // uses HttpClient and a server.
 //

@@ -22,7 +22,7 @@ inline const char* kind_name(RequestFailureKind kind) {
     case RequestFailureKind::not_json: return "not_json";
     case RequestFailureKind::web_page: return "web_page";
     case RequestFailureKind::credentialed_redirect: return "credentialed_redirect";
-    case RequestFailureKind::passing_answer: return "passing_answer";
+    case RequestFailureKind::transient_answer: return "transient_answer";
     case RequestFailureKind::not_object: return "not_object";
   }
   return "?";

@@ -23,4 +23,9 @@ HttpClient test_client(TestClientOptions options) {
       std::move(options.proxy), std::move(timings), options.retries, std::move(options.notes)});
 }
 
+Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address) {
+  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
+  return std::move(answer.json);
+}
+
 }  // namespace vornik::test

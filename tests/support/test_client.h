@@ -50,6 +50,10 @@ struct TestClientOptions {
 // Cannot fail (see HttpClient).
 HttpClient test_client(TestClientOptions options = {});
 
+// get_json_answer's JSON alone, for tests of the transfer rather than of the
+// answer.
+Result<JsonValue, RequestFailure> get_json(HttpClient& client, std::string_view address);
+
 }  // namespace vornik::test
 
 #endif  // VORNIK_TESTS_SUPPORT_TEST_CLIENT_H_

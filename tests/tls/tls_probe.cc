@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   vornik::HttpClient client = vornik::test::test_client(
       {.root_certificates = pem, .time_limit = std::chrono::milliseconds(10000)});
   vornik::Result<vornik::JsonValue, vornik::RequestFailure> result =
-      vornik::get_json(client, argv[2]);
+      vornik::test::get_json(client, argv[2]);
   if (!result.ok()) {
     // As a reader with no word of its own on the wiki's API would say it.
     std::printf("%s\n", vornik::request_failure_text(result.error(), {}).text.c_str());

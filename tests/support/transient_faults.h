@@ -1,8 +1,8 @@
 // Failures that pass by themselves, served on demand by the test servers,
 // and a pause that waits for none, so that a test rides out minutes of
 // outage in milliseconds.
-#ifndef VORNIK_TESTS_SUPPORT_PASSING_FAULTS_H_
-#define VORNIK_TESTS_SUPPORT_PASSING_FAULTS_H_
+#ifndef VORNIK_TESTS_SUPPORT_TRANSIENT_FAULTS_H_
+#define VORNIK_TESTS_SUPPORT_TRANSIENT_FAULTS_H_
 
 #include <atomic>
 #include <chrono>
@@ -58,4 +58,4 @@ std::string gzip(std::string_view body);
 
 }  // namespace vornik::test
 
-#endif  // VORNIK_TESTS_SUPPORT_PASSING_FAULTS_H_
+#endif  // VORNIK_TESTS_SUPPORT_TRANSIENT_FAULTS_H_

@@ -1,4 +1,4 @@
-#include "tests/support/passing_faults.h"
+#include "tests/support/transient_faults.h"
 
 #include <sys/socket.h>
 #include <zlib.h>

@@ -1,4 +1,4 @@
-#include "src/mediawiki/mediawiki_passing.h"
+#include "src/mediawiki/mediawiki_transient.h"
 
 #include <string>
 
@@ -18,25 +18,25 @@ FailureText describe_api_error(const ApiError& error) {
   return text;
 }
 
-bool is_passing_error(const ApiError& error) {
+bool is_transient_error(const ApiError& error) {
   return error.code == "concurrency-limit" || error.code.starts_with("internal_api_error_DB");
 }
 
 }  // namespace
 
-std::optional<Passing> mediawiki_passing(const TransportAnswer& answer, const JsonValue* json) {
-  if (json == nullptr) return passing_status(answer, json);
+std::optional<Transient> mediawiki_transient(const TransportAnswer& answer, const JsonValue* json) {
+  if (json == nullptr) return transient_status(answer, json);
   std::optional<ApiError> error = api_error(*json);
   if (!error) return std::nullopt;
   if (error->code == "maxlag") {
-    return Passing{describe_api_error(*error), true, MEDIAWIKI_LAG_WAIT};
+    return Transient{describe_api_error(*error), true, MEDIAWIKI_LAG_WAIT};
   }
-  if (is_passing_error(*error)) return Passing{describe_api_error(*error)};
+  if (is_transient_error(*error)) return Transient{describe_api_error(*error)};
   return std::nullopt;
 }
 
 RequestRules mediawiki_request_rules(const MediaWikiSettings& settings) {
-  RequestRules rules{mediawiki_passing, ""};
+  RequestRules rules{mediawiki_transient, ""};
   if (settings.maxlag) rules.added_parameters = "maxlag=" + std::to_string(*settings.maxlag);
   return rules;
 }

@@ -1,6 +1,6 @@
-// The MediaWiki reader asks again after the wiki's passing failures, sends
+// The MediaWiki reader asks again after the wiki's transient failures, sends
 // `maxlag`, and ends every run of a wiki that fails now and then complete.
-#include "src/mediawiki/mediawiki_passing.h"
+#include "src/mediawiki/mediawiki_transient.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/fake_api.h"
 #include "tests/fakes/generated_wiki.h"
-#include "tests/support/passing_faults.h"
 #include "tests/support/recorder.h"
 #include "tests/support/test_client.h"
+#include "tests/support/transient_faults.h"
 
 namespace vornik::test {
 namespace {
@@ -50,7 +50,7 @@ struct FullRead {
   }
 };
 
-TEST(MediaWikiPassing, AsksAgainAfterEachPassingFailure) {
+TEST(MediaWikiTransient, AsksAgainAfterEachTransientFailure) {
   for (Fault fault : all_faults()) {
     SCOPED_TRACE(fault_name(fault));
     OnePageWiki wiki;
@@ -69,7 +69,7 @@ TEST(MediaWikiPassing, AsksAgainAfterEachPassingFailure) {
   }
 }
 
-TEST(MediaWikiPassing, NotesTheWikisOwnWords) {
+TEST(MediaWikiTransient, NotesTheWikisOwnWords) {
   OnePageWiki wiki;
   wiki.api.fail(ask::parse(1),
                 {fault_response(Fault::maxlag), fault_response(Fault::database_error)});
@@ -87,10 +87,10 @@ TEST(MediaWikiPassing, NotesTheWikisOwnWords) {
                     "again in 2 s (retry 1 of 1)"}));
 }
 
-// The wiki's other errors are no passing failures: the read ends at once,
+// The wiki's other errors are no transient failures: the read ends at once,
 // as it always did. So does a lag that outlasts LONGEST_LAG, and the tries
 // running out, with the wiki's words.
-TEST(MediaWikiPassing, EndsWithTheUsualTextWhenNothingPasses) {
+TEST(MediaWikiTransient, EndsWithTheUsualTextWhenNothingPasses) {
   OnePageWiki refusing;
   refusing.api.fail(ask::parse(1), {json_response(error_answer("readapidenied", "No."))});
   FullRead refused(refusing.api.wiki(), 8);
@@ -126,7 +126,7 @@ TEST(MediaWikiPassing, EndsWithTheUsualTextWhenNothingPasses) {
 
 // `maxlag` goes on every request; without it the addresses are as they
 // always were.
-TEST(MediaWikiPassing, SendsMaxlagOnEveryRequest) {
+TEST(MediaWikiTransient, SendsMaxlagOnEveryRequest) {
   for (std::optional<int> maxlag : {std::optional<int>(5), std::optional<int>()}) {
     OnePageWiki wiki;
     FullRead run(wiki.api.wiki(), 8, maxlag);
@@ -143,10 +143,10 @@ TEST(MediaWikiPassing, SendsMaxlagOnEveryRequest) {
   }
 }
 
-// A wiki of 100 pages that fails 3 % of its requests with a mix of passing
+// A wiki of 100 pages that fails 3 % of its requests with a mix of transient
 // failures: every run of a seeded series ends complete, with every page.
 // Without asking again, few do.
-TEST(MediaWikiPassing, EveryRunOfAFlakyWikiEndsComplete) {
+TEST(MediaWikiTransient, EveryRunOfAFlakyWikiEndsComplete) {
   constexpr int SEEDS = 20;
   int complete_without_retries = 0;
   for (int retries : {DEFAULT_RETRIES, 0}) {
