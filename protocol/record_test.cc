@@ -100,8 +100,8 @@ TEST(WriteRecord, EscapesOnlyWhatJsonRequires) {
 TEST(WriteRecord, ExtraIsOrderedCompactAndLeftOutWhenEmpty) {
   Doc doc;
   doc.address = "1";
-  doc.extra["b"] = JsonValue(JsonObject{{"z", 1}, {"a", JsonArray{true, nullptr}}});
-  doc.extra["a"] = JsonValue(-7);
+  doc.extra["b"] = JsonValue(JsonObject{{"z", std::uint64_t{1}}, {"a", JsonArray{true, nullptr}}});
+  doc.extra["a"] = JsonValue(std::int64_t{-7});
   doc.extra["c"] = JsonValue(4.0);
   doc.extra["d"] = JsonValue(std::numeric_limits<double>::infinity());
   doc.extra["e"] = JsonValue(0.1);

@@ -21,6 +21,7 @@
 #include "base/json/json_reader.h"
 #include "base/json/json_writer.h"
 #include "base/text/utf8.h"
+#include "tests/support/json_equality.h"
 
 namespace vornik {
 namespace {

@@ -12,6 +12,7 @@
 
 #include "base/json/json_writer.h"
 #include "base/text/utf8.h"
+#include "tests/support/json_equality.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace vornik {
@@ -152,18 +153,21 @@ TEST(JsonReaderTest, ReadsValuesOfEveryKind) {
        JsonValue("A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80")},
       {"\"a\\u0000b\"", JsonValue(std::string("a\0b", 3))},
       {"[]", JsonValue(JsonArray{})},
-      {"[ 1 , [ ] , { } ]",
-       JsonValue(JsonArray{JsonValue(1), JsonValue(JsonArray{}), JsonValue(JsonObject{})})},
-      {"{\"b\":1,\"a\":2,\"b\":3}",
-       JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(3)}})},
+      {"[ 1 , [ ] , { } ]", JsonValue(JsonArray{JsonValue(std::uint64_t{1}), JsonValue(JsonArray{}),
+                                                JsonValue(JsonObject{})})},
+      {"{\"b\":1,\"a\":2,\"b\":3}", JsonValue(JsonObject{{"a", JsonValue(std::uint64_t{2})},
+                                                         {"b", JsonValue(std::uint64_t{3})}})},
       // Objects of one level in different orders, with repeated names.
       {R"([{"b":1,"a":2},{"a":3,"b":4},{"b":5,"b":6},{"a":7,"a":8}])",
-       JsonValue(JsonArray{JsonValue(JsonObject{{"a", JsonValue(2)}, {"b", JsonValue(1)}}),
-                           JsonValue(JsonObject{{"a", JsonValue(3)}, {"b", JsonValue(4)}}),
-                           JsonValue(JsonObject{{"b", JsonValue(6)}}),
-                           JsonValue(JsonObject{{"a", JsonValue(8)}})})},
-      {"{\"9\":1,\"10\":2,\"\":3}",
-       JsonValue(JsonObject{{"", JsonValue(3)}, {"10", JsonValue(2)}, {"9", JsonValue(1)}})},
+       JsonValue(JsonArray{JsonValue(JsonObject{{"a", JsonValue(std::uint64_t{2})},
+                                                {"b", JsonValue(std::uint64_t{1})}}),
+                           JsonValue(JsonObject{{"a", JsonValue(std::uint64_t{3})},
+                                                {"b", JsonValue(std::uint64_t{4})}}),
+                           JsonValue(JsonObject{{"b", JsonValue(std::uint64_t{6})}}),
+                           JsonValue(JsonObject{{"a", JsonValue(std::uint64_t{8})}})})},
+      {"{\"9\":1,\"10\":2,\"\":3}", JsonValue(JsonObject{{"", JsonValue(std::uint64_t{3})},
+                                                         {"10", JsonValue(std::uint64_t{2})},
+                                                         {"9", JsonValue(std::uint64_t{1})}})},
   };
   for (const ValueCase& c : cases) {
     Result<JsonValue> r = parse_json(c.text);
@@ -179,9 +183,9 @@ TEST(JsonReaderTest, ObjectsKeepOneMemberPerNameInByteOrder) {
   const JsonObject& members = *r->if_object();
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[0].name, "a");
-  EXPECT_EQ(members[0].value, JsonValue(2));
+  EXPECT_EQ(members[0].value, JsonValue(std::uint64_t{2}));
   EXPECT_EQ(members[1].name, "b");
-  EXPECT_EQ(members[1].value, JsonValue(3));
+  EXPECT_EQ(members[1].value, JsonValue(std::uint64_t{3}));
 }
 
 // Strings are scanned several bytes at a time; put the byte that ends a plain

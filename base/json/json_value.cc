@@ -4,14 +4,6 @@
 
 namespace vornik {
 
-JsonValue::JsonValue(int n) {
-  if (n < 0) {
-    storage_ = static_cast<std::int64_t>(n);
-  } else {
-    storage_ = static_cast<std::uint64_t>(n);
-  }
-}
-
 JsonValue::JsonValue(std::int64_t n) {
   if (n < 0) {
     storage_ = n;
@@ -54,7 +46,5 @@ const JsonValue* JsonValue::find(std::string_view name) const {
   if (it == object->end() || it->name != name) return nullptr;
   return &it->value;
 }
-
-bool operator==(const JsonValue& a, const JsonValue& b) { return a.storage_ == b.storage_; }
 
 }  // namespace vornik

@@ -29,7 +29,6 @@ class JsonValue {
   JsonValue();
   JsonValue(std::nullptr_t);
   JsonValue(bool b);
-  JsonValue(int n);
   JsonValue(std::uint64_t n);
   // A non-negative value is stored as u64, so equal numbers compare equal.
   JsonValue(std::int64_t n);
@@ -66,8 +65,6 @@ class JsonValue {
   // not an object or has no such member.
   const JsonValue* find(std::string_view name) const;
 
-  friend bool operator==(const JsonValue& a, const JsonValue& b);
-
  private:
   using Storage = std::variant<std::nullptr_t, bool, std::uint64_t, std::int64_t, double,
                                std::string, JsonArray, JsonObject>;
@@ -78,7 +75,6 @@ class JsonValue {
 struct JsonMember {
   std::string name;
   JsonValue value;
-  friend bool operator==(const JsonMember&, const JsonMember&) = default;
 };
 
 inline JsonValue::JsonValue() : storage_(nullptr) {}

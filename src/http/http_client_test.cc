@@ -11,6 +11,7 @@
 #include "src/http/credentials.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/json_equality.h"
 #include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
@@ -91,8 +92,9 @@ TEST(HttpClientTest, ReturnsAnyJsonDocument) {
       {R"({"query":{"pages":[1,2]}})",
        JsonValue(JsonObject{
            {"query",
-            JsonValue(JsonObject{{"pages", JsonValue(JsonArray{JsonValue(1), JsonValue(2)})}})}})},
-      {"[1,\"a\"]", JsonValue(JsonArray{JsonValue(1), JsonValue("a")})},
+            JsonValue(JsonObject{{"pages", JsonValue(JsonArray{JsonValue(std::uint64_t{1}),
+                                                               JsonValue(std::uint64_t{2})})}})}})},
+      {"[1,\"a\"]", JsonValue(JsonArray{JsonValue(std::uint64_t{1}), JsonValue("a")})},
       {"\"text\"", JsonValue("text")},
       {"null", JsonValue(nullptr)},
       {" \r\n\t{} \n\n", JsonValue(JsonObject{})},

@@ -13,6 +13,7 @@
 #include "src/http/http_client.h"
 #include "src/http/http_transport.h"
 #include "src/http/root_certificates.h"
+#include "tests/support/json_equality.h"
 #include "tests/support/loopback_listener.h"
 #include "tests/support/request_failures.h"
 #include "tests/support/test_client.h"

@@ -80,7 +80,7 @@ std::string kind_name(const JsonValue& value) {
 
 // A value of each JSON kind.
 std::array<JsonValue, 6> one_of_each_kind() {
-  return {JsonValue(nullptr), JsonValue(true),        JsonValue(7),
+  return {JsonValue(nullptr), JsonValue(true),        JsonValue(std::uint64_t{7}),
           JsonValue("x"),     JsonValue(JsonArray{}), JsonValue(JsonObject{})};
 }
 
