@@ -99,7 +99,7 @@ TEST(CheckRun, SaysWhatAMediaWikiRunWouldReadAskingOnlyItsFirstRequest) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    test::FakeApi api;
+    test::FakeApi api{test::Serving::loopback};
     std::string one_change =
         test::with_wiki_time(test::changes_answer({test::change_time("new", oldest)}), clock);
     api.on(test::ask::oldest_change(), one_change);

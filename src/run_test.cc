@@ -444,7 +444,7 @@ TEST(Program, ReaderFailureLeavesWrittenDocsAndNoDone) {
 }
 
 TEST(Program, NoteGoesToStandardErrorBeforeDone) {
-  test::FakeApi api;
+  test::FakeApi api{test::Serving::loopback};
   const std::string one_change =
       R"({"query":{"recentchanges":[{"type":"new","timestamp":"2024-05-01T00:00:00Z"}]}})";
   api.on(test::ask::oldest_change().with_wiki_time(), one_change);
@@ -465,7 +465,7 @@ TEST(Program, NoteGoesToStandardErrorBeforeDone) {
 // A request that fails for the moment is asked again after the wait the
 // wiki asks for; the wait is noted, and the run goes on to its end.
 TEST(Program, NotesEachWaitAndGoesOn) {
-  test::FakeApi api;
+  test::FakeApi api{test::Serving::loopback};
   api.on(test::ask::listing(), R"({"batchcomplete":true,"query":{"pages":[]}})");
   HttpResponse busy = json_response("<html>busy</html>", 503);
   busy.headers.emplace_back("Retry-After", "1");
@@ -717,7 +717,7 @@ TEST(Program, ARefusedFirstRequestFailsFast) {
 // A wiki that asks for a wait of 120 s, for a run ended from outside
 // during it.
 struct WaitingWiki {
-  test::FakeApi api;
+  test::FakeApi api{test::Serving::loopback};
   WaitingWiki() {
     HttpResponse busy = json_response("busy", 503);
     busy.headers.emplace_back("Retry-After", "120");
@@ -792,7 +792,7 @@ TEST(Program, ASignalEndsATransferInProgress) {
 // A host that stops reading (and keeps its end open): the run blocks on
 // writing a doc, and SIGTERM ends it there too.
 TEST(Program, ASignalEndsARunBlockedOnAFullOutput) {
-  test::FakeApi api;
+  test::FakeApi api{test::Serving::loopback};
   api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
   api.on(test::ask::listing(),
          R"({"batchcomplete":true,"query":{"pages":[{"pageid":1,"ns":0,"title":"A",)"
@@ -831,7 +831,7 @@ TEST(Program, ASignalEndsARunBlockedOnAFullOutput) {
 // With progress = "1", a read of a few seconds notes about once a second
 // what it has done and where it stands.
 TEST(Program, NotesProgressAtItsInterval) {
-  test::FakeApi api;
+  test::FakeApi api{test::Serving::loopback};
   api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
   std::string pages;
   for (int id = 1; id <= 15; ++id) {
@@ -862,7 +862,7 @@ TEST(Program, NotesProgressAtItsInterval) {
 // A url the wiki redirects works, at two requests each: one note says
 // which url to write.
 TEST(Program, NotesARedirectedUrlOnce) {
-  test::FakeApi api;
+  test::FakeApi api{test::Serving::loopback};
   api.on(test::ask::newest_change(), R"({"batchcomplete":true,"query":{"recentchanges":[]}})");
   api.on(test::ask::listing(),
          R"({"batchcomplete":true,"query":{"pages":[{"pageid":1,"ns":0,"title":"A",)"

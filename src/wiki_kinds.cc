@@ -26,9 +26,9 @@ Status no_options(SettingReader&, Settings&) {
 
 template <typename Settings, Status (*read_kind_space)(SettingReader&, Settings&),
           Status (*read_kind_options)(SettingReader&, Settings&),
-          Result<ReadOutcome> (*read_kind)(HttpClient&, const Settings&,
+          Result<ReadOutcome> (*read_kind)(WikiRequests&, const Settings&,
                                            const std::optional<std::string>&, const Emit&),
-          Result<std::string> (*check_kind)(HttpClient&, const Settings&,
+          Result<std::string> (*check_kind)(WikiRequests&, const Settings&,
                                             const std::optional<std::string>&)>
 Result<ReadKindOptions> settings_of(SettingReader& reader, std::string url) {
   Settings space;

@@ -547,12 +547,23 @@ class HostLongRunTest(unittest.TestCase):
                       "the cursor is now its last mark, 2024-03-04T10:00:00Z", err)
         self.assertEqual(self.pages("planets"), {"2", "3", "4", "5"})
         self.assertEqual(self.cursor("planets"), "2024-03-04T10:00:00Z")
+        # Killed (kill -9) after a later mark: that mark counts, and the text
+        # names the signal, not subprocess's negative status.
+        status, _, err = self.finish(self.start("planets", stream_of(
+            *docs(1, first=6), b'{"t":"mark","cursor":"resume|2024-03-04T10:00:00Z|x"}',
+            *docs(1, first=7)), status=-signal.SIGKILL))
+        self.assertEqual(status, 1)
+        self.assertIn("vornik failed (killed by signal 9 (SIGKILL)); kept 2 handed pages and "
+                      "0 deletes, the cursor is now its last mark, resume|2024-03-04T10:00:00Z|x",
+                      err)
+        self.assertEqual(self.pages("planets"), {"2", "3", "4", "5", "6", "7"})
+        self.assertEqual(self.cursor("planets"), "resume|2024-03-04T10:00:00Z|x")
         # The next run is given that mark.
         status, _, err = self.finish(self.start("planets", stream_of(
             b'{"t":"done","complete":false}')))
         self.assertEqual(status, 0, err)
         self.assertTrue((self.root / "planets.seen").read_text().startswith(
-            'cursor = "2024-03-04T10:00:00Z"\n'))
+            'cursor = "resume|2024-03-04T10:00:00Z|x"\n'))
 
     def test_a_signal_stops_vornik_removes_its_run_file_and_says_so(self):
         for number in (signal.SIGTERM, signal.SIGINT):

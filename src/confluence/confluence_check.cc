@@ -7,13 +7,13 @@
 #include "src/confluence/confluence_advice.h"
 #include "src/confluence/confluence_shapes.h"
 #include "src/date/timestamp.h"
-#include "src/reader/request_failure_text.h"
 #include "src/reader/wiki_clock.h"
+#include "src/reader/wiki_get.h"
 
 namespace vornik {
 namespace {
 
-std::string machine_now(const HttpClient& client) {
+std::string machine_now(const WikiRequests& client) {
   auto since_epoch = client.machine_time().time_since_epoch();
   return timestamp_of_seconds(
       std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
@@ -21,7 +21,7 @@ std::string machine_now(const HttpClient& client) {
 
 }  // namespace
 
-Result<std::string> check_confluence(HttpClient& client, const ConfluenceSettings& settings,
+Result<std::string> check_confluence(WikiRequests& client, const ConfluenceSettings& settings,
                                      const std::optional<std::string>& cursor) {
   client.set_rules(RequestRules{transient_status, ""});
   std::string text = "kind: confluence\n";

@@ -8,7 +8,7 @@
 
 #include "base/result.h"
 #include "src/confluence/confluence_settings.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 
 namespace vornik {
 
@@ -20,7 +20,7 @@ namespace vornik {
 // and why; the cursor's time and the wiki's clock (its Date header) against
 // the machine's. Fails with the failure a run's first request would end
 // with.
-Result<std::string> check_confluence(HttpClient& client, const ConfluenceSettings& settings,
+Result<std::string> check_confluence(WikiRequests& client, const ConfluenceSettings& settings,
                                      const std::optional<std::string>& cursor);
 
 }  // namespace vornik

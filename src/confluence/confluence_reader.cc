@@ -11,6 +11,7 @@
 #include "src/date/timestamp.h"
 #include "src/reader/requested_addresses.h"
 #include "src/reader/wiki_clock.h"
+#include "src/reader/wiki_get.h"
 
 namespace vornik {
 namespace {
@@ -39,7 +40,7 @@ FailureText unreadable_cursor_note(std::string_view cursor) {
 
 // The run's clock: the wiki's its answer tells in its Date header, when the
 // machine's clock trusts it, else the machine's.
-RunClock clock_of(const HttpClient& client, const JsonAnswer& answer) {
+RunClock clock_of(const WikiRequests& client, const JsonAnswer& answer) {
   std::chrono::system_clock::time_point now = client.machine_time();
   std::optional<std::string> wiki;
   if (answer.date_header) wiki = trusted_wiki_clock(*answer.date_header, now);
@@ -80,7 +81,7 @@ Result<std::optional<std::string>> read_answer(const JsonValue& answer, std::str
 
 }  // namespace
 
-Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
+Result<ReadOutcome> read_confluence(WikiRequests& client, const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor, const Emit& emit) {
   // Confluence answers transient failures with their status alone.
   client.set_rules(RequestRules{transient_status, ""});

@@ -11,7 +11,7 @@
 #include "base/result.h"
 #include "src/confluence/confluence_address.h"
 #include "src/confluence/confluence_settings.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/reader/read_item.h"
 
 namespace vornik {
@@ -33,7 +33,7 @@ namespace vornik {
 //     for other content than the first request, and for a result of another
 //     space (confluence_asked.h);
 //   - a whole space's listing that saw no time hands no mark.
-Result<ReadOutcome> read_confluence(HttpClient& client, const ConfluenceSettings& settings,
+Result<ReadOutcome> read_confluence(WikiRequests& client, const ConfluenceSettings& settings,
                                     const std::optional<std::string>& cursor, const Emit& emit);
 
 }  // namespace vornik

@@ -10,6 +10,7 @@
 #include "base/json/json_path.h"
 #include "base/json/json_reader.h"
 #include "tests/fakes/fake_confluence.h"
+#include "tests/support/in_process_requests.h"
 #include "tests/support/recorder.h"
 #include "tests/support/request_target.h"
 #include "tests/support/test_client.h"
@@ -25,6 +26,7 @@ using test::FakeContent;
 using test::FakeSite;
 using test::HttpRequest;
 using test::HttpResponse;
+using test::InProcessRequests;
 using test::parse_request_target;
 using test::Recorder;
 using test::RequestTarget;
@@ -43,7 +45,7 @@ std::string describe_generated(ConfluenceFlavor flavor, const std::string& wiki,
 }
 
 // The query of the first request's CQL, decoded.
-std::string first_cql(const TestServer& server) {
+std::string first_cql(const InProcessRequests& server) {
   return parse_request_target(server.targets().at(0)).value("cql");
 }
 
@@ -60,7 +62,7 @@ struct NotingSite {
   FakeConfluence fake;
   std::mutex mutex;
   std::vector<std::string> noted;
-  TestServer server{[this](const HttpRequest& request) {
+  InProcessRequests server{[this](const HttpRequest& request) {
     HttpResponse response = fake.answer(request);
     Result<JsonValue> answer = parse_json(response.body);
     std::lock_guard<std::mutex> lock(mutex);
@@ -110,7 +112,7 @@ TEST(ReadConfluence, ListsASpaceThroughEveryKindOfSite) {
     site.contents = test::generated_pages(c.flavor, c.key, 120);
     NotingSite noting(std::move(site));
     std::string wiki = noting.server.base_url() + c.context;
-    HttpClient client = test_client();
+    WikiRequests& client = noting.server;
     Recorder recorder;
 
     Result<ReadOutcome> outcome =
@@ -147,14 +149,14 @@ TEST(ReadConfluence, HandsEachPageBeforeTheNextRequest) {
   std::atomic<std::size_t> pages_handed{0};
   std::mutex mutex;
   std::vector<std::size_t> handed_at_request;
-  TestServer server([&](const HttpRequest& r) {
+  InProcessRequests server([&](const HttpRequest& r) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       handed_at_request.push_back(pages_handed.load());
     }
     return fake.answer(r);
   });
-  HttpClient client = test_client();
+  WikiRequests& client = server;
   std::vector<std::string> ids;
   std::vector<std::string> marks;
   Emit emit = [&](ReadItem item) {
@@ -204,9 +206,9 @@ TEST(ReadConfluence, MapsResultsToPagesAndKeepsTheNewestTime) {
        ""},
   };
   FakeConfluence fake(std::move(site));
-  TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
+  InProcessRequests server([&](const HttpRequest& r) { return fake.answer(r); });
   std::string wiki = server.base_url() + "/wiki";
-  HttpClient client = test_client();
+  WikiRequests& client = server;
   Recorder recorder;
 
   Result<ReadOutcome> outcome =
@@ -258,8 +260,8 @@ TEST(ReadConfluence, SearchesFromADayBeforeTheCursor) {
     FakeSite site;
     site.contents = c.contents;
     FakeConfluence fake(std::move(site));
-    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
-    HttpClient client = test_client();
+    InProcessRequests server([&](const HttpRequest& r) { return fake.answer(r); });
+    WikiRequests& client = server;
     std::vector<std::string> ids;
     std::vector<std::string> marks;
     Emit emit = [&](ReadItem item) {
@@ -299,7 +301,7 @@ TEST(ReadConfluence, FollowsTheSearchLinksAsGiven) {
     site.space_key = "DOC";
     site.contents = test::generated_pages(c.flavor, "DOC", 120);
     NotingSite noting(std::move(site));
-    HttpClient client = test_client();
+    WikiRequests& client = noting.server;
     Recorder recorder;
 
     Result<ReadOutcome> outcome =
@@ -358,8 +360,8 @@ TEST(ReadConfluence, AnAnswerOfAnotherShapeFails) {
        "{wiki}/rest/api/content: the wiki's `_links` is a string, where an object stands"},
   };
   for (const Case& c : cases) {
-    TestServer server([&](const HttpRequest&) { return test::json_response(c.body); });
-    HttpClient client = test_client();
+    InProcessRequests server([&](const HttpRequest&) { return test::json_response(c.body); });
+    WikiRequests& client = server;
     Recorder recorder;
 
     Result<ReadOutcome> outcome = read_confluence(
@@ -394,7 +396,7 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
     std::atomic<std::size_t> requests{0};
     std::mutex mutex;
     std::string first_target;
-    TestServer server([&](const HttpRequest& request) {
+    InProcessRequests server([&](const HttpRequest& request) {
       std::size_t n = requests++;
       std::string link = n < c.links.size() ? c.links[n] : "";
       {
@@ -408,7 +410,7 @@ TEST(ReadConfluence, ANextLinkBackToAnEarlierPageEndsTheRead) {
           R"("_links":{"next":")" +
           link + R"("}})");
     });
-    HttpClient client = test_client();
+    WikiRequests& client = server;
     Recorder recorder;
     Result<ReadOutcome> outcome = read_confluence(
         client, ConfluenceSettings{server.base_url(), "DOC"}, std::nullopt, recorder.emit());
@@ -469,12 +471,12 @@ TEST(ReadConfluence, ANextLinkOrAResultOfAnotherSpaceFailsTheRead) {
     site.max_limit = 2;
     FakeConfluence fake(std::move(site));
     std::atomic<int> requests{0};
-    TestServer server([&](const HttpRequest& r) {
+    InProcessRequests server([&](const HttpRequest& r) {
       HttpResponse response = fake.answer(r);
       if (++requests == 1) response.body = replaced(response.body, c.from, c.to);
       return response;
     });
-    HttpClient client = test_client();
+    WikiRequests& client = server;
     Recorder recorder;
     std::optional<std::string> cursor;
     if (c.search) cursor = "2024-01-15T10:30:00Z";
@@ -504,13 +506,13 @@ TEST(ReadConfluence, AFailedRequestKeepsWhatWasHandedAndMarksNothing) {
   site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 250);
   FakeConfluence fake(std::move(site));
   std::atomic<int> requests{0};
-  TestServer server([&](const HttpRequest& r) {
+  InProcessRequests server([&](const HttpRequest& r) {
     if (++requests == 3) {
       return test::json_response(R"({"statusCode":500,"message":"Internal Server Error"})", 500);
     }
     return fake.answer(r);
   });
-  HttpClient client = test_client();
+  WikiRequests& client = server;
   Recorder recorder;
 
   Result<ReadOutcome> outcome =
@@ -546,8 +548,8 @@ TEST(ReadConfluence, ACursorThatIsNoTimeReadsTheWholeSpace) {
     FakeSite site;
     site.contents = test::generated_pages(ConfluenceFlavor::cloud, "DOC", 3);
     FakeConfluence fake(std::move(site));
-    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
-    HttpClient client = test_client();
+    InProcessRequests server([&](const HttpRequest& r) { return fake.answer(r); });
+    WikiRequests& client = server;
     Recorder recorder;
 
     Result<ReadOutcome> outcome = read_confluence(
@@ -632,12 +634,12 @@ TEST(ReadConfluence, TheWikisClockBoundsTheMark) {
     FakeSite site;
     site.contents = c.contents;
     FakeConfluence fake(std::move(site));
-    TestServer server([&](const HttpRequest& r) {
+    InProcessRequests server([&](const HttpRequest& r) {
       HttpResponse response = fake.answer(r);
       if (c.date) response.headers.emplace_back("Date", *c.date);
       return response;
     });
-    HttpClient client = test_client();
+    WikiRequests& client = server;
     Recorder recorder;
 
     Result<ReadOutcome> outcome = read_confluence(
@@ -675,8 +677,8 @@ TEST(ReadConfluence, AnEmitFailureEndsTheReadAtOnce) {
     FakeSite site;
     site.generated = c.pages;
     FakeConfluence fake(std::move(site));
-    TestServer server([&](const HttpRequest& r) { return fake.answer(r); });
-    HttpClient client = test_client();
+    InProcessRequests server([&](const HttpRequest& r) { return fake.answer(r); });
+    WikiRequests& client = server;
     int calls = 0;
     Emit emit = [&](ReadItem) -> Status {
       if (++calls == c.failing_call) return Failure{"Broken pipe (os error 32)"};

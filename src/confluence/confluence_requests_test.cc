@@ -12,9 +12,8 @@
 #include "src/confluence/confluence_address.h"
 #include "src/confluence/confluence_reader.h"
 #include "tests/fakes/fake_confluence.h"
+#include "tests/support/in_process_requests.h"
 #include "tests/support/recorder.h"
-#include "tests/support/test_client.h"
-#include "tests/support/test_server.h"
 
 namespace vornik {
 namespace {
@@ -51,8 +50,8 @@ Targets targets_of_read(test::ConfluenceFlavor flavor, const std::string& contex
   site.context = context;
   site.contents = test::generated_pages(flavor, "DOC", pages);
   test::FakeConfluence fake(std::move(site));
-  test::TestServer server([&](const test::HttpRequest& r) { return fake.answer(r); });
-  HttpClient client = test::test_client();
+  test::InProcessRequests server([&](const test::HttpRequest& r) { return fake.answer(r); });
+  WikiRequests& client = server;
   test::Recorder recorder;
   Result<ReadOutcome> outcome = read_confluence(
       client, ConfluenceSettings{server.base_url() + context, "DOC"}, cursor, recorder.emit());

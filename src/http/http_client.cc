@@ -13,18 +13,11 @@
 
 namespace vornik {
 
-// Redacted whole before the cut: a credential holding a "?" (or written
-// with one) would otherwise leave its start before the cut.
-std::string shown_address(const HttpClient& client, std::string_view address) {
-  std::string redacted = redact_secrets(address, client.secret_forms());
-  return escape_for_print(std::string_view(redacted).substr(0, redacted.find('?')));
-}
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-RequestFailure request_failure(const HttpClient& client, std::string_view address,
+RequestFailure request_failure(const WikiRequests& client, std::string_view address,
                                RequestFailureKind kind, std::string description = {}) {
   RequestFailure failure{kind, shown_address(client, address), std::move(description)};
   failure.credential_sent = client.authorization().has_value();
@@ -36,7 +29,7 @@ RequestFailure request_failure(const HttpClient& client, std::string_view addres
 // a part of it (a "#" ends the address, spaces come back as %20, dot
 // segments are resolved), which no redaction finds whole: then nothing of
 // the address is shown.
-std::string shown_redirect(const HttpClient& client, const TransportAnswer& answer) {
+std::string shown_redirect(const WikiRequests& client, const TransportAnswer& answer) {
   for (const std::string& location : answer.locations) {
     if (redact_secrets(location, client.secret_forms()) != location) {
       return std::string(REDACTION_MARK);
@@ -46,7 +39,7 @@ std::string shown_redirect(const HttpClient& client, const TransportAnswer& answ
 }
 
 // The facts of an answer that came back, for a failure of it.
-RequestFailure answer_failure(const HttpClient& client, std::string_view address,
+RequestFailure answer_failure(const WikiRequests& client, std::string_view address,
                               RequestFailureKind kind, const TransportAnswer& answer) {
   RequestFailure failure = request_failure(client, address, kind);
   failure.status = answer.status;
@@ -59,7 +52,7 @@ RequestFailure answer_failure(const HttpClient& client, std::string_view address
 // apply (redaction.h), then cut to ERROR_BODY_CHARS characters and escaped,
 // so that it stays on one line. Cut first, the start of a credential that
 // straddles the cut would stay.
-RequestFailure status_failure(const HttpClient& client, std::string_view address,
+RequestFailure status_failure(const WikiRequests& client, std::string_view address,
                               const TransportAnswer& answer) {
   RequestFailure failure =
       answer_failure(client, address, RequestFailureKind::error_status, answer);
@@ -84,34 +77,8 @@ struct Attempt {
 
 // A credential never goes out after a redirect, so an answer that came
 // after one is not the answer a credentialed run asked for.
-bool is_refused_redirect(const HttpClient& client, const TransportAnswer& answer) {
+bool is_refused_redirect(const WikiRequests& client, const TransportAnswer& answer) {
   return answer.redirected_to && client.authorization();
-}
-
-// The answer as JSON, or the failure it is.
-Result<JsonAnswer, RequestFailure> read_answer(const HttpClient& client, std::string_view address,
-                                               const TransportAnswer& answer) {
-  if (is_refused_redirect(client, answer)) {
-    return answer_failure(client, address, RequestFailureKind::credentialed_redirect, answer);
-  }
-  const std::string& body = answer.body;
-  if (!is_valid_utf8(body)) {
-    return answer_failure(client, address, RequestFailureKind::not_utf8, answer);
-  }
-  if (answer.status < 200 || answer.status > 299) {
-    return status_failure(client, address, answer);
-  }
-  Result<JsonValue> json = parse_json(body);
-  if (json.ok()) {
-    return JsonAnswer{std::move(json).value(), answer.redirected_to, answer.date_header,
-                      answer.retry_after_header};
-  }
-  if (trim_white_space_start(body).starts_with('<')) {
-    return answer_failure(client, address, RequestFailureKind::web_page, answer);
-  }
-  RequestFailure failure = answer_failure(client, address, RequestFailureKind::not_json, answer);
-  failure.description = json.error();
-  return failure;
 }
 
 // The kind of failure of a request that got no answer.
@@ -121,7 +88,7 @@ RequestFailureKind kind_of(const TransferFailure& failure) {
   return RequestFailureKind::transfer;
 }
 
-// A request that got no answer, asked again when its failure may pass.
+// A request that got no answer, asked again when its failure is transient.
 Attempt transfer_attempt(const HttpClient& client, std::string_view address,
                          TransferFailure failed) {
   std::optional<Transient> transient;
@@ -139,8 +106,8 @@ Attempt fetch_json(HttpClient& client, std::string_view address) {
   Result<TransportAnswer, TransferFailure> answer =
       client.transport().get(address, client.timings().time_limit, client.take_body_storage());
   if (!answer.ok()) return transfer_attempt(client, address, std::move(answer).failure());
-  Attempt attempt{read_answer(client, address, *answer), std::nullopt, answer->retry_after_header,
-                  answer->date_header};
+  Attempt attempt{read_json_answer(client, address, *answer), std::nullopt,
+                  answer->retry_after_header, answer->date_header};
   bool error_status = answer->status < 200 || answer->status > 299;
   const TransientCheck& check = client.rules().transient;
   if (check && !is_refused_redirect(client, *answer) && (error_status || attempt.result.ok())) {
@@ -228,6 +195,32 @@ RequestFailure come_back_later(const HttpClient& client, std::string_view addres
 
 }  // namespace
 
+Result<JsonAnswer, RequestFailure> read_json_answer(const WikiRequests& client,
+                                                    std::string_view address,
+                                                    const TransportAnswer& answer) {
+  if (is_refused_redirect(client, answer)) {
+    return answer_failure(client, address, RequestFailureKind::credentialed_redirect, answer);
+  }
+  const std::string& body = answer.body;
+  if (!is_valid_utf8(body)) {
+    return answer_failure(client, address, RequestFailureKind::not_utf8, answer);
+  }
+  if (answer.status < 200 || answer.status > 299) {
+    return status_failure(client, address, answer);
+  }
+  Result<JsonValue> json = parse_json(body);
+  if (json.ok()) {
+    return JsonAnswer{std::move(json).value(), answer.redirected_to, answer.date_header,
+                      answer.retry_after_header};
+  }
+  if (trim_white_space_start(body).starts_with('<')) {
+    return answer_failure(client, address, RequestFailureKind::web_page, answer);
+  }
+  RequestFailure failure = answer_failure(client, address, RequestFailureKind::not_json, answer);
+  failure.description = json.error();
+  return failure;
+}
+
 HttpClient::HttpClient(HttpClientConfig config)
     : next_request_at_(Clock::now()),
       authorization_(authorization_for_token(config.token)),
@@ -273,6 +266,10 @@ void HttpClient::count_try(bool repeated) {
 
 void HttpClient::run_request_hook() const {
   if (before_request_) before_request_(*this);
+}
+
+Result<JsonAnswer, RequestFailure> HttpClient::get(std::string_view address) {
+  return get_json_answer(*this, address);
 }
 
 void HttpClient::wait_for_turn() const { wait_unless_stopped(next_request_at_); }
@@ -331,14 +328,6 @@ Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::stri
     client.note(describe_wait(client, sent, transient, wait, retries, allowed, lag));
     client.timings().pause(wait);
   }
-}
-
-Result<JsonAnswer, RequestFailure> get_json_object(HttpClient& client, std::string_view address) {
-  TRY_ASSIGN(JsonAnswer answer, get_json_answer(client, address));
-  if (!answer.json.is_object()) {
-    return request_failure(client, address, RequestFailureKind::not_object);
-  }
-  return answer;
 }
 
 std::string encode_query_value(std::string_view value) {

@@ -1,4 +1,5 @@
-// The one HTTP client of a run, and the JSON GET every reader uses.
+// The one HTTP client of a run, and the JSON GET every reader uses: the
+// program's WikiRequests (wiki_requests.h).
 //
 // Transport: libcurl, one easy handle reused for every request (keep-alive),
 // HTTP/1.1 only. Redirects are followed here, not by libcurl, so that neither
@@ -26,6 +27,7 @@
 #include "src/http/proxy_settings.h"
 #include "src/http/request_failure.h"
 #include "src/http/retry.h"
+#include "src/http/wiki_requests.h"
 
 namespace vornik {
 
@@ -78,25 +80,6 @@ class HttpClient;
 // again), after the pacing wait: the main flow's progress notes hang here.
 using RequestHook = std::function<void(const HttpClient& client)>;
 
-// Where a read stands, as its reader last said, for the progress notes:
-// words such as "the listing at “Mars”" or "the change list at
-// 2024-03-05T09:30:00Z"; "" before the reader said anything.
-struct ReadPosition {
-  std::string where;
-};
-
-// What a reader tells the client about its wiki, for every request it makes
-// from then on.
-struct RequestRules {
-  // Which answers are failures that may pass by themselves (retry.h); null
-  // for none (a transfer failure still may pass).
-  TransientCheck transient{};
-  // Query parameters added to every address sent ("name=value&…", already
-  // encoded; "" for none). Neither failure texts nor the walks' repeat check
-  // see them: they are the same on every request.
-  std::string added_parameters{};
-};
-
 // Everything a client is set up from. A plain value: the program builds it
 // once, from its settings and the proxy its set-up read from the environment
 // (build_http_client); tests and benchmarks build their own.
@@ -125,25 +108,26 @@ struct HttpClientConfig {
 
 class HttpTransport;  // libcurl state; defined in src/http/http_transport.h
 
-class HttpClient {
+class HttpClient : public WikiRequests {
  public:
   // Builds the request headers once, since they never change during a run.
   // Cannot fail short of memory exhaustion: a token or user agent unfit for
   // a header, or a transfer library that failed to start, makes every
   // request fail instead, before anything is sent.
   explicit HttpClient(HttpClientConfig config);
-  ~HttpClient();
+  ~HttpClient() override;
   HttpClient(const HttpClient&) = delete;
   HttpClient& operator=(const HttpClient&) = delete;
 
-  // "Bearer {token}" or "Basic {base64}", absent without a (non-empty) token.
-  const std::optional<std::string>& authorization() const { return authorization_; }
-  // The forms of the token and of the proxy's login that failure texts
-  // never show (credentials.h).
-  const std::vector<std::string>& secret_forms() const { return secret_forms_; }
+  // get_json_answer.
+  Result<JsonAnswer, RequestFailure> get(std::string_view address) override;
+  const std::optional<std::string>& authorization() const override { return authorization_; }
+  const std::vector<std::string>& secret_forms() const override { return secret_forms_; }
   const ClientTimings& timings() const { return timings_; }
-  // The machine's clock now (ClientTimings::machine_clock).
-  std::chrono::system_clock::time_point machine_time() const { return timings_.machine_clock(); }
+  // ClientTimings::machine_clock.
+  std::chrono::system_clock::time_point machine_time() const override {
+    return timings_.machine_clock();
+  }
 
   // The pacing of requests: no request starts before next_request_at(),
   // REQUEST_GAP (the configured gap) after the previous one ended.
@@ -158,10 +142,9 @@ class HttpClient {
 
   int retries() const { return retries_; }
   const RequestRules& rules() const { return rules_; }
-  // A reader sets its rules before its first request.
-  void set_rules(RequestRules rules) { rules_ = std::move(rules); }
+  void set_rules(RequestRules rules) override { rules_ = std::move(rules); }
   // Passes a note to the sink, if there is one.
-  void note(std::string_view text) const;
+  void note(std::string_view text) const override;
 
   // Tries made so far (every one that went out), and how many of them
   // asked a request again.
@@ -170,13 +153,9 @@ class HttpClient {
   void count_try(bool repeated);
   void run_request_hook() const;
 
-  // The reader says here where its read stands; the progress notes read it.
-  ReadPosition& position() { return position_; }
+  ReadPosition& position() override { return position_; }
   const ReadPosition& position() const { return position_; }
-
-  // True the first time only: a note said once per run (a redirected
-  // `url`) asks here whether it was said already.
-  bool first_redirect_note() { return !std::exchange(redirect_noted_, true); }
+  bool first_redirect_note() override { return !std::exchange(redirect_noted_, true); }
 
   // Where the next answer's body is written (HttpTransport::get): the
   // storage of the last body read, handed back once it has been read, so
@@ -223,16 +202,6 @@ struct ClientSettings {
 // call only.
 HttpClient build_http_client(const ClientSettings& settings);
 
-// A JSON answer, where the request's redirects led when it was redirected
-// (no credential went there), the answer's Date header as sent, and its
-// Retry-After.
-struct JsonAnswer {
-  JsonValue json;
-  std::optional<std::string> redirected_to;
-  std::optional<std::string> date_header;
-  std::optional<std::string> retry_after_header{};
-};
-
 // GET `address` (its query already encoded, the rules' parameters added)
 // and read the answer as JSON. Waits for the client's turn first and ends
 // it afterwards, also after a failure. A failure that may pass (a transfer
@@ -262,16 +231,14 @@ struct JsonAnswer {
 // the credential may read. Both arguments are borrowed for the call only.
 Result<JsonAnswer, RequestFailure> get_json_answer(HttpClient& client, std::string_view address);
 
-// get_json_answer, then a not_object failure for any JSON value but an
-// object: every answer a reader takes apart is an object, and a list or a
-// bare value would read as one without pages.
-Result<JsonAnswer, RequestFailure> get_json_object(HttpClient& client, std::string_view address);
-
-// The address as failure texts show it: cut before the query, so that
-// continuation tokens, search text and ids never appear in a message, with
-// the client's credential redacted and control characters escaped (it may
-// come from an answer, as a next link does).
-std::string shown_address(const HttpClient& client, std::string_view address);
+// How the client reads an answer that came back, for a run with `client`'s
+// credential: as JSON, or as the failure it is (an answer after a redirect
+// in a run with a credential, not UTF-8, an error status with its excerpt,
+// a web page, not JSON), as get_json_answer fails. Pure: an in-process
+// WikiRequests of the tests reads its answers with it too.
+Result<JsonAnswer, RequestFailure> read_json_answer(const WikiRequests& client,
+                                                    std::string_view address,
+                                                    const TransportAnswer& answer);
 
 // Percent-encodes every byte but A-Z a-z 0-9 - . _ ~ (upper-case hex).
 std::string encode_query_value(std::string_view value);

@@ -79,7 +79,7 @@ TEST(MediaWikiErrorAnswer, AtEveryRequestEndsTheRunWithoutMark) {
     FakeApi api;
     serve_small_wiki(api);
     api.on(c.refused, error_answer("readapidenied", DENIED_INFO));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome = read_mediawiki(
         client, MediaWikiSettings{.url = api.wiki()},
@@ -156,7 +156,7 @@ TEST(MediaWikiErrorAnswer, TheTextSaysWhatToDo) {
     api.on(c.refused, c.answer);
     std::optional<std::string> token;
     if (c.credential_sent) token = "t";
-    HttpClient client = test_client({.token = token});
+    InProcessRequests client = api.in_process({.token = token});
     Recorder recorder;
     std::string wiki = c.moved ? api.moved_wiki() : api.wiki();
     Result<ReadOutcome> outcome =
@@ -188,7 +188,7 @@ TEST(MediaWikiErrorAnswer, OnlyAVanishedPageIsPassedOverInAParse) {
     FakeApi api;
     serve_small_wiki(api);
     api.on(ask::parse(1), error_answer(c.code, "x"));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -345,7 +345,7 @@ TEST(MediaWikiAnswerShape, AnAnswerOfAnotherShapeEndsTheRunWithoutMark) {
     FakeApi api;
     serve_small_wiki(api);
     api.on(c.asked, c.answer);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome = read_mediawiki(
         client, MediaWikiSettings{.url = api.wiki()},
@@ -393,7 +393,7 @@ TEST(MediaWikiAnswerShape, ARealWikisAnswersPass) {
     std::string id = *text_at(*page, "pageid");
     api.on(ask::parse(id), about_page(sample("parse-earth.json"), 11, id));
   }
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder full;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, full.emit());

@@ -11,6 +11,9 @@
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_continuation.h"
+#include "src/mediawiki/mediawiki_get.h"
+#include "src/mediawiki/mediawiki_namespace_check.h"
+#include "src/mediawiki/mediawiki_page_step.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -41,13 +44,14 @@ struct ChangeWalk {
   std::vector<std::string> queued;
 };
 
-Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk, const Emit& emit);
+Status flush_queued(WikiRequests& client, std::string_view wiki, ChangeWalk& walk,
+                    const Emit& emit);
 
 // Works through one list answer, entry by entry, until a step fails; then
 // acts on the pages still queued, so that every page an answer names is
 // handed before the next answer is asked.
 template <typename Step>
-Status walk_answer(HttpClient& client, std::string_view wiki, const JsonArray& entries,
+Status walk_answer(WikiRequests& client, std::string_view wiki, const JsonArray& entries,
                    ChangeWalk& walk, const Emit& emit, Step step) {
   ++walk.answer;
   walk.answer_newest.clear();
@@ -59,7 +63,7 @@ Status walk_answer(HttpClient& client, std::string_view wiki, const JsonArray& e
   return flush_queued(client, wiki, walk, emit);
 }
 
-Failure asked_page_not_listed(const HttpClient& client, std::string_view address,
+Failure asked_page_not_listed(const WikiRequests& client, std::string_view address,
                               std::string_view page_id) {
   return Failure{shown_address(client, address) +
                  ": the wiki's answer does not list the asked page " + std::string(page_id)};
@@ -82,7 +86,7 @@ std::string joined_ids(const std::vector<std::string>& page_ids) {
 // deletions, after which the page still exists, so only the wiki's current
 // answer can tell whether it is gone. One request asks them all; the wiki
 // lists them in page-id order, not in the order asked.
-Status read_changed_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status read_changed_pages(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                           const std::vector<std::string>& page_ids, const Emit& emit) {
   std::string ids = joined_ids(page_ids);
   std::map<std::string, JsonValue> listed;
@@ -119,7 +123,8 @@ Status read_changed_pages(HttpClient& client, std::string_view wiki, std::string
 }
 
 // Asks the page information of the pages queued so far, and acts on them.
-Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk, const Emit& emit) {
+Status flush_queued(WikiRequests& client, std::string_view wiki, ChangeWalk& walk,
+                    const Emit& emit) {
   if (walk.queued.empty()) return {};
   std::vector<std::string> page_ids = std::move(walk.queued);
   walk.queued.clear();
@@ -132,7 +137,7 @@ Status flush_queued(HttpClient& client, std::string_view wiki, ChangeWalk& walk,
 // mark would pass it for good, so the page is read again. Within one answer,
 // and for the changes a batch repeats from the one before, a page is read
 // once.
-Status read_page_once(HttpClient& client, std::string_view wiki,
+Status read_page_once(WikiRequests& client, std::string_view wiki,
                       const std::optional<std::string>& page_id,
                       const std::optional<std::string>& time, ChangeWalk& walk, const Emit& emit) {
   if (!page_id || *page_id == "0") return {};
@@ -149,7 +154,7 @@ Status read_page_once(HttpClient& client, std::string_view wiki,
 }
 
 // Acts on one change of a batch.
-Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& change,
+Status read_change(WikiRequests& client, std::string_view wiki, const JsonValue& change,
                    ChangeWalk& walk, const Emit& emit) {
   TRY_ASSIGN(std::optional<std::string> timestamp, wiki_time_at(change, "timestamp"));
   // Every listed change moves the mark, also those passed over below.
@@ -167,8 +172,8 @@ Status read_change(HttpClient& client, std::string_view wiki, const JsonValue& c
 // of a page moved into it (the move is listed under the old title's
 // namespace), nor of the redirect a move leaves at the old title (a new page
 // without a change of its own).
-Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& move, ChangeWalk& walk,
-                 const Emit& emit) {
+Status read_move(WikiRequests& client, std::string_view wiki, const JsonValue& move,
+                 ChangeWalk& walk, const Emit& emit) {
   std::optional<std::string> time = text_at(move, "timestamp");
   if (time) client.position().where = "the move log at " + *time;
   // A move within the namespace is in its change list too, and the moved
@@ -188,7 +193,7 @@ Status read_move(HttpClient& client, std::string_view wiki, const JsonValue& mov
 // The moves since the cursor, in all namespaces. Their times never move the
 // mark: the mark comes from the namespace's own change list, which a later
 // run walks again from there.
-Status read_moves(HttpClient& client, std::string_view wiki, std::string_view start,
+Status read_moves(WikiRequests& client, std::string_view wiki, std::string_view start,
                   ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
   ContinueMembers went_on;
@@ -211,7 +216,7 @@ Status read_moves(HttpClient& client, std::string_view wiki, std::string_view st
 // batch is followed while its answer has `continue` (a full batch, and also
 // a short one the wiki's result-size limit cut), and only an answer without
 // it ends the list.
-Status read_change_batches(HttpClient& client, std::string_view wiki, std::string_view start,
+Status read_change_batches(WikiRequests& client, std::string_view wiki, std::string_view start,
                            ChangeWalk& walk, const Emit& emit) {
   RequestedAddresses asked;
   ContinueMembers went_on;
@@ -233,7 +238,7 @@ Status read_change_batches(HttpClient& client, std::string_view wiki, std::strin
 
 }  // namespace
 
-Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
+Result<ChangesRead> read_changes(WikiRequests& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  std::string_view start, const Emit& emit) {
   ChangeWalk walk{name_space, std::string(cursor), {}, 0, {}, {}, {}};

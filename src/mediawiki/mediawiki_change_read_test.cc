@@ -21,7 +21,7 @@ const std::string CURSOR = "2026-12-15T03:38:00Z";
 
 // The change list and the move log from `cursor`, then the mark the reader
 // would hand for them.
-Status read_recent_changes(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status read_recent_changes(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                            std::string_view cursor, const Emit& emit) {
   TRY_ASSIGN(ChangesRead read, read_changes(client, wiki, name_space, cursor, cursor, emit));
   return emit(MarkItem{std::move(read.newest)});
@@ -55,7 +55,7 @@ TEST(MediaWikiChangeRead, ActsOncePerPageByWhatTheWikiSaysNow) {
   api.on(ask::parse(24), parse_answer(24, "nemesis"));
   api.on(ask::parse(45), parse_answer(45, "voyager"));
 
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), info, ask::parse(22), ask::parse(24),
@@ -100,7 +100,7 @@ TEST(MediaWikiChangeRead, AsksPageInformationFiftyPagesARequest) {
     }
   }
   asks.push_back(ask::move_log(CURSOR));
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.asks(), asks);
@@ -143,7 +143,7 @@ TEST(MediaWikiChangeRead, PageInformationCutByTheResultSizeLimitIsMerged) {
     api.on(rest, pages_answer("[" + page_entry(3, "Three", t) + "]"));
     api.on(ask::parse(5), parse_answer(5, "x"));
     api.on(ask::parse(3), parse_answer(3, "x"));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
     if (c.items.empty()) {
@@ -217,7 +217,7 @@ TEST(MediaWikiChangeRead, TheChangeListGoesOnWhileTheWikiSaysContinue) {
     FakeApi api;
     api.on(from_t0, c.first_batch);
     api.on(from_t0_continued, batch(3, t7, t9));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", t0, recorder.emit());
     ASSERT_TRUE(read) << read.error();
@@ -260,7 +260,7 @@ TEST(MediaWikiChangeRead, AContinuationThatRepeatsEndsTheRun) {
       api.on(asked, answer);
       asks.push_back(asked);
     }
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", t0, recorder.emit());
     ASSERT_FALSE(read);
@@ -298,7 +298,7 @@ TEST(MediaWikiChangeRead, FailureEndsTheReadWithoutMark) {
     api.on(ask::page_info(4), pages_answer("[" + missing_entry(4) + "]"));
     api.on(ask::changes("2026-01-01T00:00:00Z").after("20260101000007|9"), c.second_batch);
     api.on(ask::page_info(5), "{}", c.info_status);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Status read =
         read_recent_changes(client, api.wiki(), "0", "2026-01-01T00:00:00Z", recorder.emit());
@@ -345,7 +345,7 @@ TEST(MediaWikiChangeRead, FollowsMovesIntoAndOutOfTheNamespace) {
   api.on(ask::page_info(60), pages_answer("[" + page_entry(60, "Sixty", t + "07Z") + "]"));
   api.on(ask::parse(60), parse_answer(60, "sixty"));
 
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.asks(), (Asks{ask::changes(CURSOR), ask::page_info({50, 22}), ask::parse(22),
@@ -375,7 +375,7 @@ TEST(MediaWikiChangeRead, MoveLogWithoutListFails) {
     FakeApi api;
     api.on(ask::changes(CURSOR), changes_answer({}));
     api.on(ask::move_log(CURSOR), c.answer);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Status read = read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit());
     ASSERT_FALSE(read);
@@ -404,7 +404,7 @@ TEST(MediaWikiChangeRead, APageChangedAfterItWasReadIsReadAgain) {
                                               page_entry(8, "T", t + "06Z") + "]"));
   api.on(ask::page_info(8), pages_answer("[" + page_entry(8, "T", t + "06Z") + "]"));
   for (int id : {7, 8}) api.on(ask::parse(id), parse_answer(id, "x"));
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   ASSERT_TRUE(read_recent_changes(client, api.wiki(), "0", CURSOR, recorder.emit()));
   EXPECT_EQ(api.asks(),

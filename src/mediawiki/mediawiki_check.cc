@@ -7,6 +7,8 @@
 #include "base/text/printable.h"
 #include "src/date/timestamp.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_get.h"
+#include "src/mediawiki/mediawiki_mark.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -15,14 +17,14 @@
 namespace vornik {
 namespace {
 
-std::string machine_now(const HttpClient& client) {
+std::string machine_now(const WikiRequests& client) {
   auto since_epoch = client.machine_time().time_since_epoch();
   return timestamp_of_seconds(
       std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count());
 }
 
 // "the wiki's clock: T (this machine's: M)", or why there is none to go by.
-std::string clock_line(const HttpClient& client, const std::optional<std::string>& told,
+std::string clock_line(const WikiRequests& client, const std::optional<std::string>& told,
                        const std::optional<std::string>& trusted) {
   std::string line = "the wiki's clock: ";
   if (trusted) {
@@ -64,7 +66,7 @@ std::string cursor_line(const ReadPlan& plan, const std::optional<std::string>& 
 
 }  // namespace
 
-Result<std::string> check_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+Result<std::string> check_mediawiki(WikiRequests& client, const MediaWikiSettings& settings,
                                     const std::optional<std::string>& cursor) {
   client.set_rules(mediawiki_request_rules(settings));
   std::string text = "kind: mediawiki\n";

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
 
 namespace vornik {
@@ -19,7 +19,7 @@ namespace vornik {
 // cursor, and why; the cursor's times, the wiki's clock against the
 // machine's, and how far back the change list reaches. Fails with the
 // failure a run's first request would end with.
-Result<std::string> check_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+Result<std::string> check_mediawiki(WikiRequests& client, const MediaWikiSettings& settings,
                                     const std::optional<std::string>& cursor);
 
 }  // namespace vornik

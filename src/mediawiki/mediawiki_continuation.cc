@@ -17,7 +17,7 @@ std::string listed(std::span<const std::string_view> names) {
   return text;
 }
 
-Failure no_way_on(const HttpClient& client, std::string_view address,
+Failure no_way_on(const WikiRequests& client, std::string_view address,
                   std::span<const std::string_view> own) {
   return Failure{shown_address(client, address) + ": the wiki's `continue` holds none of " +
                  listed(own) + ", which this request goes on with: the read cannot tell where " +
@@ -31,7 +31,7 @@ bool batch_complete(const JsonValue& answer) {
   return complete != nullptr && complete->if_bool() != nullptr && *complete->if_bool();
 }
 
-Result<std::optional<ContinueMembers>> continuation_of(const HttpClient& client,
+Result<std::optional<ContinueMembers>> continuation_of(const WikiRequests& client,
                                                        std::string_view address,
                                                        const JsonValue& answer,
                                                        std::span<const std::string_view> own) {

@@ -18,7 +18,7 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_requests.h"
 
 namespace vornik {
@@ -40,7 +40,7 @@ bool batch_complete(const JsonValue& answer);
 // `address`, when `continue` holds none of `own`, the members this request
 // goes on with (an empty `continue` too): sent back, it could not lead
 // anywhere the walk has not been. Borrows everything for the call only.
-Result<std::optional<ContinueMembers>> continuation_of(const HttpClient& client,
+Result<std::optional<ContinueMembers>> continuation_of(const WikiRequests& client,
                                                        std::string_view address,
                                                        const JsonValue& answer,
                                                        std::span<const std::string_view> own);

@@ -39,7 +39,7 @@ class MediaWikiTwoBatches : public ::testing::Test {
   }
 
   FakeApi api;
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
 };
 
@@ -68,7 +68,7 @@ TEST(MediaWikiFullRead, MarkOnlyWhenSomeEntryHasATime) {
                                          "{\"pageid\":6,\"title\":\"B\",\"revisions\":[]}]"));
   api.on(ask::parse(5), parse_answer(5, "a"));
   api.on(ask::parse(6), parse_answer(6, "b"));
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
   EXPECT_EQ(recorder.items, (Items{"page 5|A|-|-|a", "page 6|B|-|-|b"}));
@@ -84,7 +84,7 @@ TEST(MediaWikiFullRead, ListingWithoutPagesIsNotAnError) {
          "\"gapcontinue\":\"B\"}}");
   const ApiAsk after_b = ask::listing().continued({{"gapcontinue", "B"}});
   api.on(after_b, "{\"batchcomplete\":true}");
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -129,7 +129,7 @@ TEST(MediaWikiFullRead, FailureMidwayEndsTheReadWithoutMark) {
     api.on(ask::parse(2), c.parse_status == 200 ? parse_answer(2, "x") : "{\"error\":\"boom\"}",
            c.parse_status);
     api.on(ask::listing().after("C"), "{\"error\":\"boom\"}", c.next_listing_status);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     recorder.fail_at = c.emit_fails_at;
     Result<ReadOutcome> outcome =
@@ -169,7 +169,7 @@ TEST(MediaWikiFullRead, MarkIsTheNewestChangeAskedBeforeTheListing) {
     api.on(ask::newest_change(), c.newest_answer);
     api.on(ask::listing(), pages_answer("[" + page_entry(1, "One", "2026-01-02T00:00:00Z") + "]"));
     api.on(ask::parse(1), parse_answer(1, "x"));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     ASSERT_TRUE(read_all_pages(client, api.wiki(), "0", recorder.emit()));
     EXPECT_EQ(api.asks(), (Asks{ask::newest_change(), ask::listing(), ask::parse(1)}));
@@ -183,7 +183,7 @@ TEST(MediaWikiFullRead, EmptyNamespaceIsMarkedAtTheNewestChange) {
   api.on(ask::newest_change(),
          changes_answer({"{\"type\":\"new\",\"timestamp\":\"2026-01-03T00:00:00Z\"}"}));
   api.on(ask::listing("4"), "{\"batchcomplete\":true}");
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   ASSERT_TRUE(read_all_pages(client, api.wiki(), "4", recorder.emit()));
   EXPECT_EQ(recorder.items, Items{"mark 2026-01-03T00:00:00Z"});

@@ -8,6 +8,8 @@
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_continuation.h"
+#include "src/mediawiki/mediawiki_get.h"
+#include "src/mediawiki/mediawiki_namespace_check.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -74,19 +76,19 @@ class PendingPages {
 // it never completes would otherwise grow the read without bound.
 constexpr std::size_t MOST_HELD = 25000;
 
-Failure completes_nothing(const HttpClient& client, std::string_view address, std::size_t held) {
+Failure completes_nothing(const WikiRequests& client, std::string_view address, std::size_t held) {
   return Failure{shown_address(client, address) +
                  ": the wiki's answer leaves its batch incomplete and completes none of the " +
                  std::to_string(held) + " pages held from its earlier answers; the read would " +
                  "never end"};
 }
 
-Failure holds_too_many(const HttpClient& client, std::string_view address) {
+Failure holds_too_many(const WikiRequests& client, std::string_view address) {
   return Failure{shown_address(client, address) + ": the wiki's batch holds more than " +
                  std::to_string(MOST_HELD) + " pages without being complete"};
 }
 
-Failure ends_incomplete(const HttpClient& client, std::string_view address) {
+Failure ends_incomplete(const WikiRequests& client, std::string_view address) {
   return Failure{shown_address(client, address) +
                  ": the wiki's answer leaves its batch incomplete (no `batchcomplete`) and has "
                  "no `continue`: the rest of its pages' information never comes"};
@@ -94,7 +96,7 @@ Failure ends_incomplete(const HttpClient& client, std::string_view address) {
 
 // MediaWiki lists a page once an answer. An answer naming one twice cannot
 // be merged with the next ones: one of the two would be lost.
-Status check_each_page_once(const HttpClient& client, std::string_view address,
+Status check_each_page_once(const WikiRequests& client, std::string_view address,
                             const std::vector<const JsonValue*>& pages) {
   std::set<std::string> ids;
   for (const JsonValue* entry : pages) {
@@ -115,7 +117,7 @@ std::string listing_position(const JsonValue& entry) {
   return "the listing at \xE2\x80\x9C" + title.value_or("") + "\xE2\x80\x9D";
 }
 
-Status walk_page_batches(HttpClient& client, const PageBatches& batches,
+Status walk_page_batches(WikiRequests& client, const PageBatches& batches,
                          const ListingVisit& visit) {
   RequestedAddresses asked;
   ContinueMembers went_on = batches.from;  // what the last answer gave to go on with
@@ -161,7 +163,7 @@ Status walk_page_batches(HttpClient& client, const PageBatches& batches,
   }
 }
 
-Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status walk_listing(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit, const ContinueMembers& from,
                     const BatchDone& after_batch) {
   PageBatches batches{

@@ -57,7 +57,7 @@ TEST(MediaWikiListing, AContinuationThatRepeatsEndsTheRun) {
                                  c.second_continuation));
     api.on(after_c, pages_answer("[" + page_entry(3, "C", "2026-12-03T00:00:00Z") + "]", "B"));
     serve_parses(api, {1, 2, 3});
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -99,7 +99,7 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
   api.on(ask::listing().after("Three"),
          pages_answer("[" + page_entry(3, "Three", "2026-12-03T00:00:00Z") + "]"));
   serve_parses(api, {1, 2, 3});
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -119,8 +119,9 @@ TEST(MediaWikiListing, AListingCutByTheResultSizeLimitIsReadWhole) {
       "\"query\":{\"pages\":[{\"pageid\":1,\"ns\":0,\"title\":\"One\"}]}}";
   stuck.on(ask::listing(), cut);
   stuck.on(ask::listing().continued({{"continue", "||revisions"}, {"incontinue", "0|One"}}), cut);
-  Result<ReadOutcome> failed =
-      read_mediawiki(client, MediaWikiSettings{.url = stuck.wiki()}, std::nullopt, recorder.emit());
+  InProcessRequests stuck_client = stuck.in_process();
+  Result<ReadOutcome> failed = read_mediawiki(stuck_client, MediaWikiSettings{.url = stuck.wiki()},
+                                              std::nullopt, recorder.emit());
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error(),
             stuck.wiki() +

@@ -11,6 +11,8 @@
 #include "src/mediawiki/mediawiki_answer.h"
 #include "src/mediawiki/mediawiki_continuation.h"
 #include "src/mediawiki/mediawiki_cursor.h"
+#include "src/mediawiki/mediawiki_get.h"
+#include "src/mediawiki/mediawiki_mark.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_shapes.h"
 #include "src/mediawiki/mediawiki_steps.h"
@@ -72,7 +74,7 @@ std::string change_list_start(const MediaWikiCursor& last) {
 
 }  // namespace
 
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
+Result<Decision> ask_decision(WikiRequests& client, std::string_view wiki) {
   TRY_ASSIGN(JsonValue answer,
              get_api_answer(client, oldest_change_address(wiki), FIRST_CHANGE_ANSWER));
   TRY_ASSIGN(std::optional<std::string> oldest, first_change_time(answer));
@@ -80,7 +82,7 @@ Result<Decision> ask_decision(HttpClient& client, std::string_view wiki) {
   return Decision{std::move(oldest), std::move(clock), text_at(answer, "curtimestamp")};
 }
 
-Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadPlan> plan_read(WikiRequests& client, const MediaWikiSettings& settings,
                            const std::optional<std::string>& cursor) {
   ReadPlan plan;
   if (!cursor) return plan;
@@ -125,7 +127,7 @@ Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings
   return plan;
 }
 
-Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadOutcome> read_mediawiki(WikiRequests& client, const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor, const Emit& emit) {
   client.set_rules(mediawiki_request_rules(settings));
   std::string_view wiki = settings.url;
@@ -133,9 +135,9 @@ Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& 
   bool scan = settings.rerenders == Rerenders::read;
   TRY_ASSIGN(ReadPlan plan, plan_read(client, settings, cursor));
   if (!plan.incremental) {
-    std::optional<RunClock> given_clock;
-    if (plan.decision) given_clock = plan.decision->clock;
-    TRY(read_all_pages(client, wiki, name_space, emit, given_clock));
+    MarkRule rule =
+        plan.decision ? MarkRule::by_clock(plan.decision->clock) : MarkRule::by_first_answer();
+    TRY(read_all_pages(client, wiki, name_space, emit, rule));
     return ReadOutcome{std::move(plan.note), true};
   }
   const RunClock& clock = plan.decision->clock;

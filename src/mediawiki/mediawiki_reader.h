@@ -24,7 +24,7 @@
 #include <string>
 
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/read_item.h"
 
@@ -40,7 +40,7 @@ namespace vornik {
 // (whatever `settings.rerenders` says), a plain C otherwise.
 // Once the cursor's anchor lies an hour after its changes time, the change
 // list and the move log start a second after that time.
-Result<ReadOutcome> read_mediawiki(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadOutcome> read_mediawiki(WikiRequests& client, const MediaWikiSettings& settings,
                                    const std::optional<std::string>& cursor, const Emit& emit);
 
 }  // namespace vornik

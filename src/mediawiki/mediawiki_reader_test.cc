@@ -52,7 +52,7 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
     api.on(ask::oldest_change(), c.oldest_answer);
     api.on(ask::listing("14"), pages_answer("[]"));
     api.on(ask::changes(cursor, "14"), changes_answer({}));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome = read_mediawiki(
         client,
@@ -75,7 +75,7 @@ TEST(MediaWikiReader, ChoosesBetweenChangeListAndFullRead) {
 TEST(MediaWikiReader, OldestChangeAnswerWithoutChangeListFails) {
   FakeApi api;
   api.on(ask::oldest_change(), "{\"batchcomplete\":true}");
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()},
@@ -131,7 +131,7 @@ TEST(MediaWikiReader, AFullReadMarksTheNewestChangeAndTheWikisClock) {
     SCOPED_TRACE(k.name);
     FakeApi api;
     serve_one_page_wiki(api, k.newest, k.clock);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = k.rerenders},
@@ -181,7 +181,7 @@ TEST(MediaWikiReader, ACursorNotOfThisWikiReadsInFull) {
     FakeApi api;
     serve_one_page_wiki(api, c, NOW);
     api.on(ask::changes(k.cursor), changes_answer({}));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
@@ -232,7 +232,7 @@ TEST(MediaWikiReader, WithoutATrustedClockTheMachinesBoundsTheMark) {
     serve_one_page_wiki(api, "2026-12-15T11:00:00Z", k.clock);
     // Every change listed from the cursor on is of the future.
     api.on(ask::changes(k.cursor), changes_answer({change("log", 0, future)}));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
@@ -256,7 +256,7 @@ TEST(MediaWikiReader, AChangeOfTheFutureIsReadButTheMarkStopsAtTheClock) {
   api.on(ask::changes(cursor), changes_answer({change("edit", 7, "9999-01-01T00:00:00Z")}));
   api.on(ask::page_info(7), pages_answer("[" + page_entry(7, "Seven", cursor) + "]"));
   api.on(ask::parse(7), parse_answer(7, "x"));
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
@@ -297,7 +297,7 @@ TEST(MediaWikiReader, TheBoundarySecondIsReadAgainUntilItSettles) {
     api.on(ask::changes(after_c), changes_answer({}));
     api.on(ask::page_info(7), pages_answer("[" + page_entry(7, "Seven", c) + "]"));
     api.on(ask::parse(7), parse_answer(7, "x"));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},

@@ -114,7 +114,7 @@ void serve_full_read(FakeApi& api) {
 TEST(MediaWikiRequests, AFullReadAsksTheseAddressesInOrder) {
   FakeApi api;
   serve_full_read(api);
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -169,7 +169,7 @@ TEST(MediaWikiRequests, AnIncrementalReadAsksTheseAddressesInOrder) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     serve_incremental_read(api);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = c.rerenders},

@@ -6,13 +6,14 @@
 
 #include "base/json/json_path.h"
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_page_step.h"
 #include "src/mediawiki/mediawiki_steps.h"
 
 namespace vornik {
 
-Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                             std::string_view anchor, const std::set<std::string>& acted_on,
-                             const Emit& emit) {
+Status read_rerendered_pages(WikiRequests& client, std::string_view wiki,
+                             std::string_view name_space, std::string_view anchor,
+                             const std::set<std::string>& acted_on, const Emit& emit) {
   return walk_listing(client, wiki, name_space, [&](const JsonValue& entry) -> Status {
     std::optional<std::string> page_id = id_at(entry, "pageid");
     client.position().where = listing_position(entry);

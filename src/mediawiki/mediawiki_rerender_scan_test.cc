@@ -73,7 +73,7 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     serve_touched_wiki(api);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.cursor, recorder.emit());
@@ -98,7 +98,7 @@ TEST(MediaWikiRerenderScan, ReadsThePagesTouchedSinceTheAnchorOnce) {
 TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMore) {
   FakeApi api;
   serve_touched_wiki(api);
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},
@@ -115,7 +115,7 @@ TEST(MediaWikiRerenderScan, IgnoredItAsksNothingMore) {
 TEST(MediaWikiRerenderScan, WithoutTheWikisTimeTheMarkIsPlain) {
   FakeApi api;
   serve_touched_wiki(api, /*wiki_time=*/false);
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, C + "|" + A, recorder.emit());
@@ -133,7 +133,7 @@ TEST(MediaWikiRerenderScan, AFullReadInsteadTakesTheDecisionsClock) {
   api.on(ask::oldest_change(),
          with_wiki_time(changes_answer({change_time("new", "2026-12-15T10:00:02Z")}), NOW));
   api.on(ask::newest_change(), changes_answer({change_time("edit", "2026-12-15T11:59:00Z")}));
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, C + "|" + A, recorder.emit());

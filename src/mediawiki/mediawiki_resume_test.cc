@@ -53,7 +53,7 @@ void serve_wiki(FakeApi& api, const std::string& oldest_change) {
 TEST(MediaWikiResume, AFullReadMarksWhereItCanBeResumedAfterEachBatch) {
   FakeApi api;
   serve_wiki(api, "2026-12-01T00:00:00Z");
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -67,7 +67,7 @@ TEST(MediaWikiResume, AFullReadMarksWhereItCanBeResumedAfterEachBatch) {
 TEST(MediaWikiResume, AResumedReadReadsTheRestThenTheChangesSinceItBegan) {
   FakeApi api;
   serve_wiki(api, "2026-12-01T00:00:00Z");
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, AT_B, recorder.emit());
@@ -94,7 +94,7 @@ TEST(MediaWikiResume, AResumedReadReadsTheRestThenTheChangesSinceItBegan) {
 TEST(MediaWikiResume, AResumeCursorTheChangeListNoLongerReachesReadsInFull) {
   FakeApi api;
   serve_wiki(api, "2026-12-15T11:40:00Z");
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Recorder recorder;
   Result<ReadOutcome> outcome =
       read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, AT_C, recorder.emit());
@@ -130,7 +130,7 @@ TEST(MediaWikiResume, AResumeCursorOfAnotherCorpusOrListingFails) {
     SCOPED_TRACE(c.name);
     FakeApi api;
     serve_wiki(api, "2026-12-01T00:00:00Z");
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, c.cursor, recorder.emit());

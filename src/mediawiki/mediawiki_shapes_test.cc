@@ -141,7 +141,7 @@ TEST(MediaWikiShapes, AListingOfAnotherShapeFailsTheFullRead) {
     FakeApi api;
     api.on(ask::listing(), c.answer);
     api.on(ask::parse(1), parse_answer(1, "one"));
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt, recorder.emit());
@@ -207,7 +207,7 @@ TEST(MediaWikiShapes, AnswersMustBeAboutTheAskedPage) {
     api.on(ask::changes(cursor), changes_answer({change("edit", 2, "2026-12-15T03:39:00Z")}));
     api.on(ask::page_info(2), c.info.empty() ? "{\"batchcomplete\":true}" : pages_answer(c.info));
     api.on(ask::parse(2), c.parse);
-    HttpClient client = test_client();
+    InProcessRequests client = api.in_process();
     Recorder recorder;
     Result<ReadOutcome> outcome =
         read_mediawiki(client, MediaWikiSettings{.url = api.wiki(), .rerenders = Rerenders::ignore},

@@ -1,5 +1,6 @@
-// The steps of the MediaWiki reader, shared inside the module: the full read,
-// the page step, and the incremental read. Outside the module only
+// The steps of the MediaWiki reader, shared inside the module: the walks of
+// page batches, the full read and the incremental read (the page step every
+// read takes is in mediawiki_page_step.h). Outside the module only
 // read_mediawiki (mediawiki_reader.h) is used; the module's tests call these
 // directly.
 //
@@ -19,8 +20,9 @@
 
 #include "base/json/json_value.h"
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_cursor.h"
+#include "src/mediawiki/mediawiki_mark.h"
 #include "src/mediawiki/mediawiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
 #include "src/reader/answer_shape.h"
@@ -71,26 +73,15 @@ struct PageBatches {
 // (continuation_of); when an answer of an incomplete batch adds nothing to
 // the pages held, or the batch grows past 25,000 pages; and when an
 // incomplete batch's last answer has no `continue`.
-Status walk_page_batches(HttpClient& client, const PageBatches& batches, const ListingVisit& visit);
+Status walk_page_batches(WikiRequests& client, const PageBatches& batches,
+                         const ListingVisit& visit);
 
 // Every page entry the namespace's listing gives, as walk_page_batches
 // walks it, with LISTING_ANSWER and the namespace checked, from `from` on,
 // with `after_batch` after each complete batch (PageBatches).
-Status walk_listing(HttpClient& client, std::string_view wiki, std::string_view name_space,
+Status walk_listing(WikiRequests& client, std::string_view wiki, std::string_view name_space,
                     const ListingVisit& visit, const ContinueMembers& from = {},
                     const BatchDone& after_batch = {});
-
-// The run's clock a read took with its first answer: A, the wiki's
-// `curtimestamp` when the machine's clock trusts it (wiki_clock.h), and the
-// bound of the mark, A or else the machine's clock then. Fails when the
-// answer's `curtimestamp` is not of the wiki's form (wiki_time_at).
-Result<RunClock> take_wiki_clock(const HttpClient& client, const JsonValue& answer);
-
-// The mark a read makes from the newest change time C it found: C capped at
-// the bound, as "C|A" when the wiki told its clock A (the next run's settled
-// second and re-render scan rest on A, whether or not this run scanned), a
-// plain C otherwise.
-std::string mark_of(std::string newest, const RunClock& clock);
 
 // Every page of `name_space`, then a mark (mark_of). After each batch of the
 // listing that the wiki says is complete and whose pages were all handed,
@@ -100,32 +91,16 @@ std::string mark_of(std::string newest, const RunClock& clock);
 // the next batch. The final mark: C is the time of the
 // wiki's newest change (any namespace) asked before the listing, or, when
 // the change list is empty, the greatest revision time of all listed
-// entries (no mark when no entry has one). The clock is `given_clock` when
-// the read took the wiki's clock already (a full read in place of an
-// incremental one), else the one its first answer tells.
-Status read_all_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                      const Emit& emit, const std::optional<RunClock>& given_clock = std::nullopt);
+// entries (no mark when no entry has one). The clock is the one `rule`
+// names (mediawiki_mark.h).
+Status read_all_pages(WikiRequests& client, std::string_view wiki, std::string_view name_space,
+                      const Emit& emit, const MarkRule& rule = MarkRule::by_first_answer());
 
 // The rest of the full read `point` resumes: every page of the listing from
 // its `continue` on, with a resume mark for the same C and A after each
 // complete batch but the last, as read_all_pages writes them; no other mark.
-Status read_rest_of_pages(HttpClient& client, std::string_view wiki, const ResumePoint& point,
+Status read_rest_of_pages(WikiRequests& client, std::string_view wiki, const ResumePoint& point,
                           const Emit& emit);
-
-// Fetches the rendered HTML of one listing entry and hands it as a page.
-// An entry without `pageid`, or whose page the wiki no longer has
-// (`nosuchpageid`, `missingtitle`), is passed over without any item. A parse
-// answer without a text `parse.text` fails: passed over, the page would be
-// dropped by a host at the next complete read; so does one of another shape
-// (PARSE_ANSWER) or about another page (`parse.pageid`, when the wiki gives
-// it, is not the asked id). When the parse rendered another revision than the
-// entry lists (`revid`, when both give it: the page was edited since its
-// listing), the time of the revision rendered is asked and handed, so that
-// a doc's time is that of its text; a revision the wiki has deleted since
-// passes the page over, and an answer that does not list it, or lists it
-// as another page's, fails. `entry` is borrowed for the call.
-Status read_one_page(HttpClient& client, std::string_view wiki, const JsonValue& entry,
-                     const std::optional<std::string>& timestamp, const Emit& emit);
 
 // What the first request of an incremental read tells: the oldest change
 // the wiki still lists, and the wiki's clock when it answered (when the
@@ -138,7 +113,7 @@ struct Decision {
 
 // Asks the oldest change and the wiki's clock. Fails with the request's
 // failure, or for a time not of the wiki's form (wiki_time_at).
-Result<Decision> ask_decision(HttpClient& client, std::string_view wiki);
+Result<Decision> ask_decision(WikiRequests& client, std::string_view wiki);
 
 // What a run given `cursor` reads, decided as read_mediawiki decides it:
 // every page (no cursor, one not of this wiki's times, one ahead of the
@@ -161,7 +136,7 @@ struct ReadPlan {
   // A full read to resume before the changes are read (a resume cursor).
   std::optional<ResumePoint> resume;
 };
-Result<ReadPlan> plan_read(HttpClient& client, const MediaWikiSettings& settings,
+Result<ReadPlan> plan_read(WikiRequests& client, const MediaWikiSettings& settings,
                            const std::optional<std::string>& cursor);
 
 // What an incremental read of the change list and the move log found.
@@ -177,7 +152,7 @@ struct ChangesRead {
 // cursor's changes time, or the second after it once that second has
 // settled. Hands no mark: `newest` is the newest change time of
 // `name_space` seen (at least `cursor`).
-Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
+Result<ChangesRead> read_changes(WikiRequests& client, std::string_view wiki,
                                  std::string_view name_space, std::string_view cursor,
                                  std::string_view start, const Emit& emit);
 
@@ -187,9 +162,9 @@ Result<ChangesRead> read_changes(HttpClient& client, std::string_view wiki,
 // page whose `touched` is at or after `anchor` (an entry without `touched`
 // is read too) and that is not in `acted_on`. Fails as walk_listing does,
 // and for a `touched` not of the wiki's form.
-Status read_rerendered_pages(HttpClient& client, std::string_view wiki, std::string_view name_space,
-                             std::string_view anchor, const std::set<std::string>& acted_on,
-                             const Emit& emit);
+Status read_rerendered_pages(WikiRequests& client, std::string_view wiki,
+                             std::string_view name_space, std::string_view anchor,
+                             const std::set<std::string>& acted_on, const Emit& emit);
 
 }  // namespace vornik
 

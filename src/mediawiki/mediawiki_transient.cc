@@ -3,6 +3,7 @@
 #include <string>
 
 #include "src/mediawiki/mediawiki_answer.h"
+#include "src/mediawiki/mediawiki_refusal.h"
 
 namespace vornik {
 namespace {

@@ -14,7 +14,7 @@
 #include <chrono>
 #include <optional>
 
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 #include "src/mediawiki/mediawiki_settings.h"
 
 namespace vornik {

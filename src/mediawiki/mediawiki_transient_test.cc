@@ -24,7 +24,7 @@ const std::string PAGE_1 = listed_page(
 
 // A wiki of one page, whose parse is failed as a test asks.
 struct OnePageWiki {
-  FakeApi api;
+  FakeApi api{Serving::loopback};
   OnePageWiki() {
     api.on(ask::listing(), pages_answer("[" + PAGE_1 + "]"));
     api.on(ask::parse(1), parse_answer(1, "<p>One</p>", "One"));

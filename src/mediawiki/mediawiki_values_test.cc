@@ -40,14 +40,14 @@ std::string listing_of(const std::string& pageid, const std::string& ns,
 }
 
 Result<ReadOutcome> full_read(FakeApi& api, Recorder& recorder) {
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   return read_mediawiki(client, MediaWikiSettings{.url = api.wiki()}, std::nullopt,
                         recorder.emit());
 }
 
 // The change list and the move log from CURSOR, then their mark.
 Status read_recent_changes(FakeApi& api, Recorder& recorder) {
-  HttpClient client = test_client();
+  InProcessRequests client = api.in_process();
   Emit emit = recorder.emit();
   TRY_ASSIGN(ChangesRead read, read_changes(client, api.wiki(), "0", CURSOR, CURSOR, emit));
   return emit(MarkItem{std::move(read.newest)});

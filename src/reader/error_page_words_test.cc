@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/reader/request_failure_text.h"
+#include "src/reader/wiki_get.h"
 #include "tests/support/test_client.h"
 #include "tests/support/test_server.h"
 

@@ -46,7 +46,7 @@ using Emit = std::function<Status(ReadItem)>;
 // What every wiki kind's read function promises; its own header says only
 // what is its kind's (which requests, the cursor's form, its own failures).
 //
-//   Result<ReadOutcome> read_KIND(HttpClient& client, const KINDSettings& settings,
+//   Result<ReadOutcome> read_KIND(WikiRequests& client, const KINDSettings& settings,
 //                                 const std::optional<std::string>& cursor,
 //                                 const Emit& emit);
 //

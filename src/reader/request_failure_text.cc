@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "base/text/printable.h"
-#include "src/reader/error_page_words.h"
 
 namespace vornik {
 namespace {
@@ -165,22 +164,6 @@ Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& ad
   std::string text = describe_what_happened(failure, advice);
   if (failure.later) text += come_back_later(*failure.later);
   return Failure{std::move(text)};
-}
-
-Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
-                                   const WikiAdvice& advice) {
-  Result<JsonAnswer, RequestFailure> answer = get_json_object(client, address);
-  if (!answer) {
-    return request_failure_text(
-        with_error_page_words(std::move(answer).failure(), client.secret_forms()), advice);
-  }
-  // Only a run without a credential gets here after a redirect (one with a
-  // credential fails on it): it works, at twice the requests.
-  if (answer->redirected_to && client.first_redirect_note()) {
-    client.note(
-        describe_redirected_url(shown_address(client, address), *answer->redirected_to, advice));
-  }
-  return std::move(answer).value();
 }
 
 }  // namespace vornik

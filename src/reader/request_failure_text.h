@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "src/http/http_client.h"
 #include "src/http/request_failure.h"
 
 namespace vornik {
@@ -45,13 +44,6 @@ void tell_api_places(FailureText places);
 // then, when the wiki asked to wait longer than vornik waits, when to run
 // again. One line: every part taken from an answer is escaped.
 Failure request_failure_text(const RequestFailure& failure, const WikiAdvice& advice);
-
-// get_json_object, its failures told in the words of the kind `advice`
-// belongs to; the first answer of the run that came after a redirect is
-// noted once (describe_redirected_url). Borrows its arguments for the call
-// only.
-Result<JsonAnswer> get_wiki_object(HttpClient& client, std::string_view address,
-                                   const WikiAdvice& advice);
 
 // The note for a `url` that the wiki redirects: "{address}: the request
 // was redirected to {where}, so every request of this run is asked twice:

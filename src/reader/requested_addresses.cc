@@ -4,7 +4,7 @@
 
 namespace vornik {
 
-Status RequestedAddresses::check(const HttpClient& client, std::string_view address,
+Status RequestedAddresses::check(const WikiRequests& client, std::string_view address,
                                  std::string_view value) {
   if (asked_.find(address) == asked_.end()) {
     asked_.emplace(address);

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "base/result.h"
-#include "src/http/http_client.h"
+#include "src/http/wiki_requests.h"
 
 namespace vornik {
 
@@ -23,7 +23,7 @@ class RequestedAddresses {
   // gave to go on with (the client's credential redacted, then cut to 200
   // characters, control characters escaped): the read would never end.
   // `client` only shows the address and the value as failure texts do.
-  Status check(const HttpClient& client, std::string_view address, std::string_view value);
+  Status check(const WikiRequests& client, std::string_view address, std::string_view value);
 
  private:
   // Whole addresses: a walk asks one per 500 pages or changes (50 on

@@ -26,6 +26,12 @@ using ApiAnswerer = std::function<HttpResponse(const RequestTarget& request)>;
 // fake's answer, or nothing. Called on the server's threads.
 using ApiFaults = std::function<std::optional<HttpResponse>(const RequestTarget& request)>;
 
+// What an ApiServer answers `request` with: the redirect of a request
+// under /wiki/, else `faults`' failure, if it has one, else `answer`'s: the
+// same answers served in process (tests/support/in_process_requests.h).
+HttpResponse answer_api(const HttpRequest& request, const ApiAnswerer& answer,
+                        const ApiFaults& faults);
+
 class ApiServer {
  public:
   // With Keep::nothing the server keeps no request, so that a read of any

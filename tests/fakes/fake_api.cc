@@ -1,8 +1,36 @@
 #include "tests/fakes/fake_api.h"
 
+#include <utility>
+
 namespace vornik::test {
 
-FakeApi::FakeApi() : server_([this](const RequestTarget& request) { return answer(request); }) {}
+FakeApi::FakeApi(Serving serving) {
+  if (serving == Serving::loopback) {
+    server_ = std::make_unique<ApiServer>(
+        [this](const RequestTarget& request) { return answer(request); });
+  }
+}
+
+InProcessRequests FakeApi::in_process(TestClientOptions options) {
+  return InProcessRequests([this](const HttpRequest& request) { return serve(request); },
+                           std::move(options));
+}
+
+std::string FakeApi::wiki() const {
+  return server_ ? server_->wiki() : std::string(IN_PROCESS_BASE) + "/w";
+}
+
+std::string FakeApi::moved_wiki() const {
+  return server_ ? server_->moved_wiki() : std::string(IN_PROCESS_BASE) + "/wiki";
+}
+
+HttpResponse FakeApi::serve(const HttpRequest& request) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    served_.push_back(request);
+  }
+  return answer_api(request, [this](const RequestTarget& target) { return answer(target); }, {});
+}
 
 void FakeApi::on(const ApiAsk& ask, std::string json, int status) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -15,9 +43,15 @@ void FakeApi::fail(const ApiAsk& ask, std::vector<HttpResponse> failures) {
   for (HttpResponse& failure : failures) queue.push_back(std::move(failure));
 }
 
+std::vector<HttpRequest> FakeApi::requests() const {
+  if (server_) return server_->requests();
+  std::lock_guard<std::mutex> lock(mutex_);
+  return served_;
+}
+
 std::vector<ApiAsk> FakeApi::asks() const {
   std::vector<ApiAsk> asks;
-  for (const HttpRequest& request : server_.requests()) {
+  for (const HttpRequest& request : requests()) {
     asks.push_back(ask_of(parse_request_target(request.target)));
   }
   return asks;
@@ -25,7 +59,7 @@ std::vector<ApiAsk> FakeApi::asks() const {
 
 std::vector<std::string> FakeApi::targets() const {
   std::vector<std::string> targets;
-  for (const HttpRequest& request : server_.requests()) targets.push_back(request.target);
+  for (const HttpRequest& request : requests()) targets.push_back(request.target);
   return targets;
 }
 

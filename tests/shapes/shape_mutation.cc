@@ -20,7 +20,7 @@
 #include "tests/shapes/confluence_value_mutation.h"
 #include "tests/shapes/time_mutation.h"
 #include "tests/shapes/value_mutation.h"
-#include "tests/support/test_client.h"
+#include "tests/support/in_process_requests.h"
 #include "tests/support/test_server.h"
 
 namespace vornik::test {
@@ -290,11 +290,15 @@ struct MutatedWikis::State {
   std::map<std::string, std::string> mediawiki = mediawiki_answers();
   FakeConfluence confluence{
       FakeSite{.contents = generated_pages(ConfluenceFlavor::cloud, "DOC", 3), .max_limit = 2}};
-  ApiServer mediawiki_server{[this](const RequestTarget& r) { return answer_mediawiki(r); },
-                             Keep::nothing};
-  TestServer confluence_server{[this](const HttpRequest& r) { return answer_confluence(r); },
-                               "127.0.0.1", Keep::nothing};
-  HttpClient client = test_client();
+  InProcessRequests mediawiki_wiki{
+      [this](const HttpRequest& r) {
+        return answer_api(r, [this](const RequestTarget& asked) { return answer_mediawiki(asked); },
+                          {});
+      },
+      {},
+      Keep::nothing};
+  InProcessRequests confluence_site{
+      [this](const HttpRequest& r) { return answer_confluence(r); }, {}, Keep::nothing};
 
   HttpResponse answer_mediawiki(const RequestTarget& request) {
     ApiAsk asked = ask_of(request);
@@ -467,19 +471,20 @@ struct MutatedWikis::State {
   }
 
   Result<ReadOutcome> run_read(int which, const Emit& emit) {
-    std::string confluence_wiki = confluence_server.base_url() + "/wiki";
+    std::string mediawiki_url = mediawiki_wiki.base_url() + "/w";
+    std::string confluence_url = confluence_site.base_url() + "/wiki";
     switch (which) {
       case MEDIAWIKI_FULL:
-        return read_mediawiki(client, MediaWikiSettings{.url = mediawiki_server.wiki()},
-                              std::nullopt, emit);
+        return read_mediawiki(mediawiki_wiki, MediaWikiSettings{.url = mediawiki_url}, std::nullopt,
+                              emit);
       case MEDIAWIKI_INCREMENTAL:
-        return read_mediawiki(client, MediaWikiSettings{.url = mediawiki_server.wiki()},
+        return read_mediawiki(mediawiki_wiki, MediaWikiSettings{.url = mediawiki_url},
                               MEDIAWIKI_CURSOR, emit);
       case CONFLUENCE_FULL:
-        return read_confluence(client, ConfluenceSettings{confluence_wiki, "DOC"}, std::nullopt,
-                               emit);
+        return read_confluence(confluence_site, ConfluenceSettings{confluence_url, "DOC"},
+                               std::nullopt, emit);
       default:
-        return read_confluence(client, ConfluenceSettings{confluence_wiki, "DOC"},
+        return read_confluence(confluence_site, ConfluenceSettings{confluence_url, "DOC"},
                                CONFLUENCE_CURSOR, emit);
     }
   }

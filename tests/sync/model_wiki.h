@@ -3,7 +3,8 @@
 // list with its second-resolution timestamps and purges, the move log,
 // deletions and restores, kept the way MediaWiki keeps them. It answers what
 // the MediaWiki reader asks (tests/fakes/mediawiki_asks.h), with the answers
-// of tests/fakes/mediawiki_answers.h, to be served by an ApiServer; it
+// of tests/fakes/mediawiki_answers.h, to be served by an ApiServer or in
+// process (answer_api, tests/support/in_process_requests.h); it
 // changes itself at random, driven by a seeded generator.
 //
 // Re-renders, as measured on a real 1.39: a page of namespace 0 or 2

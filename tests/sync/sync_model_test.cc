@@ -34,7 +34,7 @@
 #include "src/mediawiki/mediawiki_cursor.h"
 #include "src/mediawiki/mediawiki_reader.h"
 #include "tests/fakes/api_server.h"
-#include "tests/support/test_client.h"
+#include "tests/support/in_process_requests.h"
 #include "tests/sync/model_wiki.h"
 
 namespace vornik::test {
@@ -57,15 +57,19 @@ struct Run {
 
 // One run as the host makes it: the cursor of the last mark goes into the
 // next run; a failed run keeps what it handed and moves no cursor.
-Result<Run> run_reader(const std::string& wiki, const ModelWiki& model, HostView& view,
+Result<Run> run_reader(const ApiAnswerer& answerer, const ModelWiki& model, HostView& view,
                        Rerenders rerenders) {
   // The machine's clock keeps the model wiki's time, so that the wiki's
   // clock is trusted.
-  HttpClient client =
-      test_client({.time_limit = std::chrono::milliseconds(10000), .machine_clock = [&model] {
-                     return std::chrono::system_clock::time_point(
-                         std::chrono::seconds(seconds_since_epoch(model.now()).value_or(0)));
-                   }});
+  InProcessRequests client(
+      [&answerer](const HttpRequest& request) { return answer_api(request, answerer, {}); },
+      {.machine_clock =
+           [&model] {
+             return std::chrono::system_clock::time_point(
+                 std::chrono::seconds(seconds_since_epoch(model.now()).value_or(0)));
+           }},
+      Keep::nothing);
+  const std::string wiki = std::string(IN_PROCESS_BASE) + "/w";
   Run run;
   std::optional<std::string> mark;
   Emit emit = [&](ReadItem item) -> Status {
@@ -163,7 +167,7 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds, Rerende
   std::set<int> jobs_at;
   int requests = 0;
   bool changed_during = false;
-  ApiServer server([&](const RequestTarget& request) {
+  ApiAnswerer answerer = [&](const RequestTarget& request) {
     {
       std::lock_guard<std::mutex> lock(mutex);
       ++requests;
@@ -177,14 +181,13 @@ void run_rounds(ModelWiki& wiki, std::uint64_t seed, std::size_t rounds, Rerende
       }
     }
     return wiki.answer(request);
-  });
-  const std::string address = server.wiki();
+  };
   HostView view;
   // What the next run's scan is to compare `touched` with: the wiki's time
   // told to the last incremental run, or the last full read's mark.
   std::string anchor;
   auto read = [&](Run& run) -> bool {
-    Result<Run> done = run_reader(address, wiki, view, rerenders);
+    Result<Run> done = run_reader(answerer, wiki, view, rerenders);
     if (!done) {
       ADD_FAILURE() << "seed " << seed << ": " << done.error();
       return false;
