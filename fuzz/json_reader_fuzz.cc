@@ -10,6 +10,7 @@
 
 #include "base/json/json_reader.h"
 #include "base/json/json_writer.h"
+#include "tests/support/json_equality.h"
 #include "tests/support/json_failure_descriptions.h"
 
 namespace {
